@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pellex::test {
+
+// A fresh folder under $TMPDIR, removed with everything in it when destroyed.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Points XDG_CONFIG_HOME at a fresh folder for the lifetime of the object.
+class TempSettings {
+public:
+    TempSettings();
+    ~TempSettings();
+    std::string file() const; // the settings file the store uses
+    std::string read() const; // its text, empty when missing
+    void write(const std::string& text) const;
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+    std::string old_;
+    bool hadOld_;
+};
+
+void writeFile(const std::string& path, const std::string& content);
+std::string readFile(const std::string& path);
+void makeDir(const std::string& path);
+// Sets last access and last write time (seconds since 1970, UTC).
+void setTimes(const std::string& path, int64_t atime, int64_t mtime);
+void removeTree(const std::string& path);
+
+} // namespace pellex::test
