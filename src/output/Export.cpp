@@ -1,0 +1,159 @@
+#include "output/Export.h"
+
+#include "platform/AppServices.h"
+
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pellex {
+
+namespace {
+
+constexpr std::string_view kTitles[ColumnCount] = {
+    "Path/Names",      "File Creation Time", "Last File Access", "File Last Written",
+    "File Attributes", "File Size KB",       "File Size Bytes"};
+
+void appendField(std::string& out, std::string_view field, char sep) {
+    bool quote = false;
+    for (char c : field) {
+        if (c == sep || c == '"' || c == '\r' || c == '\n') {
+            quote = true;
+            break;
+        }
+    }
+    if (!quote) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (char c : field) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+template <typename FieldOf>
+void appendLine(std::string& out, const std::vector<Column>& columns, ExportType type,
+                FieldOf fieldOf) {
+    const std::string_view sep = ExportSeparator(type);
+    for (Column c : columns) {
+        appendField(out, fieldOf(c), sep[0]);
+        if (c != Column::SizeByte)
+            out += sep;
+    }
+    out += "\r\n";
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+} // namespace
+
+std::string_view ExportSeparator(ExportType type) {
+    return type == ExportType::Tab ? "\t" : ", ";
+}
+
+std::string_view ExportExtension(ExportType type) {
+    return type == ExportType::Tab ? ".txt" : ".csv";
+}
+
+std::string_view ExportTitle(Column c) {
+    return kTitles[int(c)];
+}
+
+std::vector<Column> ExportColumns(const TrelmFlags& f) {
+    std::vector<Column> cols{Column::Path};
+    const bool on[] = {f.ShowCreationTime,   f.ShowLastAccess, f.ShowWrittenLast,
+                       f.ShowFileAttributes, f.ShowFileSizeKB, f.ShowFileSizeByte};
+    for (int c = 1; c < ColumnCount; ++c)
+        if (on[c - 1])
+            cols.push_back(Column(c));
+    return cols;
+}
+
+std::string ChangeFileExt(const std::string& name, std::string_view ext) {
+    size_t slash = name.rfind('/');
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return name + std::string(ext);
+    return name.substr(0, dot) + std::string(ext);
+}
+
+void AppendExportLine(std::string& out, const TrelmFileListing& row,
+                      const std::vector<Column>& columns, ExportType type) {
+    appendLine(out, columns, type, [&](Column c) { return row.Field(c); });
+}
+
+void AppendTitleLine(std::string& out, const std::vector<Column>& columns, ExportType type) {
+    appendLine(out, columns, type, [](Column c) { return ExportTitle(c); });
+}
+
+ExportResult WriteListingTo(int fd, const TrelmListings& rows, const TrelmFlags& flags,
+                            ExportType type, TrelmStatus* status) {
+    constexpr size_t kFlushAt = size_t(1) << 20;
+    if (status)
+        status->SetCaption("Writing to the file, please wait...");
+    const std::vector<Column> columns = ExportColumns(flags);
+    std::string buf;
+    buf.reserve(kFlushAt + 4096);
+    AppendTitleLine(buf, columns, type);
+
+    const size_t n = rows.Count();
+    std::string progress;
+    ExportResult result = ExportResult::Written;
+    for (size_t i = 0; i < n; ++i) {
+        if (status && status->CancelRequested()) {
+            result = ExportResult::Cancelled;
+            break;
+        }
+        const TrelmFileListing row = rows[i];
+        AppendExportLine(buf, row, columns, type);
+        if (buf.size() >= kFlushAt) {
+            if (!writeAll(fd, buf))
+                return ExportResult::WriteFailed;
+            buf.clear();
+        }
+        if (status) {
+            char num[24];
+            auto end = std::to_chars(num, num + sizeof num, n - i).ptr;
+            progress.assign("Files left: ");
+            progress.append(num, end);
+            progress.append(" File: ");
+            progress.append(row.Path);
+            status->SetStatusText(progress);
+            App().ProcessMessages();
+        }
+    }
+    // Only whole lines are ever in the buffer, so a cancelled file ends on a line end.
+    if (!writeAll(fd, buf))
+        return ExportResult::WriteFailed;
+    return result;
+}
+
+ExportResult WriteListingFile(const std::string& fileName, const TrelmListings& rows,
+                              const TrelmFlags& flags, ExportType type,
+                              const std::function<TrelmStatus*()>& onOpened) {
+    int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return ExportResult::OpenFailed;
+    TrelmStatus* status = onOpened ? onOpened() : nullptr;
+    ExportResult result = WriteListingTo(fd, rows, flags, type, status);
+    if (::close(fd) != 0 && result != ExportResult::WriteFailed)
+        result = ExportResult::WriteFailed;
+    return result;
+}
+
+} // namespace pellex

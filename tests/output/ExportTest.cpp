@@ -1,0 +1,159 @@
+#include "output/Export.h"
+#include "TestSupport.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace pellex;
+
+namespace {
+
+// Records the texts and answers cancel once a given number of texts was set.
+class Recorder : public TrelmStatus {
+public:
+    explicit Recorder(size_t cancelAfter = SIZE_MAX) : cancelAfter_(cancelAfter) {}
+    void SetCaption(const std::string& c) override { caption = c; }
+    void SetStatusText(std::string_view t) override { texts.emplace_back(t); }
+    bool CancelRequested() const override { return texts.size() >= cancelAfter_; }
+    std::string caption;
+    std::vector<std::string> texts;
+
+private:
+    size_t cancelAfter_;
+};
+
+TrelmFlags flagsWith(std::initializer_list<bool TrelmFlags::*> off) {
+    TrelmFlags f;
+    for (auto m : off)
+        f.*m = false;
+    return f;
+}
+
+void fill(TrelmListings& store) {
+    store.AppendListing({"/data/", "", "", "", "Directory", "", ""});
+    store.AppendListing({"a.txt", "t1", "t2", "t3", "Archived/File", "2KB", "1500"});
+    store.AppendListing({"Sub Total = 1500 Bytes", "", "", "", "", "", ""});
+}
+
+std::string exported(const TrelmListings& store, const TrelmFlags& flags, ExportType type) {
+    test::TempDir dir;
+    EXPECT_EQ(WriteListingFile(dir / "out", store, flags, type), ExportResult::Written);
+    return test::readFile(dir / "out");
+}
+
+TEST(Export, LinesFollowTheColumnFlags) {
+    TrelmListings empty, rows;
+    fill(rows);
+    const auto allOff = flagsWith({&TrelmFlags::ShowCreationTime, &TrelmFlags::ShowLastAccess,
+                                   &TrelmFlags::ShowWrittenLast, &TrelmFlags::ShowFileAttributes,
+                                   &TrelmFlags::ShowFileSizeKB, &TrelmFlags::ShowFileSizeByte});
+    struct Case {
+        const char* what;
+        const TrelmListings& store;
+        TrelmFlags flags;
+        ExportType type;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty store",
+         empty,
+         {},
+         ExportType::Comma,
+         "Path/Names, File Creation Time, Last File Access, File Last Written, File Attributes, "
+         "File Size KB, File Size Bytes\r\n"},
+        {"all optional columns off", rows, allOff, ExportType::Comma,
+         "Path/Names, \r\n/data/, \r\na.txt, \r\nSub Total = 1500 Bytes, \r\n"},
+        {"last column off", rows,
+         flagsWith({&TrelmFlags::ShowFileSizeByte, &TrelmFlags::ShowLastAccess}), ExportType::Comma,
+         "Path/Names, File Creation Time, File Last Written, File Attributes, File Size KB, \r\n"
+         "/data/, , , Directory, , \r\n"
+         "a.txt, t1, t3, Archived/File, 2KB, \r\n"
+         "Sub Total = 1500 Bytes, , , , , \r\n"},
+        {"all on, tab",
+         rows,
+         {},
+         ExportType::Tab,
+         "Path/Names\tFile Creation Time\tLast File Access\tFile Last Written\tFile Attributes\t"
+         "File Size KB\tFile Size Bytes\r\n"
+         "/data/\t\t\t\tDirectory\t\t\r\n"
+         "a.txt\tt1\tt2\tt3\tArchived/File\t2KB\t1500\r\n"
+         "Sub Total = 1500 Bytes\t\t\t\t\t\t\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(exported(c.store, c.flags, c.type), c.bytes) << c.what;
+}
+
+TEST(Export, FieldsThatWouldBreakTheLineAreQuoted) {
+    TrelmListings rows;
+    rows.AppendListing({"a, b.txt", "", "", "", "", "", "1"});
+    rows.AppendListing({"line\nbreak", "", "", "", "", "", "2"});
+    rows.AppendListing({"say \"hi\"", "", "", "", "", "", "3"});
+    rows.AppendListing({"tab\there", "", "", "", "", "", "4"});
+    rows.AppendListing({"plain\xff", "", "", "", "", "", "5"});
+    const auto flags = flagsWith({&TrelmFlags::ShowCreationTime, &TrelmFlags::ShowLastAccess,
+                                  &TrelmFlags::ShowWrittenLast, &TrelmFlags::ShowFileAttributes,
+                                  &TrelmFlags::ShowFileSizeKB});
+    EXPECT_EQ(exported(rows, flags, ExportType::Comma),
+              "Path/Names, File Size Bytes\r\n\"a, b.txt\", 1\r\n\"line\nbreak\", 2\r\n"
+              "\"say \"\"hi\"\"\", 3\r\ntab\there, 4\r\nplain\xff, 5\r\n");
+    EXPECT_EQ(exported(rows, flags, ExportType::Tab),
+              "Path/Names\tFile Size Bytes\r\na, b.txt\t1\r\n\"line\nbreak\"\t2\r\n"
+              "\"say \"\"hi\"\"\"\t3\r\n\"tab\there\"\t4\r\nplain\xff\t5\r\n");
+}
+
+TEST(Export, ExtensionIsForcedByType) {
+    struct Case {
+        const char* name;
+        const char* ext;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"/data/list", ".csv", "/data/list.csv"},
+        {"/data/list.txt", ".csv", "/data/list.csv"},
+        {"/data/report.csv", ".txt", "/data/report.txt"},
+        {"/My.Dir/list", ".csv", "/My.Dir/list.csv"},
+        {"/data/a.b.c", ".csv", "/data/a.b.csv"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChangeFileExt(c.name, c.ext), c.result) << c.name;
+}
+
+TEST(Export, ProgressCountsDownAndCancelKeepsWholeLines) {
+    TrelmListings rows;
+    fill(rows);
+    test::TempDir dir;
+    Recorder all;
+    ASSERT_EQ(WriteListingFile(dir / "all", rows, {}, ExportType::Comma, [&] { return &all; }),
+              ExportResult::Written);
+    EXPECT_EQ(all.caption, "Writing to the file, please wait...");
+    EXPECT_EQ(all.texts,
+              (std::vector<std::string>{"Files left: 3 File: /data/", "Files left: 2 File: a.txt",
+                                        "Files left: 1 File: Sub Total = 1500 Bytes"}));
+
+    Recorder cancelFirst(1);
+    ASSERT_EQ(
+        WriteListingFile(dir / "cut", rows, {}, ExportType::Comma, [&] { return &cancelFirst; }),
+        ExportResult::Cancelled);
+    const std::string full = test::readFile(dir / "all");
+    const std::string cut = test::readFile(dir / "cut");
+    size_t secondLineEnd = full.find("\r\n", full.find("\r\n") + 2) + 2;
+    EXPECT_EQ(cut, full.substr(0, secondLineEnd)); // title and first row, complete
+}
+
+TEST(Export, OpenAndWriteFailuresAreReported) {
+    TrelmListings rows;
+    fill(rows);
+    bool opened = false;
+    EXPECT_EQ(WriteListingFile("/nonexistent-folder/x.csv", rows, {}, ExportType::Comma,
+                               [&]() -> TrelmStatus* {
+                                   opened = true;
+                                   return nullptr;
+                               }),
+              ExportResult::OpenFailed);
+    EXPECT_FALSE(opened); // no status window for a file that never opened
+    EXPECT_EQ(WriteListingFile("/dev/full", rows, {}, ExportType::Comma),
+              ExportResult::WriteFailed);
+}
+
+} // namespace
