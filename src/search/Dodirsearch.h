@@ -15,6 +15,8 @@ public:
     virtual void SetCaption(const std::string& caption) = 0;
     virtual void SetStatusText(std::string_view text) = 0;
     virtual bool CancelRequested() const = 0;
+    // Told which directory could not be listed, before the message box shows.
+    virtual void ListingFailed(std::string_view /*path*/) {}
 };
 
 // The fifteen format flags in their storage order.
@@ -85,6 +87,15 @@ public:
     TrelmStatus* StatusWindow = nullptr;
 
 private:
+    friend class TrelmWalk;
+    friend std::string FormatSizeBytes(uint64_t size);
+    // The formatting operations append to a caller's buffer, so a walk builds its
+    // rows without a heap text per field.
+    void appendFileTime(uint64_t localFileTime, std::string& out) const;
+    static void appendAttributes(uint32_t attributes, std::string& out);
+    static void appendSizeKB(uint64_t size, std::string& out);
+    static void appendSizeBytes(uint64_t size, std::string& out);
+
     bool saveOnDestroy_ = true;
 };
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "search/Listings.h"
+
+#include <QAbstractTableModel>
+
+namespace pellex {
+
+// How the list view shows one column, and where its width is stored.
+struct ColumnInfo {
+    const char* Caption;
+    Qt::Alignment Align;
+    int DesignedWidth;
+    const char* WidthValue; // value name under the main window's settings key
+};
+const ColumnInfo& ColumnInfoOf(Column c);
+
+// The list view's rows: the first ShownRows() rows of the result store, read in
+// place, so a million rows cost no more than the store already holds.
+class TrelmListingModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TrelmListingModel(const TrelmListings& rows, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // Shows the first n stored rows (never more than are stored). Growing adds
+    // the new rows in one insertion, so the view updates once per batch.
+    void ShowRows(size_t n);
+    // Shows no rows. Call it before the store is cleared.
+    void Clear();
+    size_t ShownRows() const { return shown_; }
+
+private:
+    const TrelmListings& rows_;
+    size_t shown_ = 0;
+};
+
+} // namespace pellex

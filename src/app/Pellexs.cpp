@@ -1,0 +1,222 @@
+// The main window: its parts, their wiring and the hints.
+#include "app/Pellexs.h"
+
+#include "app/Glyphs.h"
+#include "app/ListingModel.h"
+#include "app/PellexApp.h"
+
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace pellex {
+
+TfrmPellex* frmPellex = nullptr;
+
+namespace {
+
+using Handler = void (TfrmPellex::*)();
+
+} // namespace
+
+TfrmPellex::TfrmPellex(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral("Trelm Pellex"));
+    BuildToolBar();
+    BuildMenus();
+    BuildListView();
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(lvFileNames);
+    setCentralWidget(central);
+
+    sbShowHint = statusBar();
+
+    SearchPath.clear();
+    FormatOptions = std::make_unique<TrelmFormatOptions>();
+    listingModel_ = new TrelmListingModel(FormatOptions->Listings, this);
+    lvFileNames->setModel(listingModel_);
+    QHeaderView* header = lvFileNames->header();
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    for (int i = 0; i < ColumnCount; ++i)
+        header->resizeSection(i, ColumnInfoOf(Column(i)).DesignedWidth);
+
+    frmPellex = this;
+    FormCreate();
+}
+
+TfrmPellex::~TfrmPellex() {
+    // Bounds and widths are stored before the engine stores its flags.
+    FormDestroy();
+    FormatOptions.reset();
+    if (frmPellex == this)
+        frmPellex = nullptr;
+}
+
+void TfrmPellex::BuildToolBar() {
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setFixedHeight(24);
+
+    struct Button {
+        QToolButton* TfrmPellex::*field;
+        int left;
+        Glyph glyph;
+        const char* tip;
+        const char* statusTip;
+        Handler click;
+    };
+    const Button buttons[] = {
+        {&TfrmPellex::btnChooseDir, 1, Glyph::ChooseDir, "Choose Directory",
+         "Choose a Directory to Search", &TfrmPellex::btnChooseDirClick},
+        {&TfrmPellex::btnFormat, 23, Glyph::Format, "Format Form", "Show the Format Form",
+         &TfrmPellex::btnFormatClick},
+        {&TfrmPellex::btnPrint, 45, Glyph::Print, "Print List", "Print the Contents of the Search",
+         &TfrmPellex::btnPrintClick},
+        {&TfrmPellex::btnSaveAs, 67, Glyph::SaveAs, "Save As",
+         "Save as a comma delimited file, *.csv or text file, *.txt", &TfrmPellex::btnSaveAsClick},
+        {&TfrmPellex::btnExit, 90, Glyph::Exit, "Close Application", "Close the Application",
+         &TfrmPellex::btnExitClick},
+    };
+    for (const Button& b : buttons) {
+        auto* button = new QToolButton(Panel1);
+        button->setGeometry(b.left, 1, 23, 22);
+        button->setIcon(GlyphIcon(b.glyph));
+        button->setIconSize(QSize(16, 16));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(QString::fromLatin1(b.tip));
+        button->setStatusTip(QString::fromLatin1(b.statusTip));
+        const Handler click = b.click;
+        connect(button, &QToolButton::clicked, this,
+                [this, click] { Guarded([&] { (this->*click)(); }); });
+        this->*b.field = button;
+    }
+}
+
+void TfrmPellex::BuildMenus() {
+    // nullptr handler: the item does nothing.
+    auto item = [this](QMenu* menu, const char* caption, Handler handler) {
+        QAction* action = menu->addAction(QString::fromLatin1(caption));
+        if (handler)
+            connect(action, &QAction::triggered, this,
+                    [this, handler] { Guarded([&] { (this->*handler)(); }); });
+        return action;
+    };
+
+    mmPellex = menuBar();
+    mmFile = mmPellex->addMenu(QStringLiteral("&File"));
+    mmChooseDir = item(mmFile, "&Choose Dir.", &TfrmPellex::btnChooseDirClick);
+    N1 = mmFile->addSeparator();
+    mmSaveAs = item(mmFile, "&Save As...", &TfrmPellex::btnSaveAsClick);
+    mmPrint = item(mmFile, "&Print", &TfrmPellex::btnPrintClick);
+    mmExport = item(mmFile, "&Export", nullptr);
+    dash = mmFile->addSeparator();
+    mmExit = item(mmFile, "E&xit", &TfrmPellex::btnExitClick);
+
+    mmMisc = mmPellex->addMenu(QStringLiteral("&Misc."));
+    mmFormatting = item(mmMisc, "Format Form", &TfrmPellex::btnFormatClick);
+    N2 = mmMisc->addSeparator();
+    mmHelp = item(mmMisc, "&Help", &TfrmPellex::mmHelpClick);
+    N3 = mmMisc->addSeparator();
+    mmAbout = item(mmMisc, "&About", &TfrmPellex::mmAboutClick);
+
+    pmPellex = new QMenu(this);
+    pmChooseDir = item(pmPellex, "Choose Dir", &TfrmPellex::btnChooseDirClick);
+    N4 = pmPellex->addSeparator();
+    pmSaveAs = item(pmPellex, "Save As", &TfrmPellex::btnSaveAsClick);
+    pmPrint = item(pmPellex, "Print", &TfrmPellex::btnPrintClick);
+    pmExport = item(pmPellex, "Export", nullptr);
+    N5 = pmPellex->addSeparator();
+    pmExit = item(pmPellex, "Exit", &TfrmPellex::btnExitClick);
+}
+
+void TfrmPellex::BuildListView() {
+    lvFileNames = new QTreeView(this);
+    lvFileNames->setRootIsDecorated(false);
+    lvFileNames->setItemsExpandable(false);
+    lvFileNames->setUniformRowHeights(true); // keeps millions of rows cheap to lay out
+    lvFileNames->setSortingEnabled(false);
+    lvFileNames->setAllColumnsShowFocus(true);
+    lvFileNames->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvFileNames->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvFileNames->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvFileNames->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+QFileDialog* TrelmSaveDialog::get() const {
+    if (!dialog_) {
+        dialog_ = new QFileDialog(owner_);
+        dialog_->setAcceptMode(QFileDialog::AcceptSave);
+        dialog_->setFileMode(QFileDialog::AnyFile);
+        dialog_->setDefaultSuffix(QStringLiteral("csv"));
+        dialog_->setNameFilters(
+            {QStringLiteral("Comma Delimited (*.csv)"), QStringLiteral("Text Files (*.txt)")});
+        // An existing file is replaced without asking.
+        dialog_->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog_->setSizeGripEnabled(true);
+    }
+    return dialog_;
+}
+
+std::array<QObject*, TfrmPellex::kResultCommandCount> TfrmPellex::ResultCommands() const {
+    return {btnChooseDir, mmChooseDir, pmChooseDir, btnFormat, mmFormatting, btnPrint, mmPrint,
+            pmPrint,      mmExport,    pmExport,    btnSaveAs, mmSaveAs,     pmSaveAs};
+}
+
+void TfrmPellex::EnableResultCommands(bool enable) {
+    for (QObject* command : ResultCommands()) {
+        if (auto* widget = qobject_cast<QWidget*>(command))
+            widget->setEnabled(enable);
+        else if (auto* action = qobject_cast<QAction*>(command))
+            action->setEnabled(enable);
+    }
+}
+
+void TfrmPellex::btnExitClick() {
+    close();
+}
+
+void TfrmPellex::ShowStatusBarText(const QString& text) {
+    sbShowHint->showMessage(text);
+}
+
+void TfrmPellex::DisplayHint(const QString& hint) {
+    ShowStatusBarText(hint);
+}
+
+bool TfrmPellex::event(QEvent* e) {
+    // Status tips arrive when the pointer enters or leaves a control with one, and
+    // from menus; like the hint of the control under the pointer, only a change
+    // of text reaches the status bar, so it does not wipe the search totals.
+    if (e->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
+        if (tip != hint_) {
+            hint_ = tip;
+            DisplayHint(tip);
+        }
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TfrmPellex::contextMenuEvent(QContextMenuEvent* e) {
+    // Controls without a menu of their own pass right clicks up to here.
+    pmPellex->exec(e->globalPos());
+    e->accept();
+}
+
+} // namespace pellex

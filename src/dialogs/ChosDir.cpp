@@ -1,0 +1,224 @@
+#include "dialogs/ChosDir.h"
+
+#include "dialogs/DirectoryList.h"
+#include "dialogs/StatusForm.h"
+#include "platform/AppServices.h"
+#include "platform/Registry.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <algorithm>
+#include <exception>
+
+namespace pellex {
+
+namespace {
+
+const std::string kKey = "Software\\Trelm\\Pellex\\ChooseDir";
+constexpr const char* kLastDrive = "LastDrive";
+constexpr const char* kLastDirectory = "LastDirectory";
+constexpr const char* kTop = "Top";
+constexpr const char* kLeft = "Left";
+constexpr const char* kHeight = "Height";
+constexpr const char* kWidth = "Width";
+
+constexpr QSize kDesignSize(187, 365);
+
+QFrame* LoweredPanel(QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(2);
+    return panel;
+}
+
+} // namespace
+
+TfrmChoose::TfrmChoose(QWidget* owner) : TfrmChoose(owner, MountedFileSystems()) {}
+
+TfrmChoose::TfrmChoose(QWidget* owner, std::vector<Mount> drives)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      drives_(std::move(drives)) {
+    setWindowTitle(QStringLiteral("Choose..."));
+
+    drvPanel = LoweredPanel(this);
+    dcbChooseDrive = new QComboBox(drvPanel);
+    const QIcon driveIcon = style()->standardIcon(QStyle::SP_DriveHDIcon);
+    for (const Mount& m : drives_) {
+        dcbChooseDrive->addItem(driveIcon, QFile::decodeName(QByteArray::fromStdString(m.path)));
+        dcbChooseDrive->setItemData(
+            dcbChooseDrive->count() - 1,
+            QStringLiteral("%1 (%2)").arg(QFile::decodeName(QByteArray::fromStdString(m.source)),
+                                          QString::fromStdString(m.type)),
+            Qt::ToolTipRole);
+    }
+
+    Panel1 = LoweredPanel(this);
+    dlbChooseDirectory = new TrelmDirectoryList(Panel1);
+
+    btnPanel = LoweredPanel(this);
+    btCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                               QStringLiteral("Cancel"), btnPanel);
+    btCancel->setGeometry(2, 1, 87, 24);
+    btOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"),
+                           btnPanel);
+    btOK->setGeometry(88, 0, 91, 25);
+    btOK->setDefault(true);
+
+    connect(dlbChooseDirectory, &TrelmDirectoryList::DirectoryChanged, this, [this] {
+        const int drive = DriveOf(drives_, Directory());
+        if (drive >= 0)
+            lastOnDrive_[drives_[size_t(drive)].path] = Directory();
+    });
+    if (!dlbChooseDirectory->SetDirectory(CurrentDirectory()))
+        dlbChooseDirectory->SetDirectory("/");
+    dcbChooseDrive->setCurrentIndex(DriveOf(drives_, Directory()));
+    // Taken before the stored drive is applied: until the user changes drives,
+    // a failure goes back to the current drive.
+    PreviousDriveIndex = dcbChooseDrive->currentIndex();
+    resize(kDesignSize);
+
+    ReadSettings();
+
+    connect(dcbChooseDrive, &QComboBox::currentIndexChanged, this,
+            &TfrmChoose::dcbChooseDriveChange);
+    connect(dlbChooseDirectory, &TrelmDirectoryList::OpenFailed, this,
+            &TfrmChoose::ShowDriveNotReady);
+    connect(btOK, &QPushButton::clicked, this, &TfrmChoose::btOKClick);
+    connect(btCancel, &QPushButton::clicked, this, &TfrmChoose::btCancelClick);
+}
+
+TfrmChoose::~TfrmChoose() {
+    try {
+        if (!Cancelled)
+            SaveSettings();
+    } catch (const std::exception&) {
+        // Settings that cannot be stored are dropped silently.
+    }
+}
+
+std::string TfrmChoose::Directory() const {
+    return dlbChooseDirectory->Directory();
+}
+
+// Each value is applied as soon as it is read; the first one missing, mistyped
+// or unusable ends the reading and leaves the rest at their defaults.
+void TfrmChoose::ReadSettings() {
+    try {
+        Registry reg;
+        if (!reg.OpenKey(kKey, false))
+            return;
+        const auto drive = reg.ReadInteger(kLastDrive);
+        if (!drive)
+            return;
+        dcbChooseDrive->setCurrentIndex(*drive < dcbChooseDrive->count() ? *drive : -1);
+
+        const auto dir = reg.ReadString(kLastDirectory);
+        if (!dir || (!dir->empty() && !dlbChooseDirectory->SetDirectory(*dir)))
+            return;
+
+        const QScreen* scr = screen();
+        const QSize limit = scr ? scr->geometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const auto top = reg.ReadInteger(kTop);
+        if (!top)
+            return;
+        move(x(), *top);
+        const auto left = reg.ReadInteger(kLeft);
+        if (!left)
+            return;
+        move(*left, y());
+        const auto height = reg.ReadInteger(kHeight);
+        if (!height)
+            return;
+        resize(width(), std::clamp(*height, 1, limit.height()));
+        const auto width = reg.ReadInteger(kWidth);
+        if (!width)
+            return;
+        resize(std::clamp(*width, 1, limit.width()), this->height());
+    } catch (const std::exception&) {
+        // A store that cannot be read leaves the defaults.
+    }
+}
+
+void TfrmChoose::SaveSettings() {
+    Registry reg;
+    if (!reg.OpenKey(kKey, true))
+        return;
+    // The first failed write abandons the rest.
+    (void)(reg.WriteInteger(kLastDrive, dcbChooseDrive->currentIndex()) &&
+           reg.WriteString(kLastDirectory, Directory()) && reg.WriteInteger(kTop, y()) &&
+           reg.WriteInteger(kLeft, x()) && reg.WriteInteger(kHeight, height()) &&
+           reg.WriteInteger(kWidth, width()));
+    reg.CloseKey();
+}
+
+void TfrmChoose::dcbChooseDriveChange() {
+    try {
+        const int index = dcbChooseDrive->currentIndex();
+        if (index < 0 || size_t(index) >= drives_.size())
+            return;
+        if (DriveOf(drives_, Directory()) != index) {
+            const Mount& drive = drives_[size_t(index)];
+            const auto last = lastOnDrive_.find(drive.path);
+            const bool opened =
+                (last != lastOnDrive_.end() && dlbChooseDirectory->SetDirectory(last->second)) ||
+                dlbChooseDirectory->SetDirectory(drive.path);
+            if (!opened) {
+                ShowDriveNotReady();
+                return;
+            }
+        }
+        PreviousDriveIndex = index;
+    } catch (const std::exception&) {
+        ShowDriveNotReady();
+    }
+}
+
+void TfrmChoose::ShowDriveNotReady() {
+    App().MessageBox("The drive is not ready", "Not Ready");
+    const QSignalBlocker block(dcbChooseDrive);
+    dcbChooseDrive->setCurrentIndex(PreviousDriveIndex);
+}
+
+void TfrmChoose::btOKClick() {
+    Cancelled = false;
+    accept();
+}
+
+void TfrmChoose::btCancelClick() {
+    Cancelled = true;
+    reject();
+}
+
+void TfrmChoose::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    FormCanResize();
+}
+
+void TfrmChoose::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Always opens centred, whatever place was stored.
+    CentreOnScreen(*this);
+}
+
+// Qt reports a size after it took effect, so the panels are laid out first and
+// the drive list and buttons then follow the panels' new widths.
+void TfrmChoose::FormCanResize() {
+    const int top = std::max(22, dcbChooseDrive->sizeHint().height() + 2);
+    const int bottom = std::max(26, btOK->sizeHint().height() + 1);
+    drvPanel->setGeometry(0, 0, width(), top);
+    btnPanel->setGeometry(0, height() - bottom, width(), bottom);
+    Panel1->setGeometry(0, top, width(), std::max(0, height() - top - bottom));
+    dlbChooseDirectory->setGeometry(Panel1->contentsRect());
+
+    dcbChooseDrive->setGeometry(0, 1, drvPanel->width(), top - 2);
+    btCancel->setGeometry(btCancel->x(), 1, btnPanel->width() / 2, bottom - 2);
+    btOK->setGeometry(btCancel->width(), 0, btnPanel->width() / 2, bottom - 1);
+}
+
+} // namespace pellex

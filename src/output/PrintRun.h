@@ -1,0 +1,93 @@
+#pragma once
+
+#include "output/PageLayout.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pellex {
+
+// Where a printout is drawn. Texts are placed by their top-left point.
+class PrintCanvas {
+public:
+    virtual ~PrintCanvas() = default;
+    // Opens the document; false when the printer cannot be used.
+    virtual bool Begin() = 0;
+    // Starts page pageNumber of the run (1 right after Begin). A new copy starts
+    // again at 1. False when the printer failed.
+    virtual bool BeginPage(int32_t pageNumber) = 0;
+    virtual void TextOut(int32_t x, int32_t y, std::string_view text) = 0;
+    // Finishes the document; false when it could not be completed.
+    virtual bool End() = 0;
+    // Drops a document that failed half way.
+    virtual void Abort() = 0;
+};
+
+// Header and footer choices, by their index in the print window's lists.
+enum class PageLine : int { None = 0, Contents = 1, Page = 2, PageOf = 3 };
+
+// Everything a run prints with, computed beforehand.
+struct PrintSettings {
+    PageMetrics Metrics;
+    ColumnSlots ColumnX{};
+    std::array<bool, ColumnCount> ColumnVisible{};
+    int HeaderChoice = 0;
+    int FooterChoice = 0;
+    std::string SearchPath;
+    int32_t PageCount = 1;
+    bool HeaderOn() const { return HeaderChoice != 0; }
+    bool FooterOn() const { return FooterChoice != 0; }
+};
+
+std::string_view PrintTitle(Column c);
+// The text of a header or footer choice on a page.
+std::string PageLineText(int choice, std::string_view searchPath, int32_t pageNumber,
+                         int32_t pageCount);
+// "Rendered: " i * 100 / n with two decimals, then "%".
+std::string RenderedText(size_t i, size_t n);
+
+// Rows a page holds under the page-break rule of the run, at least 1.
+int32_t RowsPerPage(const PageMetrics& metrics, bool headerOn, bool footerOn);
+// Pages a run of `rows` rows prints; 1 for no rows.
+int32_t CountPages(size_t rows, const PageMetrics& metrics, bool headerOn, bool footerOn);
+
+enum class PrintResult { Printed, NothingToPrint, Failed };
+
+// One print run: rows in store order, titles on every page, the optional header
+// and footer, page breaks by the line counter. It measures nothing.
+class TrelmPrintRun {
+public:
+    using StatusFn = std::function<void(const std::string&)>;
+
+    TrelmPrintRun(const PrintSettings& settings, PrintCanvas& canvas);
+
+    // Prints every row `copies` times, each copy from page 1. status, when set,
+    // gets the "Rendered: " text before each row.
+    PrintResult Print(const TrelmListings& rows, const StatusFn& status = {}, int copies = 1);
+
+    // Run state, in printer pixels and lines.
+    int32_t CurrentY = 0;
+    int32_t LineOnPage = 0;
+    int32_t PageNumber = 0;
+    int32_t ColumnIndex = 0;
+    int32_t SlotIndex = 0;
+
+private:
+    friend int32_t RowsPerPage(const PageMetrics&, bool, bool);
+
+    bool StartPage();
+    void PrintRow(const TrelmFileListing& row);
+    // Moves below the row just printed; true when the page is full.
+    bool EndRow();
+    void PrintColumn(std::string_view text);
+    void PrintTitles();
+    void PrintHeader();
+    void PrintFooter();
+
+    const PrintSettings& s_;
+    PrintCanvas& canvas_;
+};
+
+} // namespace pellex

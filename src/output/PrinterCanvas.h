@@ -1,0 +1,73 @@
+#pragma once
+
+#include "output/PrintRun.h"
+
+#include <QFile>
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <memory>
+
+class QPrinter;
+
+namespace pellex {
+
+// The printing font: the application's default font at 8 points.
+QFont CanvasFont();
+
+// Page metrics of a printer from its resolution and the printable area of its
+// portrait page, whatever orientation it is set to now; set up for landscape.
+PageMetrics ReadPageMetrics(const QPrinter& printer);
+
+// Width of the first `chars` characters of a UTF-8 text in the printing font on
+// the printer; each character the text lacks counts as an average character.
+int32_t MeasurePrinterText(const QPrinter& printer, std::string_view text, int32_t chars);
+
+// Draws a run on a QPrinter. Only the pages in the printer's page range are put
+// on paper. A PDF file is written through a file of our own, so a failed write
+// (a full disk) is noticed; a failed PDF is removed.
+class PrinterCanvas : public PrintCanvas {
+public:
+    explicit PrinterCanvas(QPrinter& printer);
+    ~PrinterCanvas() override;
+
+    bool Begin() override;
+    bool BeginPage(int32_t pageNumber) override;
+    void TextOut(int32_t x, int32_t y, std::string_view text) override;
+    bool End() override;
+    void Abort() override;
+
+    // Copies the run must print itself: those the printer cannot make.
+    int CopiesToPrint() const;
+
+private:
+    bool Failed() const;
+    void DropFile();
+
+    QPrinter& printer_;
+    QFile file_;
+    std::unique_ptr<QPdfWriter> pdf_;
+    QPainter painter_;
+    int ascent_ = 0;
+    bool removable_ = false;   // the PDF is a regular file
+    bool pageStarted_ = false; // a sheet is open on the device
+    bool drawing_ = false;     // the current page is in the range
+};
+
+// Everything a printout needs besides the rows.
+struct PrintRequest {
+    PageOrientation Orientation = PageOrientation::Landscape;
+    int HeaderChoice = 0;
+    int FooterChoice = 0;
+    std::string Spacing{kDefaultSpacing};
+    std::string SearchPath;
+};
+
+// Lays out and prints a whole listing on a printer, as the print window does:
+// for callers without a window.
+PrintResult PrintListing(QPrinter& printer, const TrelmListings& rows, const TrelmFlags& flags,
+                         uint32_t maxPathLength, const PrintRequest& request,
+                         const TrelmPrintRun::StatusFn& status = {});
+
+} // namespace pellex

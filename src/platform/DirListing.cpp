@@ -1,0 +1,187 @@
+#include "platform/DirListing.h"
+
+#include "platform/FileTime.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pellex {
+
+namespace {
+
+constexpr size_t kBufferSize = size_t(64) << 10;
+constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+// No automount: listing a tree must not mount what lies below it.
+constexpr int kStatFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
+
+bool reports(const struct statx& sx, uint64_t attribute) {
+    return (sx.stx_attributes_mask & attribute) && (sx.stx_attributes & attribute);
+}
+
+uint64_t fileTime(const struct statx& sx, unsigned field, const struct statx_timestamp& ts) {
+    return (sx.stx_mask & field) ? FileTimeFromUnix(ts.tv_sec, ts.tv_nsec) : kFileTimeUnknown;
+}
+
+} // namespace
+
+uint32_t NameAttributes(std::string_view name) {
+    bool dotName = !name.empty() && name[0] == '.' && name != "." && name != "..";
+    return dotName ? kAttrHidden : 0;
+}
+
+uint32_t EntryAttributes(std::string_view name, const struct statx& sx) {
+    uint32_t a = NameAttributes(name);
+    switch (sx.stx_mode & S_IFMT) {
+    case S_IFDIR:
+        a |= kAttrDirectory;
+        break;
+    case S_IFREG:
+        // "Do not back up" is the opposite of "needs backing up".
+        if (!reports(sx, STATX_ATTR_NODUMP))
+            a |= kAttrArchive;
+        break;
+    case S_IFLNK:
+        break;
+    default:
+        a |= kAttrSystem;
+    }
+    if (!(sx.stx_mode & 0222) || reports(sx, STATX_ATTR_IMMUTABLE))
+        a |= kAttrReadOnly;
+    if (reports(sx, STATX_ATTR_COMPRESSED))
+        a |= kAttrCompressed;
+    return a ? a : kAttrNormal;
+}
+
+DirListing::DirListing() : buf_(new char[kBufferSize]) {}
+
+DirListing::~DirListing() {
+    Close();
+}
+
+bool DirListing::Open(const std::string& path) {
+    Close();
+    int fd = ::open(path.c_str(), kOpenFlags);
+    if (fd < 0) {
+        error_ = errno;
+        return false;
+    }
+    fd_ = fd;
+    owned_ = true;
+    return true;
+}
+
+bool DirListing::OpenAt(int dirFd, const char* name) {
+    Close();
+    int fd = ::openat(dirFd, name, kOpenFlags | O_NOFOLLOW);
+    if (fd < 0) {
+        error_ = errno;
+        return false;
+    }
+    fd_ = fd;
+    owned_ = true;
+    return true;
+}
+
+void DirListing::Attach(int fd) {
+    Close();
+    fd_ = fd;
+    owned_ = false;
+}
+
+int DirListing::Release() {
+    int fd = fd_;
+    owned_ = false;
+    Close();
+    return fd;
+}
+
+void DirListing::Close() {
+    if (fd_ >= 0 && owned_)
+        ::close(fd_);
+    fd_ = -1;
+    owned_ = false;
+    pos_ = end_ = 0;
+    eof_ = false;
+}
+
+bool DirListing::Rewind() {
+    pos_ = end_ = 0;
+    eof_ = false;
+    if (::lseek(fd_, 0, SEEK_SET) != 0) {
+        error_ = errno;
+        return false;
+    }
+    return true;
+}
+
+bool DirListing::fill() {
+    if (eof_ || fd_ < 0)
+        return false;
+    ssize_t n;
+    do
+        n = ::getdents64(fd_, buf_.get(), kBufferSize);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        // A read error ends the listing like its last entry would.
+        if (n < 0)
+            error_ = errno;
+        eof_ = true;
+        return false;
+    }
+    pos_ = 0;
+    end_ = size_t(n);
+    return true;
+}
+
+bool DirListing::NextName(DirName& out) {
+    if (pos_ >= end_ && !fill())
+        return false;
+    auto* d = reinterpret_cast<const struct dirent64*>(buf_.get() + pos_);
+    pos_ += d->d_reclen;
+    out.Name = std::string_view(d->d_name);
+    out.Type = d->d_type;
+    return true;
+}
+
+bool DirListing::Examine(const DirName& name, unsigned want, DirEntry& out) {
+    unsigned mask = STATX_TYPE | STATX_MODE;
+    if (want & kWantSize)
+        mask |= STATX_SIZE;
+    if (want & kWantCreation)
+        mask |= STATX_BTIME;
+    if (want & kWantAccess)
+        mask |= STATX_ATIME;
+    if (want & kWantWrite)
+        mask |= STATX_MTIME;
+    struct statx sx;
+    if (::statx(fd_, name.Name.data(), kStatFlags, mask, &sx) != 0)
+        return false;
+    out.Name = name.Name;
+    out.Attributes = EntryAttributes(name.Name, sx);
+    out.CreationTime = fileTime(sx, STATX_BTIME, sx.stx_btime);
+    out.LastAccessTime = fileTime(sx, STATX_ATIME, sx.stx_atime);
+    out.LastWriteTime = fileTime(sx, STATX_MTIME, sx.stx_mtime);
+    out.Size = (sx.stx_mask & STATX_SIZE) ? sx.stx_size : 0;
+    return true;
+}
+
+bool DirListing::IsDirectory(const DirName& name) {
+    if (name.Type != DT_UNKNOWN)
+        return name.Type == DT_DIR;
+    struct statx sx;
+    return ::statx(fd_, name.Name.data(), kStatFlags, STATX_TYPE, &sx) == 0 && S_ISDIR(sx.stx_mode);
+}
+
+bool DirListing::Next(DirEntry& out, unsigned want) {
+    DirName name;
+    while (NextName(name)) {
+        if (Examine(name, want, out))
+            return true;
+    }
+    return false;
+}
+
+} // namespace pellex

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace pellex {
+
+// Bits of the attribute word a listing reports for each entry.
+inline constexpr uint32_t kAttrReadOnly = 0x1;
+inline constexpr uint32_t kAttrHidden = 0x2;
+inline constexpr uint32_t kAttrSystem = 0x4;
+inline constexpr uint32_t kAttrDirectory = 0x10;
+inline constexpr uint32_t kAttrArchive = 0x20;
+inline constexpr uint32_t kAttrNormal = 0x80;
+inline constexpr uint32_t kAttrTemporary = 0x100;
+inline constexpr uint32_t kAttrCompressed = 0x800;
+inline constexpr uint32_t kAttrOffline = 0x1000;
+
+// The attribute word of one entry: the single place that decides it, so real DOS
+// attributes kept by a file system can take over here.
+uint32_t EntryAttributes(std::string_view name, const struct statx& sx);
+// The bits that follow from the name alone; EntryAttributes always includes them.
+uint32_t NameAttributes(std::string_view name);
+
+// statx fields a listing can be asked for beyond type and mode.
+enum : unsigned {
+    kWantSize = 0x1,
+    kWantCreation = 0x2,
+    kWantAccess = 0x4,
+    kWantWrite = 0x8,
+    kWantAll = 0xf,
+};
+
+// A name as the directory read returns it, before any statx. Name is
+// NUL-terminated and valid until the next read; Type is a DT_* value.
+struct DirName {
+    std::string_view Name;
+    unsigned char Type = 0;
+};
+
+// One examined entry. Times are file times (top bit set: not known).
+struct DirEntry {
+    std::string_view Name;
+    uint32_t Attributes = 0;
+    uint64_t CreationTime = 0;
+    uint64_t LastAccessTime = 0;
+    uint64_t LastWriteTime = 0;
+    uint64_t Size = 0;
+};
+
+// Lists one directory at a time through a large read buffer. Like the Windows
+// enumeration it also returns "." and "..". Open failing is the "invalid
+// handle" case; Error() then holds the errno.
+class DirListing {
+public:
+    DirListing();
+    ~DirListing();
+    DirListing(const DirListing&) = delete;
+    DirListing& operator=(const DirListing&) = delete;
+
+    // Opens a directory by path, following a link only in the last step.
+    bool Open(const std::string& path);
+    // Opens a sub-directory relative to an open one; never follows a link.
+    bool OpenAt(int dirFd, const char* name);
+    // Lists from a descriptor the caller keeps (not closed by Close).
+    void Attach(int fd);
+    // Hands the descriptor over to the caller; the listing is then closed.
+    int Release();
+    void Close();
+    // Back to the first entry, for a second pass over the same directory.
+    bool Rewind();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    int Error() const { return error_; }
+
+    // The next name without examining it; false at the end or on a read error.
+    bool NextName(DirName& out);
+    // statx of a name just read; false when it vanished or cannot be examined.
+    bool Examine(const DirName& name, unsigned want, DirEntry& out);
+    // Whether a name just read is a directory (statx only when the type is not known).
+    bool IsDirectory(const DirName& name);
+    // The next entry with all its data; entries that cannot be examined are passed over.
+    bool Next(DirEntry& out, unsigned want = kWantAll);
+
+private:
+    bool fill();
+
+    int fd_ = -1;
+    bool owned_ = false;
+    int error_ = 0;
+    std::unique_ptr<char[]> buf_;
+    size_t pos_ = 0, end_ = 0;
+    bool eof_ = false;
+};
+
+} // namespace pellex

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/AppServices.h"
+
+#include <QString>
+#include <functional>
+
+class QMessageBox;
+
+namespace pellex {
+
+// The running application's services: the message pump and message boxes.
+class QtAppServices : public AppServices {
+public:
+    // Pumps pending events, but at most about once per kPumpInterval: long loops
+    // call this after every unit of work, and a real pump each time would cost
+    // more than the work itself.
+    void ProcessMessages() override;
+    // A modal box with the text, the caption and one OK button.
+    void MessageBox(const std::string& text, const std::string& caption) override;
+
+    static constexpr int kPumpIntervalMs = 15;
+    // Makes the next ProcessMessages pump for sure; called when an operation starts.
+    static void ResetPumpClock();
+
+    // Every box of the program is built here and then run through this seam;
+    // tests replace the runner to record the box instead of blocking on it.
+    using BoxRunner = std::function<void(QMessageBox& box)>;
+    // Returns the previous runner; an empty runner restores the modal exec().
+    static BoxRunner SetBoxRunner(BoxRunner runner);
+    static void RunBox(QMessageBox& box);
+
+    // The standard error box: the application's name as caption, the message as text.
+    static void ShowError(const QString& message);
+};
+
+} // namespace pellex

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/QtAppServices.h"
+
+#include <QMessageBox>
+#include <vector>
+
+namespace pellex::test {
+
+// Records every box the program shows instead of running it.
+class BoxRecorder {
+public:
+    struct Box {
+        QMessageBox::Icon icon;
+        QString caption, text;
+        QMessageBox::StandardButtons buttons;
+    };
+    BoxRecorder() {
+        old_ = QtAppServices::SetBoxRunner([this](QMessageBox& box) {
+            boxes.push_back({box.icon(), box.windowTitle(), box.text(), box.standardButtons()});
+        });
+    }
+    ~BoxRecorder() { QtAppServices::SetBoxRunner(std::move(old_)); }
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
+
+    std::vector<Box> boxes;
+
+private:
+    QtAppServices::BoxRunner old_;
+};
+
+} // namespace pellex::test

@@ -1,0 +1,86 @@
+#include "BoxRecorder.h"
+#include "app/PellexApp.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace pellex {
+namespace {
+
+using test::BoxRecorder;
+
+TEST(QtAppServices, MessageBoxHasTextCaptionAndOneOkButton) {
+    BoxRecorder boxes;
+    QtAppServices services;
+    AppServices* old = SetApp(&services);
+    App().MessageBox("The drive is not ready", "Not Ready");
+    SetApp(old);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "The drive is not ready");
+    EXPECT_EQ(boxes.boxes[0].caption, "Not Ready");
+    EXPECT_EQ(boxes.boxes[0].buttons, QMessageBox::Ok);
+}
+
+// Counts the events it receives.
+class Counter : public QObject {
+public:
+    int received = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        ++received;
+        return true;
+    }
+};
+
+TEST(QtAppServices, FirstPumpAfterResetDeliversAndLaterOnesAreThrottled) {
+    QtAppServices services;
+    Counter counter;
+    services.ProcessMessages(); // just pumped: the next call would be skipped
+
+    QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
+    QtAppServices::ResetPumpClock();
+    services.ProcessMessages();
+    EXPECT_EQ(counter.received, 1);
+
+    // A tight loop pumps now and then, not on every call.
+    int pumps = 0;
+    for (int i = 0; i < 1000; ++i) {
+        QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
+        const int before = counter.received;
+        services.ProcessMessages();
+        pumps += counter.received != before;
+    }
+    EXPECT_LT(pumps, 100);
+    QCoreApplication::removePostedEvents(&counter);
+}
+
+TEST(PellexApp, ExceptionInAHandlerIsShownAndTheProgramGoesOn) {
+    BoxRecorder boxes;
+    QObject context;
+    bool laterRan = false;
+    QTimer::singleShot(0, &context,
+                       [] { Guarded([] { throw std::runtime_error("disk on fire"); }); });
+    QTimer::singleShot(0, &context, [] { Guarded([] { throw 42; }); });
+    QTimer::singleShot(0, &context, [&] { laterRan = true; });
+    for (int i = 0; i < 10 && !laterRan; ++i)
+        QCoreApplication::processEvents();
+
+    EXPECT_TRUE(laterRan);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    for (const auto& box : boxes.boxes) {
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        EXPECT_EQ(box.caption, QGuiApplication::applicationDisplayName());
+        EXPECT_EQ(box.buttons, QMessageBox::Ok);
+    }
+    EXPECT_EQ(boxes.boxes[0].text, "disk on fire");
+    EXPECT_EQ(boxes.boxes[1].text, "An unknown error occurred.");
+}
+
+} // namespace
+} // namespace pellex

@@ -1,0 +1,212 @@
+// Print runs: to PDF files read back with pdftotext, and onto a recording canvas
+// where exact positions matter.
+#include "PrintTestSupport.h"
+#include "TestSupport.h"
+#include "output/PrinterCanvas.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using namespace pellex;
+using test::ReadPdfPages;
+
+namespace {
+
+using Pages = std::vector<std::vector<std::string>>;
+
+Pages PrintToPdf(const TrelmFormatOptions& options, const PrintRequest& request,
+                 PrintResult expect = PrintResult::Printed) {
+    test::TempDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    test::SetUpPdfPrinter(printer, dir / "out.pdf");
+    EXPECT_EQ(PrintListing(printer, options.Listings, options, options.MaxPathLength, request),
+              expect);
+    if (expect != PrintResult::Printed)
+        return {};
+    return ReadPdfPages(dir / "out.pdf");
+}
+
+// The row numbers printed on a page, in order.
+std::vector<int> RowsOn(const std::vector<std::string>& page) {
+    std::vector<int> rows;
+    static const std::regex row("^row(\\d{4}) ");
+    std::smatch m;
+    for (const std::string& line : page)
+        if (std::regex_search(line, m, row))
+            rows.push_back(std::stoi(m[1]));
+    return rows;
+}
+
+std::vector<int> RowsFrom(int first, int count) {
+    std::vector<int> rows(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        rows[size_t(i)] = first + i;
+    return rows;
+}
+
+} // namespace
+
+TEST(PrintRun, RowsPerPageHeaderFooterAndTitles) {
+    TrelmFormatOptions options(TrelmFormatOptions::Detached{});
+    test::FillRows(options, 100);
+    struct Case {
+        int header, footer;
+        int perPage;
+    };
+    // 51 lines per page.
+    const std::regex titles("Path/File +Created +Last Access +Written Last +Attributes +"
+                            "Size/KB +Size/Bytes");
+    const Case cases[] = {{0, 0, 48}, {0, 3, 47}, {2, 0, 45}, {3, 2, 45}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "header " << c.header << " footer " << c.footer);
+        PrintRequest request;
+        request.HeaderChoice = c.header;
+        request.FooterChoice = c.footer;
+        const Pages pages = PrintToPdf(options, request);
+        const size_t count = (100 + c.perPage - 1) / c.perPage;
+        ASSERT_EQ(pages.size(), count);
+        int next = 1;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            const auto& lines = pages[p];
+            const std::vector<int> rows = RowsOn(lines);
+            ASSERT_EQ(rows.size(), p + 1 < count ? size_t(c.perPage) : 100 - p * c.perPage);
+            for (int r : rows)
+                EXPECT_EQ(r, next++);
+            const std::string page = "Page " + std::to_string(p + 1);
+            const std::string pageOf = page + " of " + std::to_string(count);
+            size_t first = 0;
+            if (c.header) {
+                EXPECT_EQ(lines[first], c.header == 2 ? page : pageOf);
+                ++first;
+            }
+            EXPECT_TRUE(std::regex_match(lines[first], titles)) << lines[first];
+            if (c.footer) {
+                EXPECT_EQ(lines.back(), c.footer == 2 ? page : pageOf);
+            }
+        }
+    }
+}
+
+TEST(PrintRun, ContentsHeaderAndAwkwardNames) {
+    TrelmFormatOptions options(TrelmFormatOptions::Detached{});
+    options.Listings.AppendListing({"/data/Ünï/", "", "", "", "Directory", "", ""});
+    options.Listings.AppendListing({"two\nlines,\ttab", "t", "t", "t", "Archived", "1KB", "5"});
+    options.Listings.AppendListing({"bad\xff", "t", "t", "t", "Archived", "1KB", "5"});
+    options.MaxPathLength = 13;
+    PrintRequest request;
+    request.HeaderChoice = 1;
+    request.FooterChoice = 1;
+    request.SearchPath = "/data/Ünï/";
+    const Pages pages = PrintToPdf(options, request);
+    ASSERT_EQ(pages.size(), 1u);
+    const auto& lines = pages[0];
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Contents of /data/Ünï/");
+    EXPECT_EQ(lines[5], "Contents of /data/Ünï/");
+    // Every row stays on its own line.
+    EXPECT_EQ(lines[2].rfind("/data/Ünï/", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind("two", 0), 0u) << lines[3];
+    EXPECT_NE(lines[3].find("Archived"), std::string::npos);
+    EXPECT_EQ(lines[4].rfind("bad\uFFFD", 0), 0u) << lines[4];
+}
+
+TEST(PrintRun, LinePositionsAndHiddenColumnsOnTheCanvas) {
+    TrelmFormatOptions options(TrelmFormatOptions::Detached{});
+    test::FillRows(options, 50);
+    options.ShowCreationTime = options.ShowLastAccess = options.ShowWrittenLast = false;
+    PrintSettings s;
+    s.Metrics = TakePageMetrics(8, 600, 4800, 6000);
+    s.ColumnX = {50, 1000, 2000, 3000, 4000, 5000, 6000};
+    s.ColumnVisible = VisibleColumns(options);
+    s.FooterChoice = 3;
+    s.PageCount = 2;
+    test::RecordingCanvas canvas;
+    ASSERT_EQ(TrelmPrintRun(s, canvas).Print(options.Listings), PrintResult::Printed);
+    ASSERT_EQ(canvas.pages, (std::vector<int32_t>{1, 2}));
+
+    using T = test::RecordingCanvas::Text;
+    const auto page1 = canvas.OnPage(0);
+    // Titles at L, moved left into slots 1 to 3; the k-th row at (2 + k) L.
+    const std::vector<T> head = {{0, 50, 93, "Path/File"}, {0, 1000, 93, "Attributes"},
+                                 {0, 2000, 93, "Size/KB"}, {0, 3000, 93, "Size/Bytes"},
+                                 {0, 50, 279, "row0001"},  {0, 1000, 279, "Archived"},
+                                 {0, 2000, 279, "2KB"},    {0, 3000, 279, "1500"}};
+    for (size_t i = 0; i < head.size(); ++i) {
+        EXPECT_EQ(page1[i].x, head[i].x) << i;
+        EXPECT_EQ(page1[i].y, head[i].y) << i;
+        EXPECT_EQ(page1[i].text, head[i].text) << i;
+    }
+    // 47 rows, then the footer one line above the bottom, on both pages.
+    EXPECT_EQ(page1[page1.size() - 2].y, (2 + 47) * 93);
+    for (size_t p = 0; p < 2; ++p) {
+        const T& footer = canvas.OnPage(p).back();
+        EXPECT_EQ(footer.y, 4800 - 93);
+        EXPECT_EQ(footer.text, "Page " + std::to_string(p + 1) + " of 2");
+    }
+}
+
+TEST(PrintRun, NoPageAfterAFullLastPage) {
+    TrelmFormatOptions options(TrelmFormatOptions::Detached{});
+    test::FillRows(options, 90); // two full pages of 45
+    PrintRequest request;
+    request.FooterChoice = 3;
+    request.HeaderChoice = 3;
+    const Pages pages = PrintToPdf(options, request);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1].back(), "Page 2 of 2");
+    EXPECT_EQ(RowsOn(pages[0]), RowsFrom(1, 45));
+    EXPECT_EQ(RowsOn(pages[1]), RowsFrom(46, 45));
+}
+
+TEST(PrintRun, RenderedProgress) {
+    TrelmFormatOptions options(TrelmFormatOptions::Detached{});
+    test::FillRows(options, 4);
+    PrintSettings s;
+    s.Metrics = TakePageMetrics(8, 600, 4800, 6000);
+    s.ColumnVisible = VisibleColumns(options);
+    test::RecordingCanvas canvas;
+    std::vector<std::string> texts;
+    TrelmPrintRun(s, canvas).Print(options.Listings,
+                                   [&](const std::string& t) { texts.push_back(t); });
+    EXPECT_EQ(texts, (std::vector<std::string>{"Rendered: 0.00%", "Rendered: 25.00%",
+                                               "Rendered: 50.00%", "Rendered: 75.00%"}));
+    EXPECT_EQ(RenderedText(1, 3), "Rendered: 33.33%");
+}
+
+TEST(PrintRun, RangeAndCopiesChosenInTheDialog) {
+    TrelmFormatOptions options(TrelmFormatOptions::Detached{});
+    test::FillRows(options, 120); // 3 pages
+    test::TempDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    test::SetUpPdfPrinter(printer, dir / "out.pdf");
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    printer.setCopyCount(2);
+    PrintRequest request;
+    request.FooterChoice = 2;
+    ASSERT_EQ(PrintListing(printer, options.Listings, options, 9, request), PrintResult::Printed);
+    const Pages pages = ReadPdfPages(dir / "out.pdf");
+    ASSERT_EQ(pages.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(pages[i].back(), i % 2 ? "Page 3" : "Page 2");
+    EXPECT_EQ(RowsOn(pages[2]), RowsFrom(48, 47)); // 47 rows a page with a footer
+}
+
+TEST(PrintRun, NothingToPrintAndPrinterFailures) {
+    TrelmFormatOptions empty(TrelmFormatOptions::Detached{});
+    test::TempDir dir;
+    PrintToPdf(empty, {}, PrintResult::NothingToPrint);
+
+    TrelmFormatOptions options(TrelmFormatOptions::Detached{});
+    test::FillRows(options, 200);
+    QPrinter printer(QPrinter::HighResolution);
+    for (const std::string& target : {dir / "missing/out.pdf", std::string("/dev/full")}) {
+        test::SetUpPdfPrinter(printer, target);
+        EXPECT_EQ(PrintListing(printer, options.Listings, options, 9, {}), PrintResult::Failed)
+            << target;
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir / "missing/out.pdf")));
+}

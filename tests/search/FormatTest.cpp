@@ -1,0 +1,158 @@
+#include "platform/FileTime.h"
+#include "search/Dodirsearch.h"
+
+#include <ctime>
+#include <gtest/gtest.h>
+#include <string>
+
+using pellex::TrelmFormatOptions;
+
+namespace {
+
+// A file time from calendar fields, through the C library's own calendar.
+uint64_t fileTime(int year, int month, int day, int hour, int minute, int second) {
+    struct tm tm = {};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    return pellex::FileTimeFromUnix(timegm(&tm), 0);
+}
+
+struct Options {
+    bool military, dayName, monthName;
+};
+
+std::string format(Options o, uint64_t t) {
+    TrelmFormatOptions opts{TrelmFormatOptions::Detached{}};
+    opts.ShowMilitaryTime = o.military;
+    opts.ShowDayName = o.dayName;
+    opts.ShowMonthName = o.monthName;
+    return opts.FormatFileTime(t);
+}
+
+TEST(Format, TimeFormsFollowTheThreeFlags) {
+    const uint64_t t = fileTime(2000, 8, 16, 16, 26, 12);
+    const struct {
+        Options o;
+        const char* text;
+    } cases[] = {
+        {{false, false, false}, "4:26:12 PM 8/16/2000"},
+        {{true, false, false}, "16:26:12 8/16/2000"},
+        {{false, true, false}, "4:26:12 PM Wed 8/16/2000"},
+        {{false, false, true}, "4:26:12 PM 16 Aug 2000"},
+        {{true, true, true}, "16:26:12 Wed 16 Aug 2000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(format(c.o, t), c.text);
+}
+
+TEST(Format, ClockTimesInBothForms) {
+    const struct {
+        int h, m, s;
+        const char* twelve;
+        const char* twentyFour;
+    } cases[] = {
+        {9, 5, 3, "9:05:03 AM 2/2/1999", "9:05:03 2/2/1999"},
+        {0, 0, 5, "12:00:05 AM 2/2/1999", "0:00:05 2/2/1999"},
+        {0, 30, 0, "12:30:00 AM 2/2/1999", "0:30:00 2/2/1999"},
+        {12, 30, 0, "12:30:00 PM 2/2/1999", "12:30:00 2/2/1999"},
+        {13, 0, 0, "1:00:00 PM 2/2/1999", "13:00:00 2/2/1999"},
+        {23, 59, 59, "11:59:59 PM 2/2/1999", "23:59:59 2/2/1999"},
+        {0, 0, 0, "unknown 2/2/1999", "unknown 2/2/1999"},
+        {12, 0, 0, "unknown 2/2/1999", "unknown 2/2/1999"},
+        {11, 10, 10, "11:10:10 AM 2/2/1999", "11:10:10 2/2/1999"},
+    };
+    for (const auto& c : cases) {
+        uint64_t t = fileTime(1999, 2, 2, c.h, c.m, c.s);
+        EXPECT_EQ(format({false, false, false}, t), c.twelve);
+        EXPECT_EQ(format({true, false, false}, t), c.twentyFour);
+    }
+}
+
+TEST(Format, EveryYearIsWritten) {
+    const struct {
+        uint64_t t;
+        Options o;
+        const char* text;
+    } cases[] = {
+        {fileTime(2006, 1, 1, 10, 0, 0), {false, false, false}, "10:00:00 AM 1/1/2006"},
+        {fileTime(2006, 1, 1, 10, 0, 0), {false, true, false}, "10:00:00 AM Sun 1/1/2006"},
+        {fileTime(1990, 1, 1, 10, 0, 0), {false, true, false}, "10:00:00 AM Mon 1/1/1990"},
+        {fileTime(1995, 12, 31, 23, 0, 1), {true, false, true}, "23:00:01 31 Dec 1995"},
+        {fileTime(1601, 1, 1, 0, 0, 1), {false, true, true}, "12:00:01 AM Mon 1 Jan 1601"},
+        {1, {false, false, false}, "unknown 1/1/1601"}, // 100 ns past midnight
+        {fileTime(30000, 6, 5, 7, 8, 9), {true, false, false}, "7:08:09 6/5/30000"},
+        {pellex::kFileTimeUnknown, {false, true, true}, "File information not available"},
+        {~uint64_t(0), {true, false, false}, "File information not available"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(format(c.o, c.t), c.text);
+}
+
+TEST(Format, DayAndMonthNames) {
+    const char* days[] = {"Sun ", "Mon ", "Tue ", "Wed ", "Thu ", "Fri ", "Sat ", "Sat ", "Sat "};
+    const uint16_t dayValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 65535};
+    for (size_t i = 0; i < std::size(days); ++i) {
+        std::string text = "x";
+        TrelmFormatOptions::AppendDayName(dayValues[i], text);
+        EXPECT_EQ(text, std::string("x") + days[i]) << dayValues[i];
+    }
+    const char* months[] = {" Dec ", " Jan ", " Feb ", " Mar ", " Apr ", " May ", " Jun ",
+                            " Jul ", " Aug ", " Sep ", " Oct ", " Nov ", " Dec ", " Dec "};
+    for (uint16_t m = 0; m < std::size(months); ++m) {
+        std::string text = "1";
+        TrelmFormatOptions::AppendMonthName(m, text);
+        EXPECT_EQ(text, std::string("1") + months[m]) << m;
+    }
+}
+
+TEST(Format, AttributeWords) {
+    const struct {
+        uint32_t word;
+        const char* text;
+    } cases[] = {
+        {0x0, "File"},
+        {0x20, "Archived/File"},
+        {0x21, "Archived/File/Read only"},
+        {0x27, "Archived/File/Hidden/Read only/System"},
+        {0x80, "File/NORMAL"},
+        {0x920, "Archived/Compressed/File/Temporary"},
+        {0x1000, "File/No attributes set"},
+        {0x10, "Directory"},
+        {0xFFFFFFFF, "Archived/Compressed/Directory/Hidden/NORMAL/No attributes set/Read "
+                     "only/System/Temporary"},
+        {0x40 | 0x200 | 0x400, "File"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TrelmFormatOptions::FormatAttributes(c.word), c.text) << std::hex << c.word;
+}
+
+TEST(Format, SizesInThousandsAndBytes) {
+    const struct {
+        uint64_t size;
+        const char* kb;
+        const char* bytes;
+    } cases[] = {
+        {0, "Unknown", "Unknown"},
+        {1, "1KB", "1"},
+        {999, "1KB", "999"},
+        {1000, "1KB", "1000"},
+        {1499, "1KB", "1499"},
+        {1500, "2KB", "1500"},
+        {9500, "10KB", "9500"},
+        {123456, "123KB", "123456"},
+        {987654, "988KB", "987654"},
+        {2147483648, "2147484KB", "2147483648"},
+        {5000000000, "5000000KB", "5000000000"},
+        {UINT64_MAX, "18446744073709552KB", "18446744073709551615"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TrelmFormatOptions::FormatSizeKB(c.size), c.kb) << c.size;
+        EXPECT_EQ(pellex::FormatSizeBytes(c.size), c.bytes) << c.size;
+    }
+}
+
+} // namespace

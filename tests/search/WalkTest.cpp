@@ -1,0 +1,577 @@
+#include "platform/AppServices.h"
+#include "search/Dodirsearch.h"
+
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using pellex::TrelmFormatOptions;
+namespace t = pellex::test;
+
+namespace {
+
+// Records what the walk asks of the application; may act on a given pump.
+class RecordingApp : public pellex::AppServices {
+public:
+    void ProcessMessages() override { ++pumps; }
+    void MessageBox(const std::string& text, const std::string& caption) override {
+        boxes.push_back(caption + ": " + text);
+    }
+    int pumps = 0;
+    std::vector<std::string> boxes;
+};
+
+// A status window that asks to cancel once it has shown cancelAfter texts.
+class RecordingStatus : public pellex::TrelmStatus {
+public:
+    void SetCaption(const std::string& caption) override { captions.push_back(caption); }
+    void SetStatusText(std::string_view text) override {
+        texts.emplace_back(text);
+        if (onText)
+            onText(texts.back());
+    }
+    void ListingFailed(std::string_view path) override { failed.emplace_back(path); }
+    bool CancelRequested() const override {
+        return cancelAfter >= 0 && texts.size() >= size_t(cancelAfter);
+    }
+    std::vector<std::string> captions, texts, failed;
+    int cancelAfter = -1;
+    std::function<void(const std::string&)> onText;
+};
+
+struct Row {
+    std::string path, attribute;
+    bool operator==(const Row&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Row& r) {
+    return os << "{" << r.path << " | " << r.attribute << "}";
+}
+
+std::vector<Row> rows(const TrelmFormatOptions& o) {
+    std::vector<Row> out;
+    for (size_t i = 0; i < o.Listings.Count(); ++i) {
+        auto r = o.Listings[i];
+        out.push_back({std::string(r.Path), std::string(r.Attribute)});
+    }
+    return out;
+}
+
+// The order the C library's own directory reading returns, for the names given.
+std::vector<std::string> listingOrder(const std::string& dir, std::vector<std::string> names) {
+    std::vector<std::string> order;
+    DIR* d = ::opendir(dir.c_str());
+    while (struct dirent* e = d ? ::readdir(d) : nullptr) {
+        if (std::find(names.begin(), names.end(), e->d_name) != names.end())
+            order.push_back(e->d_name);
+    }
+    if (d)
+        ::closedir(d);
+    return order;
+}
+
+void writeSized(const std::string& path, size_t bytes) {
+    t::writeFile(path, std::string(bytes, 'x'));
+}
+
+class Walk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        previous_ = pellex::SetApp(&app);
+        opts.StatusWindow = &status;
+    }
+    void TearDown() override { pellex::SetApp(previous_); }
+
+    // Fields as the worked example has them: names, attributes, sub-totals.
+    void exampleFlags() {
+        opts.ShowFullPath = false;
+        opts.ShowCreationTime = opts.ShowLastAccess = opts.ShowWrittenLast = false;
+        opts.ShowFileSizeKB = opts.ShowFileSizeByte = false;
+    }
+    std::string root() const { return dir.path() + "/"; }
+
+    t::TempDir dir;
+    RecordingApp app;
+    RecordingStatus status;
+    TrelmFormatOptions opts{TrelmFormatOptions::Detached{}};
+
+private:
+    pellex::AppServices* previous_ = nullptr;
+};
+
+class WorkedExample : public Walk {
+protected:
+    void SetUp() override {
+        Walk::SetUp();
+        writeSized(dir / "a.txt", 1500);
+        writeSized(dir / "b.txt", 200);
+        t::makeDir(dir / "Old");
+        writeSized(dir / "Old/c.txt", 0);
+        writeSized(dir / "Old/d.txt", 3000);
+        t::makeDir(dir / "Empty");
+        exampleFlags();
+    }
+};
+
+TEST_F(WorkedExample, TreeWalk) {
+    opts.SearchDirectoryTree(root());
+    std::vector<Row> expected = {{root(), "Directory"}};
+    for (const auto& name : listingOrder(dir.path(), {"a.txt", "b.txt"}))
+        expected.push_back({name, "Archived/File"});
+    expected.push_back({"Sub Total = 1700 Bytes", ""});
+    expected.push_back({root() + "Old/", "Directory"});
+    for (const auto& name : listingOrder(dir / "Old", {"c.txt", "d.txt"}))
+        expected.push_back({name, "Archived/File"});
+    expected.push_back({"Sub Total = 3000 Bytes", ""});
+    EXPECT_EQ(rows(opts), expected);
+    EXPECT_EQ(opts.FileCount, 4);
+    EXPECT_EQ(opts.DirCount, 2);
+    EXPECT_EQ(opts.MaxPathLength, 5u);
+    EXPECT_EQ(opts.SubTotalBytes, 0u);
+    EXPECT_TRUE(app.boxes.empty());
+
+    // One caption per directory; one status text per file, always the full path.
+    EXPECT_EQ(status.captions, std::vector<std::string>(3, "Performing search, please wait..."));
+    std::vector<std::string> texts = status.texts;
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{root() + "Old/c.txt", root() + "Old/d.txt",
+                                               root() + "a.txt", root() + "b.txt"}));
+    // A pump per file, per second-pass entry ("." and ".." included) and per directory.
+    EXPECT_EQ(app.pumps, 4 + (6 + 4 + 2) + 3);
+}
+
+TEST_F(WorkedExample, OneLevelWalk) {
+    opts.SearchDirectory(root());
+    std::vector<Row> expected = {{root(), "Directory"}};
+    for (const auto& name : listingOrder(dir.path(), {"a.txt", "b.txt"}))
+        expected.push_back({name, "Archived/File"});
+    for (const auto& name : listingOrder(dir.path(), {"Old", "Empty"}))
+        expected.push_back({"--> " + name, "Directory"});
+    expected.push_back({"Sub Total = 1700 Bytes", ""});
+    EXPECT_EQ(rows(opts), expected);
+    EXPECT_EQ(opts.FileCount, 2);
+    EXPECT_EQ(opts.DirCount, 2);
+    EXPECT_EQ(opts.SubTotalBytes, 1700u); // the one-level walk leaves it
+    EXPECT_EQ(status.captions.size(), 1u);
+    EXPECT_EQ(status.texts.size(), 2u);
+    EXPECT_EQ(app.pumps, 2 + 6);
+}
+
+TEST_F(WorkedExample, FullPathsAndTheirLengthInCharacters) {
+    opts.ShowFullPath = true;
+    writeSized(dir / "Old/\xc3\xa9t\xc3\xa9.txt", 1); // "été.txt": 7 characters, 9 bytes
+    opts.SearchDirectoryTree(root());
+    auto r = rows(opts);
+    EXPECT_NE(std::find(r.begin(), r.end(), Row{root() + "Old/d.txt", "Archived/File"}), r.end());
+    EXPECT_EQ(opts.MaxPathLength, root().size() + 11);
+
+    TrelmFormatOptions one{TrelmFormatOptions::Detached{}};
+    one.ShowFullPath = true;
+    one.SearchDirectory(root());
+    r = rows(one);
+    EXPECT_NE(std::find(r.begin(), r.end(), Row{"--> " + root() + "Old", "Directory"}), r.end());
+    EXPECT_EQ(one.MaxPathLength, root().size() + 5);
+}
+
+TEST_F(Walk, FileRowCarriesEveryField) {
+    t::makeDir(dir / "d");
+    int fd = ::open((dir / "d/big").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0444);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 5000000000), 0);
+    ::close(fd);
+    t::setTimes(dir / "d/big", 966443172, 917919005); // 2000-08-16 16:26:12, 1999-02-02 01:30:05
+    opts.ShowFullPath = true;
+    opts.ShowMilitaryTime = false;
+    opts.SearchDirectoryTree(dir / "d/");
+    ASSERT_EQ(opts.Listings.Count(), 3u);
+    auto r = opts.Listings[1];
+    EXPECT_EQ(r.Path, dir / "d/big");
+    EXPECT_EQ(r.Access, "4:26:12 PM Wed 16 Aug 2000");
+    EXPECT_EQ(r.Written, "1:30:05 AM Tue 2 Feb 1999");
+    EXPECT_FALSE(r.Created.empty());
+    EXPECT_EQ(r.Attribute, "Archived/File/Read only");
+    EXPECT_EQ(r.SizeKB, "5000000KB");
+    EXPECT_EQ(r.SizeByte, "5000000000");
+    EXPECT_EQ(opts.Listings[2].Path, "Sub Total = 5000000000 Bytes");
+    auto heading = opts.Listings[0];
+    EXPECT_EQ(heading.Path, dir / "d/");
+    for (auto c :
+         {heading.Created, heading.Access, heading.Written, heading.SizeKB, heading.SizeByte})
+        EXPECT_EQ(c, "");
+
+    opts.ShowFileAttributes = opts.ShowSubTotals = false;
+    opts.Listings.ClearListings();
+    opts.SearchDirectoryTree(dir / "d/");
+    ASSERT_EQ(opts.Listings.Count(), 2u);
+    EXPECT_EQ(opts.Listings[0].Attribute, "");
+    EXPECT_EQ(opts.Listings[1].Attribute, "");
+}
+
+TEST_F(Walk, FilterByAttributes) {
+    writeSized(dir / "plain", 1);
+    writeSized(dir / ".hidden", 1);
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("loop", (dir / "loop").c_str()), 0);
+    ASSERT_EQ(::symlink(".", (dir / "self").c_str()), 0);
+    t::makeDir(dir / ".hdir");
+    writeSized(dir / ".hdir/inner", 1);
+    opts.ShowSubTotals = false;
+    opts.ShowFullPath = false;
+
+    const std::vector<Row> every = {{".hidden", "Archived/File/Hidden"},
+                                    {"loop", "File/NORMAL"},
+                                    {"pipe", "File/System"},
+                                    {"plain", "Archived/File"},
+                                    {"self", "File/NORMAL"}};
+    const struct {
+        bool sys, hidden, archived;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {true, true, true, {".hidden", "loop", "pipe", "plain", "self"}},
+        {true, false, true, {"loop", "pipe", "plain", "self"}},
+        {false, true, true, {".hidden", "loop", "plain", "self"}},
+        {true, true, false, {"loop", "pipe", "self"}},
+    };
+    for (const auto& c : cases) {
+        for (bool tree : {false, true}) {
+            TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
+            o.ShowSubTotals = o.ShowFullPath = false;
+            o.ShowSysFile = c.sys;
+            o.ShowHiddenFiles = c.hidden;
+            o.ShowArchivedFiles = c.archived;
+            tree ? o.SearchDirectoryTree(root()) : o.SearchDirectory(root());
+            std::vector<Row> files;
+            for (const Row& r : rows(o)) {
+                if (r.path != root() && r.path.rfind("--> ", 0) != 0 && r.path != dir / ".hdir/" &&
+                    r.path != "inner")
+                    files.push_back(r);
+            }
+            std::sort(files.begin(), files.end(),
+                      [](const Row& a, const Row& b) { return a.path < b.path; });
+            std::vector<Row> expected;
+            for (const Row& r : every) {
+                if (std::count(c.listed.begin(), c.listed.end(), r.path))
+                    expected.push_back(r);
+            }
+            EXPECT_EQ(files, expected) << "tree " << tree << " sys " << c.sys << " hidden "
+                                       << c.hidden << " archived " << c.archived;
+            // A hidden directory is still entered, and still listed one level down.
+            auto all = rows(o);
+            Row shown = tree ? Row{"inner", "Archived/File"} : Row{"--> .hdir", "Directory"};
+            if (!tree || c.archived) {
+                EXPECT_NE(std::find(all.begin(), all.end(), shown), all.end());
+            }
+        }
+    }
+}
+
+TEST_F(Walk, SubTotalRules) {
+    t::makeDir(dir / "zero");
+    writeSized(dir / "zero/z", 0);
+    t::makeDir(dir / "hidden");
+    writeSized(dir / "hidden/.h", 5);
+    t::makeDir(dir / "sized");
+    writeSized(dir / "sized/s", 7);
+    const struct {
+        const char* start;
+        bool tree, subTotals;
+        std::vector<Row> expected;
+    } cases[] = {
+        {"zero", true, true, {{"zero/", "Directory"}, {"z", "Archived/File"}}},
+        {"zero",
+         false,
+         true,
+         {{"zero/", "Directory"}, {"z", "Archived/File"}, {"Sub Total = 0 Bytes", ""}}},
+        {"hidden", true, true, {}},
+        {"hidden", false, true, {{"hidden/", "Directory"}, {"Sub Total = 0 Bytes", ""}}},
+        {"sized", true, false, {{"sized/", "Directory"}, {"s", "Archived/File"}}},
+        {"sized", false, false, {{"sized/", "Directory"}, {"s", "Archived/File"}}},
+        {"sized",
+         true,
+         true,
+         {{"sized/", "Directory"}, {"s", "Archived/File"}, {"Sub Total = 7 Bytes", ""}}},
+    };
+    for (const auto& c : cases) {
+        TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
+        o.ShowFullPath = false;
+        o.ShowHiddenFiles = false;
+        o.ShowSubTotals = c.subTotals;
+        std::string start = dir / c.start + "/";
+        c.tree ? o.SearchDirectoryTree(start) : o.SearchDirectory(start);
+        std::vector<Row> expected = c.expected;
+        if (!expected.empty())
+            expected[0].path = start;
+        EXPECT_EQ(rows(o), expected) << c.start << " tree " << c.tree;
+        EXPECT_EQ(o.DirCount, c.tree && !expected.empty() ? 1 : 0) << c.start;
+        if (!c.subTotals) {
+            EXPECT_EQ(o.SubTotalBytes, 0u);
+        }
+    }
+}
+
+TEST_F(Walk, CancelStopsEachPassAtItsNextFetch) {
+    for (int i = 0; i < 10; ++i)
+        writeSized(dir / ("f" + std::to_string(i)), 1);
+    exampleFlags();
+    for (int k : {1, 3}) {
+        for (bool tree : {false, true}) {
+            TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
+            o.ShowFullPath = false;
+            RecordingStatus s;
+            s.cancelAfter = k;
+            o.StatusWindow = &s;
+            tree ? o.SearchDirectoryTree(root()) : o.SearchDirectory(root());
+            EXPECT_EQ(o.FileCount, k);
+            auto r = rows(o);
+            ASSERT_EQ(r.size(), size_t(k) + 2);
+            EXPECT_EQ(r.front().path, root());
+            EXPECT_EQ(r.back().path, "Sub Total = " + std::to_string(k) + " Bytes");
+        }
+    }
+}
+
+TEST_F(Walk, CancelStillStartsTheSecondPassAndUnwindsSubTotals) {
+    t::makeDir(dir / "sub");
+    for (int i = 0; i < 3; ++i)
+        writeSized(dir / ("sub/f" + std::to_string(i)), 1);
+    exampleFlags();
+    status.cancelAfter = 1;
+    opts.SearchDirectoryTree(root());
+    // Cancelled in sub's first pass; sub was still entered from the root's second
+    // pass, its first file listed and its sub-total appended on the way out.
+    auto r = rows(opts);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0], (Row{root() + "sub/", "Directory"}));
+    EXPECT_EQ(r[2], (Row{"Sub Total = 1 Bytes", ""}));
+    EXPECT_EQ(opts.FileCount, 1);
+}
+
+TEST_F(Walk, MissingStartDirectory) {
+    std::string missing = dir / "gone/";
+    opts.SearchDirectoryTree(missing);
+    EXPECT_EQ(app.boxes, std::vector<std::string>{"Invalid: Invalid search parameters"});
+    EXPECT_EQ(status.failed, std::vector<std::string>{missing});
+    EXPECT_EQ(opts.Listings.Count(), 0u);
+    EXPECT_EQ(opts.FileCount, 0);
+    EXPECT_EQ(opts.DirCount, 0);
+
+    app.boxes.clear();
+    TrelmFormatOptions one{TrelmFormatOptions::Detached{}};
+    one.StatusWindow = &status;
+    one.SearchDirectory(missing);
+    EXPECT_TRUE(app.boxes.empty());
+    EXPECT_EQ(status.failed.size(), 1u);
+    EXPECT_EQ(rows(one), (std::vector<Row>{{missing, "Directory"}}));
+}
+
+TEST_F(Walk, WorksWithoutAStatusWindow) {
+    writeSized(dir / "f", 3);
+    opts.StatusWindow = nullptr;
+    opts.SearchDirectoryTree(root());
+    opts.SearchDirectory(root());
+    EXPECT_EQ(opts.FileCount, 2);
+}
+
+TEST_F(Walk, AwkwardNamesAreKeptByteForByte) {
+    const std::vector<std::string> names = {"new\nline", "com,ma", "tab\tbed",
+                                            "caf\xe9\xe9\xe9\xe9\xe9\xe9\xe9", "quote\"s"};
+    for (const auto& n : names)
+        writeSized(dir / n, 1);
+    exampleFlags();
+    opts.SearchDirectoryTree(root());
+    std::vector<std::string> listed;
+    for (const Row& r : rows(opts))
+        listed.push_back(r.path);
+    for (const auto& n : names)
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), n), 1) << n;
+    EXPECT_EQ(opts.MaxPathLength, 10u); // each invalid byte is one character
+}
+
+// Runs body in a child process (for limits and rights the test process must
+// keep) and returns what it reported.
+std::string inChild(const std::function<std::string()>& body) {
+    int p[2];
+    if (::pipe(p) != 0)
+        return "pipe failed";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(p[0]);
+        std::string out = body();
+        for (size_t done = 0; done < out.size();) {
+            ssize_t n = ::write(p[1], out.data() + done, out.size() - done);
+            if (n <= 0)
+                ::_exit(2);
+            done += size_t(n);
+        }
+        ::_exit(0);
+    }
+    ::close(p[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;)
+        out.append(buf, size_t(n));
+    ::close(p[0]);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    return WIFEXITED(st) && WEXITSTATUS(st) == 0 ? out : "child failed: " + out;
+}
+
+std::string report(const TrelmFormatOptions& o, const RecordingApp& app) {
+    std::string out;
+    for (const Row& r : rows(o))
+        out += r.path + " | " + r.attribute + "\n";
+    out += "files " + std::to_string(o.FileCount) + " dirs " + std::to_string(o.DirCount) +
+           " boxes " + std::to_string(app.boxes.size());
+    return out;
+}
+
+// depth nested directories "d" below base, opened one step at a time since the
+// whole path soon outgrows PATH_MAX; a file "f" at every `every`th level and the last.
+void makeChain(const std::string& base, int depth, int every) {
+    int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 1; i <= depth && fd >= 0; ++i) {
+        ::mkdirat(fd, "d", 0755);
+        int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        if (fd >= 0 && (i % every == 0 || i == depth)) {
+            int f = ::openat(fd, "f", O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            ASSERT_EQ(::write(f, "x", 1), 1);
+            ::close(f);
+        }
+    }
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+}
+
+struct ChainRemover {
+    std::string base;
+    ~ChainRemover() {
+        int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int depth = 0;
+        for (int next;
+             fd >= 0 &&
+             (next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) >= 0;) {
+            ::close(fd);
+            fd = next;
+            ++depth;
+        }
+        for (; fd >= 0 && depth > 0; --depth) {
+            ::unlinkat(fd, "f", 0);
+            int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = up;
+            ::unlinkat(fd, "d", AT_REMOVEDIR);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        ::rmdir(base.c_str());
+    }
+};
+
+TEST_F(Walk, TenThousandLevelsUnderALowDescriptorLimit) {
+    const int depth = 10000;
+    // Memory-backed where there is one: removing 10,000 directories from a disk
+    // mounted with discard takes tens of seconds.
+    std::string base = dir / "deep";
+    char shm[] = "/dev/shm/pellex-deep-XXXXXX";
+    if (::mkdtemp(shm))
+        base = shm;
+    else
+        t::makeDir(base);
+    ChainRemover remover{base};
+    makeChain(base, depth, 1000);
+    std::string out = inChild([&] {
+        struct rlimit lim = {64, 64};
+        if (::setrlimit(RLIMIT_NOFILE, &lim) != 0)
+            return std::string("setrlimit failed");
+        int before = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(before);
+        TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
+        o.ShowFullPath = false;
+        o.SearchDirectoryTree(base + "/");
+        size_t deepest =
+            o.Listings.Count() >= 3 ? o.Listings[o.Listings.Count() - 3].Path.size() : 0;
+        int after = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        return "files " + std::to_string(o.FileCount) + " dirs " + std::to_string(o.DirCount) +
+               " rows " + std::to_string(o.Listings.Count()) + " deepest " +
+               std::to_string(deepest) + " boxes " + std::to_string(app.boxes.size()) + " leaked " +
+               std::to_string(after - before);
+    });
+    size_t deepest = base.size() + 1 + 2 * depth;
+    EXPECT_EQ(out,
+              "files 10 dirs 10 rows 30 deepest " + std::to_string(deepest) + " boxes 0 leaked 0");
+}
+
+TEST_F(Walk, ParentMovedAwayIsFoundAgainFromAnAncestor) {
+    const std::string parent = dir / "top/P";
+    t::makeDir(dir / "top");
+    t::makeDir(parent);
+    for (int i = 0; i < 4; ++i) {
+        t::makeDir(parent + "/x" + std::to_string(i));
+        makeChain(parent + "/x" + std::to_string(i), 20, 1000);
+    }
+    bool moved = false;
+    status.onText = [&](const std::string& text) {
+        for (int i = 0; i < 4 && !moved; ++i) {
+            std::string x = parent + "/x" + std::to_string(i);
+            if (text.rfind(x + "/", 0) == 0)
+                moved = ::rename(x.c_str(), (dir / "top/moved").c_str()) == 0;
+        }
+    };
+    exampleFlags();
+    opts.SearchDirectoryTree(root());
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(opts.FileCount, 4);
+    EXPECT_TRUE(app.boxes.empty());
+}
+
+bool dropCapabilities() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+TEST_F(Walk, UnlistableDirectory) {
+    writeSized(dir / "a.txt", 100);
+    t::makeDir(dir / "locked");
+    writeSized(dir / "locked/x", 1);
+    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0), 0);
+    exampleFlags();
+    // Root reads any directory; without its capabilities mode bits count again.
+    std::string out = inChild([&] {
+        if (!dropCapabilities())
+            return std::string("skip: cannot drop capabilities");
+        if (::access((dir / "locked").c_str(), R_OK) == 0)
+            return std::string("skip: mode bits do not block this process");
+        opts.SearchDirectoryTree(root());
+        std::string tree = report(opts, app);
+        app.boxes.clear();
+        TrelmFormatOptions one{TrelmFormatOptions::Detached{}};
+        one.SearchDirectory(dir / "locked/");
+        return tree + "\n" + report(one, app);
+    });
+    if (out.rfind("skip:", 0) == 0)
+        GTEST_SKIP() << out;
+    EXPECT_EQ(out, root() + " | Directory\na.txt | Archived/File\nSub Total = 100 Bytes | \n" +
+                       "files 1 dirs 1 boxes 1\n" + dir / "locked/" +
+                       " | Directory\nfiles 0 dirs 0 boxes 0");
+}
+
+} // namespace
