@@ -1,0 +1,159 @@
+#include "cli/ListMain.h"
+
+#include "cli/ListOptions.h"
+#include "platform/AppServices.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace pellex {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) {
+    interrupted = 1;
+}
+
+// Progress on a terminal, and Ctrl+C as the Cancel button.
+class CliStatus : public TrelmStatus {
+public:
+    explicit CliStatus(bool show) : show_(show) {}
+    ~CliStatus() override { clearLine(); }
+
+    void SetCaption(const std::string& caption) override { caption_ = caption; }
+    void SetStatusText(std::string_view text) override {
+        if (!show_)
+            return;
+        auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::milliseconds(100))
+            return;
+        last_ = now;
+        std::string line = caption_ + " " + std::string(text);
+        size_t width = terminalWidth();
+        if (line.size() >= width)
+            line = line.substr(0, width - 1);
+        std::fprintf(stderr, "\r\033[K%s", line.c_str());
+        shown_ = true;
+    }
+    bool CancelRequested() const override { return interrupted != 0; }
+    void ListingFailed(std::string_view path) override {
+        clearLine();
+        std::fprintf(stderr, "Invalid search parameters: %.*s\n", int(path.size()), path.data());
+        ++failures;
+    }
+    int failures = 0;
+
+private:
+    static size_t terminalWidth() {
+        winsize ws{};
+        return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1 ? ws.ws_col : 80;
+    }
+    void clearLine() {
+        if (shown_)
+            std::fputs("\r\033[K", stderr);
+        shown_ = false;
+    }
+    bool show_;
+    bool shown_ = false;
+    std::string caption_;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+// The walk's message box has no one to click it here: the status reported the
+// directory already.
+class QuietServices : public AppServices {
+public:
+    void MessageBox(const std::string&, const std::string&) override {}
+};
+
+int usageError(const std::string& error) {
+    std::fprintf(stderr, "pellex-list: %s\n%s", error.c_str(),
+                 ListUsage().toLocal8Bit().constData());
+    return 2;
+}
+
+} // namespace
+
+int RunList(const QStringList& args) {
+    interrupted = 0;
+    ParsedArgs parsed = ParseListArgs(args, [] {
+        TrelmFormatOptions stored(TrelmFormatOptions::Detached{});
+        stored.LoadFlags();
+        return TrelmFlags(stored);
+    });
+    switch (parsed.outcome) {
+    case ParsedArgs::Usage:
+        return usageError(parsed.error);
+    case ParsedArgs::Help:
+        std::fputs(ListUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    case ParsedArgs::Version:
+        std::printf("pellex-list %s\n", PELLEX_VERSION);
+        return 0;
+    case ParsedArgs::Run:
+        break;
+    }
+    const ListOptions& o = parsed.options;
+
+    TrelmFormatOptions engine(TrelmFormatOptions::Detached{});
+    static_cast<TrelmFlags&>(engine) = o.flags;
+    CliStatus status(!o.quiet && ::isatty(STDERR_FILENO));
+    QuietServices services;
+    AppServices* previous = SetApp(&services);
+    struct sigaction sa {};
+    sa.sa_handler = onInterrupt;
+    sigemptyset(&sa.sa_mask);
+    struct sigaction oldSa {};
+    ::sigaction(SIGINT, &sa, &oldSa);
+
+    std::string path = o.directory;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    engine.StatusWindow = &status;
+    if (engine.IncSubDirs)
+        engine.SearchDirectoryTree(path);
+    else
+        engine.SearchDirectory(path);
+    engine.StatusWindow = nullptr;
+    status.SetCaption({});
+    SetApp(previous);
+
+    int exitCode = status.failures > 0 ? 1 : 0;
+    auto writeFailed = [&](const std::string& file, int err) {
+        std::fprintf(stderr, "Could not write file: %s: %s\n", file.c_str(), std::strerror(err));
+        exitCode = 1;
+    };
+    // Everything stored is written, also after Ctrl+C.
+    if (o.pdf.empty() || !o.output.empty()) {
+        ExportResult r;
+        errno = 0;
+        if (o.output.empty())
+            r = WriteListingTo(STDOUT_FILENO, engine.Listings, engine, o.type, nullptr);
+        else
+            r = WriteListingFile(o.output, engine.Listings, engine, o.type);
+        if (r != ExportResult::Written)
+            writeFailed(o.output.empty() ? "standard output" : o.output, errno ? errno : EIO);
+    }
+    if (!o.pdf.empty()) {
+        std::string error;
+        if (!PrintListingPdf(o, engine, path, error)) {
+            std::fprintf(stderr, "Could not write file: %s: %s\n", o.pdf.c_str(), error.c_str());
+            exitCode = 1;
+        }
+    }
+    if (!o.quiet)
+        std::fprintf(stderr, "Total dirs: %d\\Total files: %d\n", engine.DirCount,
+                     engine.FileCount);
+    ::sigaction(SIGINT, &oldSa, nullptr);
+    return interrupted ? 130 : exitCode;
+}
+
+} // namespace pellex
