@@ -5,7 +5,9 @@
 #include "app/ListingModel.h"
 #include "app/PellexApp.h"
 
+#include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
@@ -165,8 +167,6 @@ QFileDialog* TrelmSaveDialog::get() const {
         dialog_->setDefaultSuffix(QStringLiteral("csv"));
         dialog_->setNameFilters(
             {QStringLiteral("Comma Delimited (*.csv)"), QStringLiteral("Text Files (*.txt)")});
-        // An existing file is replaced without asking.
-        dialog_->setOption(QFileDialog::DontConfirmOverwrite);
         dialog_->setSizeGripEnabled(true);
     }
     return dialog_;
@@ -188,6 +188,14 @@ void TfrmPellex::EnableResultCommands(bool enable) {
 
 void TfrmPellex::btnExitClick() {
     close();
+}
+
+void TfrmPellex::closeEvent(QCloseEvent* e) {
+    // The status windows of a running search keep the application alive, so ask
+    // it to end: the search runs out (or is cancelled) and the program then ends.
+    if (searching_)
+        QCoreApplication::quit();
+    QMainWindow::closeEvent(e);
 }
 
 void TfrmPellex::ShowStatusBarText(const QString& text) {

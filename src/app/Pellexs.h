@@ -21,6 +21,7 @@ class QTreeView;
 namespace pellex {
 
 class TrelmListingModel;
+enum class ExportType;
 
 // The save dialog, built when it is first used: it costs more to build than the
 // rest of the main window together, and start-up should not wait for it.
@@ -91,6 +92,8 @@ public:
 
     // Copies the stored rows into the list view, then shows the totals.
     void DisplaySearch();
+    // Writes the listing to fileName, showing progress; reports a failure.
+    void WriteListing(const std::string& fileName, ExportType type);
     void ShowStatusBarText(const QString& text);
 
     // Column layout, driven by the format window's column boxes.
@@ -119,6 +122,7 @@ public:
 protected:
     bool event(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void BuildToolBar();
@@ -129,7 +133,8 @@ private:
     void DisplayHint(const QString& hint);
 
     TrelmListingModel* listingModel_ = nullptr;
-    QString hint_; // the long hint last shown
+    QString hint_;           // the long hint last shown
+    bool searching_ = false; // a search is walking or displaying
 };
 
 // The one main window, for the windows that work on it.

@@ -1,0 +1,123 @@
+#include "BoxRecorder.h"
+#include "TestSupport.h"
+#include "app/Pellexs.h"
+#include "app/PellexsSaveAs.h"
+#include "platform/AppServices.h"
+#include "platform/Registry.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace pellex {
+namespace {
+
+constexpr const char* kKey = "Software\\Trelm\\Pellex\\MainForm\\SaveAs";
+
+class SaveAs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousApp_ = SetApp(&services_);
+        window = std::make_unique<TfrmPellex>();
+        auto& rows = window->FormatOptions->Listings;
+        rows.AppendListing({"/d/", "", "", "", "Directory", "", ""});
+        rows.AppendListing({"a, b.txt", "t", "t", "t", "Archived/File", "2KB", "1500"});
+        old_ = SetSaveAsPrompts({[this](QFileDialog& d) {
+                                     seenFolder = d.directory().absolutePath();
+                                     seenFilter = d.selectedNameFilter();
+                                     if (!answer)
+                                         return false;
+                                     d.selectNameFilter(d.nameFilters().at(answer->second - 1));
+                                     d.selectFile(QString::fromStdString(answer->first));
+                                     return true;
+                                 },
+                                 [this](const QString&) {
+                                     ++confirmations;
+                                     return replace;
+                                 }});
+    }
+    void TearDown() override {
+        SetSaveAsPrompts(old_);
+        window.reset();
+        SetApp(previousApp_);
+    }
+    std::optional<int> storedIndex() {
+        Registry reg;
+        return reg.OpenKey(kKey, false) ? reg.ReadInteger("FilterIndex") : std::nullopt;
+    }
+
+    test::TempSettings settings;
+    test::TempDir dir;
+    test::BoxRecorder boxes;
+    std::unique_ptr<TfrmPellex> window;
+    std::optional<std::pair<std::string, int>> answer; // file and filter index; none: Cancel
+    bool replace = true;
+    int confirmations = 0;
+    QString seenFolder, seenFilter;
+
+private:
+    SaveAsPrompts old_;
+    QtAppServices services_;
+    AppServices* previousApp_ = nullptr;
+};
+
+TEST_F(SaveAs, TypeDecidesExtensionAndSeparatorAndIsRemembered) {
+    answer = {dir / "report.csv", 2};
+    window->btnSaveAsClick();
+    EXPECT_EQ(test::readFile(dir / "report.txt").substr(0, 22), "Path/Names\tFile Creati");
+    EXPECT_NE(test::readFile(dir / "report.txt").find("a, b.txt\tt\t"), std::string::npos);
+    EXPECT_EQ(storedIndex(), 2);
+    Registry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    EXPECT_EQ(reg.ReadString("SaveDirectory"), dir.path() + "/");
+
+    // The next opening starts in that folder with that type.
+    answer.reset();
+    window->btnSaveAsClick();
+    EXPECT_EQ(seenFolder.toStdString(), dir.path());
+    EXPECT_EQ(seenFilter, "Text Files (*.txt)");
+}
+
+TEST_F(SaveAs, CancelWritesNothingAndStoresNothing) {
+    window->btnSaveAsClick();
+    EXPECT_EQ(settings.read().find("SaveAs"), std::string::npos);
+}
+
+TEST_F(SaveAs, ForcedExtensionAsksBeforeReplacingAnotherFile) {
+    test::writeFile(dir / "x.csv", "keep me");
+    answer = {dir / "x.txt", 1};
+    replace = false;
+    window->btnSaveAsClick();
+    EXPECT_EQ(confirmations, 1);
+    EXPECT_EQ(test::readFile(dir / "x.csv"), "keep me");
+    EXPECT_EQ(storedIndex(), 1); // a confirmed dialog is remembered all the same
+
+    replace = true;
+    window->btnSaveAsClick();
+    EXPECT_EQ(test::readFile(dir / "x.csv").substr(0, 12), "Path/Names, ");
+}
+
+TEST_F(SaveAs, FailedOpenIsReportedAndStillRemembered) {
+    answer = {dir / "missing-folder/list", 1};
+    window->btnSaveAsClick();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Could not write file");
+    EXPECT_EQ(boxes.boxes[0].caption, "Failure");
+    EXPECT_EQ(storedIndex(), 1);
+    for (QObject* c : window->ResultCommands())
+        EXPECT_TRUE(qobject_cast<QWidget*>(c) ? qobject_cast<QWidget*>(c)->isEnabled()
+                                              : qobject_cast<QAction*>(c)->isEnabled());
+}
+
+TEST_F(SaveAs, StoredFolderWithoutTypeStillApplies) {
+    settings.write("[HKEY_CURRENT_USER\\Software\\Trelm\\Pellex\\MainForm\\SaveAs]\n"
+                   "\"SaveDirectory\"=\"" +
+                   dir.path() + "/\"\n");
+    window->btnSaveAsClick();
+    EXPECT_EQ(seenFolder.toStdString(), dir.path());
+    EXPECT_EQ(seenFilter, "Comma Delimited (*.csv)");
+}
+
+} // namespace
+} // namespace pellex

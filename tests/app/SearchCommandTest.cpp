@@ -1,0 +1,196 @@
+#include "BoxRecorder.h"
+#include "TestSupport.h"
+#include "app/ListingModel.h"
+#include "app/Pellexs.h"
+#include "dialogs/ChosDir.h"
+#include "dialogs/DirectoryList.h"
+#include "dialogs/StatusForm.h"
+#include "platform/AppServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace pellex {
+namespace {
+
+// The real pump, with a look at the program at every call.
+class WatchingPump : public AppServices {
+public:
+    std::function<void()> onPump;
+    void ProcessMessages() override {
+        if (onPump)
+            onPump();
+        QCoreApplication::processEvents();
+    }
+};
+
+bool enabled(QObject* command) {
+    if (auto* w = qobject_cast<QWidget*>(command))
+        return w->isEnabled();
+    return qobject_cast<QAction*>(command)->isEnabled();
+}
+
+TfrmShowStatus* statusWindow(TfrmPellex& w, const char* buttonText) {
+    for (auto* s : w.findChildren<TfrmShowStatus*>())
+        if (s->isVisible() && s->btnCancelSearch->text() == buttonText)
+            return s;
+    return nullptr;
+}
+
+class SearchCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("TZ", "UTC", 1);
+        previous_ = SetApp(&pump);
+        test::writeFile(tree / "a.txt", std::string(1500, 'a'));
+        test::writeFile(tree / "b.txt", std::string(200, 'b'));
+        test::makeDir(tree / "Old");
+        test::writeFile(tree / "Old/c.txt", "");
+        test::writeFile(tree / "Old/d.txt", std::string(3000, 'd'));
+        test::makeDir(tree / "Empty");
+        window = std::make_unique<TfrmPellex>();
+    }
+    void TearDown() override {
+        window.reset();
+        SetApp(previous_);
+    }
+
+    // Runs the search command, answering the chooser with `dir` (empty: Cancel,
+    // "close": the close box).
+    void search(const std::string& dir) {
+        QTimer::singleShot(0, window.get(), [dir] {
+            auto* chooser = qobject_cast<TfrmChoose*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            if (dir.empty()) {
+                chooser->btCancelClick();
+            } else if (dir == "close") {
+                chooser->close();
+            } else {
+                ASSERT_TRUE(chooser->dlbChooseDirectory->SetDirectory(dir));
+                chooser->btOKClick();
+            }
+        });
+        window->btnChooseDirClick();
+    }
+
+    std::vector<std::string> shownPaths() const {
+        std::vector<std::string> paths;
+        auto* model = window->ListingModel();
+        for (int r = 0; r < model->rowCount(); ++r)
+            paths.push_back(model->index(r, 0).data().toString().toStdString());
+        return paths;
+    }
+
+    test::TempSettings settings;
+    test::TempDir tree;
+    WatchingPump pump;
+    std::unique_ptr<TfrmPellex> window;
+    test::BoxRecorder boxes;
+
+private:
+    AppServices* previous_ = nullptr;
+};
+
+TEST_F(SearchCommand, ListsTheChosenTreeAndShowsTheTotals) {
+    TfrmPellex& w = *window;
+    w.FormatOptions->ShowFullPath = false;
+    bool sawWalk = false;
+    pump.onPump = [&] {
+        if (!statusWindow(w, "&Cancel Search"))
+            return;
+        sawWalk = true;
+        for (QObject* c : w.ResultCommands())
+            EXPECT_FALSE(enabled(c)) << c->objectName().toStdString();
+        for (QObject* c :
+             std::initializer_list<QObject*>{w.btnExit, w.mmExit, w.pmExit, w.mmHelp, w.mmAbout})
+            EXPECT_TRUE(enabled(c));
+    };
+    search(tree.path());
+    EXPECT_TRUE(sawWalk);
+    EXPECT_EQ(w.SearchPath, tree.path() + "/");
+    EXPECT_EQ(w.sbShowHint->currentMessage(), "Total dirs: 2\\Total files: 4");
+    auto paths = shownPaths();
+    ASSERT_EQ(paths.size(), 8u);
+    EXPECT_EQ(paths[0], tree.path() + "/");
+    EXPECT_EQ(w.FormatOptions->Listings.Count(), 8u);
+    for (QObject* c : w.ResultCommands())
+        EXPECT_TRUE(enabled(c));
+    EXPECT_TRUE(w.findChildren<TfrmShowStatus*>().isEmpty()); // both status windows are gone
+
+    // A second search replaces the first completely.
+    search(tree / "Old");
+    auto second = shownPaths();
+    ASSERT_EQ(second.size(), 4u);
+    EXPECT_EQ(second[0], tree / "Old/");
+    EXPECT_EQ(second[3], "Sub Total = 3000 Bytes");
+    EXPECT_EQ(w.FormatOptions->Listings.Count(), 4u);
+    EXPECT_EQ(w.sbShowHint->currentMessage(), "Total dirs: 1\\Total files: 2");
+}
+
+TEST_F(SearchCommand, CancelOrCloseInTheChooserChangesNothing) {
+    TfrmPellex& w = *window;
+    search(tree / "Old");
+    const auto before = shownPaths();
+    const QString totals = w.sbShowHint->currentMessage();
+    for (const char* answer : {"", "close"}) {
+        search(answer);
+        EXPECT_EQ(w.SearchPath, tree / "Old/") << answer;
+        EXPECT_EQ(shownPaths(), before) << answer;
+        EXPECT_EQ(w.sbShowHint->currentMessage(), totals) << answer;
+    }
+}
+
+TEST_F(SearchCommand, OneLevelSearchOfTheRootKeepsOneSlash) {
+    window->FormatOptions->IncSubDirs = false;
+    search("/");
+    EXPECT_EQ(window->SearchPath, "/");
+    ASSERT_FALSE(shownPaths().empty());
+    EXPECT_EQ(shownPaths()[0], "/");
+}
+
+TEST_F(SearchCommand, CancelledWalkStillDisplaysAndReenables) {
+    TfrmPellex& w = *window;
+    pump.onPump = [&] {
+        if (auto* s = statusWindow(w, "&Cancel Search"); s && !s->CancelRequested())
+            s->btnCancelSearch->click();
+    };
+    search(tree.path());
+    const size_t stored = w.FormatOptions->Listings.Count();
+    EXPECT_GT(stored, 0u);
+    EXPECT_LT(stored, 8u);
+    EXPECT_EQ(size_t(w.ListingModel()->rowCount()), stored);
+    for (QObject* c : w.ResultCommands())
+        EXPECT_TRUE(enabled(c));
+}
+
+TEST_F(SearchCommand, CancelledDisplayShowsTheRowsSoFarAndAllTotals) {
+    TfrmPellex& w = *window;
+    std::vector<std::string> progress;
+    int displayPumps = 0;
+    pump.onPump = [&] {
+        TfrmShowStatus* s = statusWindow(w, "Cancel Display");
+        if (!s)
+            return;
+        progress.push_back(s->lbShowStat->text().toStdString());
+        if (++displayPumps == 3)
+            s->btnCancelSearch->click();
+    };
+    search(tree.path());
+    EXPECT_EQ(w.ListingModel()->rowCount(), 3);
+    EXPECT_EQ(w.FormatOptions->Listings.Count(), 8u);
+    EXPECT_EQ(w.sbShowHint->currentMessage(), "Total dirs: 2\\Total files: 4");
+    ASSERT_GE(progress.size(), 1u);
+    EXPECT_EQ(progress[0], "Files left: 8 File: " + tree.path() + "/");
+    for (QObject* c : w.ResultCommands())
+        EXPECT_TRUE(enabled(c));
+}
+
+} // namespace
+} // namespace pellex
