@@ -64,6 +64,9 @@ TfrmPellex::TfrmPellex(QWidget* parent) : QMainWindow(parent) {
 TfrmPellex::~TfrmPellex() {
     // Bounds and widths are stored before the engine stores its flags.
     FormDestroy();
+    // The view outlives this body and may still ask for rows while it closes: it
+    // must not read the store after the engine is gone.
+    listingModel_->Clear();
     FormatOptions.reset();
     if (frmPellex == this)
         frmPellex = nullptr;

@@ -71,15 +71,22 @@ void TfrmPellex::DisplaySearch() {
 
     const TrelmListings& rows = FormatOptions->Listings;
     const size_t n = rows.Count();
-    // Rows reach the view in batches, one insertion per pump, so a million rows
-    // display in a moment while progress and Cancel behave as row by row.
+    // The progress text and the pump are due once per pump interval, not per row:
+    // a text no repaint would show is not worth making. Rows reach the view in
+    // batches a few times a second (each insertion lays the view out again).
+    // Cancel is still tested before every row.
     using Clock = std::chrono::steady_clock;
-    constexpr auto kBatch = std::chrono::milliseconds(10);
-    auto lastBatch = Clock::now() - kBatch;
+    constexpr auto kPump = std::chrono::milliseconds(QtAppServices::kPumpIntervalMs);
+    constexpr auto kBatch = std::chrono::milliseconds(250);
+    auto pumpDue = Clock::now();
+    auto batchDue = pumpDue;
     std::string progress;
     QtAppServices::ResetPumpClock();
     size_t i = 0;
     for (; i < n && !display.CancelRequested(); ++i) {
+        const auto now = Clock::now();
+        if (now < pumpDue)
+            continue;
         char num[24];
         auto end = std::to_chars(num, num + sizeof num, n - i).ptr;
         progress.assign("Files left: ");
@@ -87,11 +94,13 @@ void TfrmPellex::DisplaySearch() {
         progress.append(" File: ");
         progress.append(rows[i].Path);
         display.SetStatusText(progress);
-        if (Clock::now() - lastBatch >= kBatch) {
+        if (now >= batchDue) {
             listingModel_->ShowRows(i + 1);
-            lastBatch = Clock::now();
+            batchDue = now + kBatch;
         }
+        QtAppServices::ResetPumpClock();
         App().ProcessMessages();
+        pumpDue = Clock::now() + kPump;
     }
     listingModel_->ShowRows(i);
     ShowStatusBarText(QString("Total dirs: %1\\Total files: %2")

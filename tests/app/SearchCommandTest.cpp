@@ -56,6 +56,8 @@ protected:
         test::writeFile(tree / "Old/d.txt", std::string(3000, 'd'));
         test::makeDir(tree / "Empty");
         window = std::make_unique<TfrmPellex>();
+        // Shown, so the view still reads rows while the window is destroyed.
+        window->show();
     }
     void TearDown() override {
         window.reset();
@@ -173,21 +175,20 @@ TEST_F(SearchCommand, CancelledWalkStillDisplaysAndReenables) {
 TEST_F(SearchCommand, CancelledDisplayShowsTheRowsSoFarAndAllTotals) {
     TfrmPellex& w = *window;
     std::vector<std::string> progress;
-    int displayPumps = 0;
     pump.onPump = [&] {
         TfrmShowStatus* s = statusWindow(w, "Cancel Display");
-        if (!s)
+        if (!s || s->CancelRequested())
             return;
+        // The row named by the progress text is the last one in the view after Cancel.
         progress.push_back(s->lbShowStat->text().toStdString());
-        if (++displayPumps == 3)
-            s->btnCancelSearch->click();
+        s->btnCancelSearch->click();
     };
     search(tree.path());
-    EXPECT_EQ(w.ListingModel()->rowCount(), 3);
+    ASSERT_EQ(progress.size(), 1u);
+    EXPECT_EQ(progress[0], "Files left: 8 File: " + tree.path() + "/");
+    EXPECT_EQ(w.ListingModel()->rowCount(), 1);
     EXPECT_EQ(w.FormatOptions->Listings.Count(), 8u);
     EXPECT_EQ(w.sbShowHint->currentMessage(), "Total dirs: 2\\Total files: 4");
-    ASSERT_GE(progress.size(), 1u);
-    EXPECT_EQ(progress[0], "Files left: 8 File: " + tree.path() + "/");
     for (QObject* c : w.ResultCommands())
         EXPECT_TRUE(enabled(c));
 }

@@ -1,0 +1,101 @@
+// Times the window's display of a large store, the export writer, and a whole
+// search through the window against the engine walk alone.
+//
+//   pellex_bench_app [TREE]     (TREE: the synthetic tree of pellex_make_tree)
+#include "app/ListingModel.h"
+#include "app/Pellexs.h"
+#include "dialogs/ChosDir.h"
+#include "dialogs/DirectoryList.h"
+#include "output/Export.h"
+#include "platform/QtAppServices.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+using namespace pellex;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+void fillTypicalRows(TrelmListings& rows, size_t n) {
+    std::string path;
+    for (size_t i = 0; i < n; ++i) {
+        path = "/home/user/projects/pellex/src/search/file_" + std::to_string(i) + ".cpp";
+        rows.AppendListing({path, "4:26:12 PM Wed 16 Aug 2000", "9:05:03 AM Tue 2 Feb 1999",
+                            "11:59:59 PM Fri 31 Dec 2004", "Archived/File", "123KB", "123456"});
+    }
+}
+
+void searchThroughWindow(TfrmPellex& w, const std::string& dir) {
+    QTimer::singleShot(0, &w, [dir] {
+        auto* chooser = qobject_cast<TfrmChoose*>(QApplication::activeModalWidget());
+        chooser->dlbChooseDirectory->SetDirectory(dir);
+        chooser->btOKClick();
+    });
+    w.btnChooseDirClick();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Never touch the user's settings.
+    char tmpl[] = "/tmp/pellex-bench-XXXXXX";
+    setenv("XDG_CONFIG_HOME", mkdtemp(tmpl), 1);
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QtAppServices services;
+    SetApp(&services);
+
+    {
+        TrelmFormatOptions o(TrelmFormatOptions::Detached{});
+        fillTypicalRows(o.Listings, 1000000);
+        const char* out =
+            access("/dev/shm", W_OK) == 0 ? "/dev/shm/pellex-bench.csv" : "/tmp/pellex-bench.csv";
+        auto t0 = Clock::now();
+        ExportResult r = WriteListingFile(out, o.Listings, o, ExportType::Comma);
+        std::printf("export of 1000000 rows to %s: %.0f ms (%s)\n", out, msSince(t0),
+                    r == ExportResult::Written ? "written" : "FAILED");
+        unlink(out);
+    }
+    {
+        TfrmPellex w;
+        w.show();
+        fillTypicalRows(w.FormatOptions->Listings, 1000000);
+        auto t0 = Clock::now();
+        w.DisplaySearch();
+        std::printf("display of 1000000 rows: %.0f ms (%d rows in the view)\n", msSince(t0),
+                    w.ListingModel()->rowCount());
+    }
+    if (argc > 1) {
+        const std::string tree = argv[1];
+        TrelmFormatOptions engine(TrelmFormatOptions::Detached{});
+        engine.SearchDirectoryTree(tree + "/"); // warm the cache
+        engine.Listings.ClearListings();
+        engine.FileCount = engine.DirCount = 0;
+        engine.SubTotalBytes = engine.MaxPathLength = 0;
+        auto t0 = Clock::now();
+        engine.SearchDirectoryTree(tree + "/");
+        const double walk = msSince(t0);
+
+        TfrmPellex w;
+        w.show();
+        w.FormatOptions->SetDefaults();
+        t0 = Clock::now();
+        searchThroughWindow(w, tree);
+        const double window = msSince(t0);
+        std::printf("engine walk: %.0f ms, search through the window: %.0f ms, ratio %.2f "
+                    "(%zu rows)\n",
+                    walk, window, window / walk, w.FormatOptions->Listings.Count());
+    }
+    return 0;
+}
