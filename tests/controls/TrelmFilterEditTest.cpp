@@ -108,7 +108,7 @@ TEST(TrelmFilterEdit, TypedCharactersPassOnlyWhenAllowed) {
         edit.setText(c.start);
         for (const Key& k : c.keys)
             Type(edit, k);
-        EXPECT_EQ(edit.text(), c.expected);
+        EXPECT_EQ(edit.text().toStdString(), c.expected.toStdString());
     }
 }
 

@@ -39,7 +39,7 @@ TEST(HelpMe, MissingHelpFileShowsItsMessage) {
             TfrmHelpMe help;
             help.memHelpMe->setPlainText("before");
             help.LoadHelpFileFrom(c.topic, folder);
-            EXPECT_EQ(help.memHelpMe->toPlainText(), c.text);
+            EXPECT_EQ(help.memHelpMe->toPlainText().toStdString(), c.text);
         }
     }
 }
@@ -61,7 +61,7 @@ TEST(HelpMe, LoadsTheFileOfTheTopicLineByLine) {
         SCOPED_TRACE(c.topic);
         TfrmHelpMe help;
         help.LoadHelpFileFrom(c.topic, folder.path());
-        EXPECT_EQ(help.memHelpMe->toPlainText(), c.text);
+        EXPECT_EQ(help.memHelpMe->toPlainText().toStdString(), c.text.toStdString());
         EXPECT_EQ(help.memHelpMe->blockCount(), c.lines);
     }
 }

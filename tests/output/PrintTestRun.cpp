@@ -142,7 +142,7 @@ TEST(PrintRun, LinePositionsAndHiddenColumnsOnTheCanvas) {
     // 47 rows, then the footer one line above the bottom, on both pages.
     EXPECT_EQ(page1[page1.size() - 2].y, (2 + 47) * 93);
     for (size_t p = 0; p < 2; ++p) {
-        const T& footer = canvas.OnPage(p).back();
+        const T footer = canvas.OnPage(p).back();
         EXPECT_EQ(footer.y, 4800 - 93);
         EXPECT_EQ(footer.text, "Page " + std::to_string(p + 1) + " of 2");
     }
