@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
         fillTypicalRows(w.FormatOptions->Listings, 1000000);
         auto t0 = Clock::now();
         w.DisplaySearch();
+        QCoreApplication::processEvents(); // the view lays out what it was given
         std::printf("display of 1000000 rows: %.0f ms (%d rows in the view)\n", msSince(t0),
                     w.ListingModel()->rowCount());
     }
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
         w.FormatOptions->SetDefaults();
         t0 = Clock::now();
         searchThroughWindow(w, tree);
+        QCoreApplication::processEvents();
         const double window = msSince(t0);
         std::printf("engine walk: %.0f ms, search through the window: %.0f ms, ratio %.2f "
                     "(%zu rows)\n",

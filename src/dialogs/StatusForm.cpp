@@ -60,19 +60,28 @@ void TfrmShowStatus::SetCaption(const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));
 }
 
+// Called for every file of a walk: only the text is kept here, and the label
+// takes the latest one when the next pump handles the queued call, which is
+// when it would be drawn anyway.
 void TfrmShowStatus::SetStatusText(std::string_view text) {
-    if (text != text_)
-        setLabel(text);
+    if (text == text_)
+        return;
+    text_.assign(text);
+    if (labelPending_)
+        return;
+    labelPending_ = true;
+    QMetaObject::invokeMethod(this, &TfrmShowStatus::applyText, Qt::QueuedConnection);
 }
 
 void TfrmShowStatus::btnCancelSearchClick() {
     cancelRequested_ = true;
-    setLabel("Canceling search, please wait");
+    text_.assign("Canceling search, please wait");
+    applyText();
 }
 
-void TfrmShowStatus::setLabel(std::string_view text) {
-    text_.assign(text);
-    lbShowStat->setText(OneLine(text));
+void TfrmShowStatus::applyText() {
+    labelPending_ = false;
+    lbShowStat->setText(OneLine(text_));
 }
 
 // Esc and other dismiss requests arrive here: they press the button instead.

@@ -24,7 +24,7 @@ public:
     explicit TfrmShowStatus(QWidget* owner = nullptr);
 
     void SetCaption(const std::string& caption) override;
-    // Only stores the text in the label; it is drawn at the next pump.
+    // Only stores the text; the label shows it from the next pump on.
     void SetStatusText(std::string_view text) override;
     bool CancelRequested() const override { return cancelRequested_; }
 
@@ -39,10 +39,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void setLabel(std::string_view text);
+    void applyText();
 
     bool cancelRequested_ = false;
-    std::string text_; // what the label shows, to skip unchanged texts cheaply
+    std::string text_;          // the latest text, to skip unchanged texts cheaply
+    bool labelPending_ = false; // the label has yet to take text_
 };
 
 } // namespace pellex

@@ -70,6 +70,7 @@ bool DirListing::Open(const std::string& path) {
     }
     fd_ = fd;
     owned_ = true;
+    dos_.Enter(fd);
     return true;
 }
 
@@ -82,6 +83,7 @@ bool DirListing::OpenAt(int dirFd, const char* name) {
     }
     fd_ = fd;
     owned_ = true;
+    dos_.Enter(fd);
     return true;
 }
 
@@ -89,6 +91,7 @@ void DirListing::Attach(int fd) {
     Close();
     fd_ = fd;
     owned_ = false;
+    dos_.Enter(fd);
 }
 
 int DirListing::Release() {
@@ -105,6 +108,7 @@ void DirListing::Close() {
     owned_ = false;
     pos_ = end_ = 0;
     eof_ = false;
+    dos_.Enter(-1);
 }
 
 bool DirListing::Rewind() {
@@ -165,6 +169,13 @@ bool DirListing::Examine(const DirName& name, unsigned want, DirEntry& out) {
     out.LastAccessTime = fileTime(sx, STATX_ATIME, sx.stx_atime);
     out.LastWriteTime = fileTime(sx, STATX_MTIME, sx.stx_mtime);
     out.Size = (sx.stx_mask & STATX_SIZE) ? sx.stx_size : 0;
+    DosInfo dos;
+    if (dos_.Read(name.Name.data(), sx, want & kWantCreation, dos)) {
+        if (dos.HasAttributes)
+            out.Attributes = AttributesFromDos(dos.Attributes, sx);
+        if (dos.HasCreation && (want & kWantCreation))
+            out.CreationTime = dos.CreationTime;
+    }
     return true;
 }
 

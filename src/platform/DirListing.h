@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DosAttrib.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,8 +21,8 @@ inline constexpr uint32_t kAttrTemporary = 0x100;
 inline constexpr uint32_t kAttrCompressed = 0x800;
 inline constexpr uint32_t kAttrOffline = 0x1000;
 
-// The attribute word of one entry: the single place that decides it, so real DOS
-// attributes kept by a file system can take over here.
+// The attribute word of one entry from POSIX facts, where the file system keeps
+// no DOS attributes for it (a listing then takes AttributesFromDos instead).
 uint32_t EntryAttributes(std::string_view name, const struct statx& sx);
 // The bits that follow from the name alone; EntryAttributes always includes them.
 uint32_t NameAttributes(std::string_view name);
@@ -81,6 +83,9 @@ public:
     bool NextName(DirName& out);
     // statx of a name just read; false when it vanished or cannot be examined.
     bool Examine(const DirName& name, unsigned want, DirEntry& out);
+    // Whether NameAttributes decides hidden in this directory: no DOS source
+    // answers here, so a dot name can be passed over without a statx.
+    bool NameDecidesHidden() const { return dos_.NameDecidesHidden(); }
     // Whether a name just read is a directory (statx only when the type is not known).
     bool IsDirectory(const DirName& name);
     // The next entry with all its data; entries that cannot be examined are passed over.
@@ -95,6 +100,7 @@ private:
     std::unique_ptr<char[]> buf_;
     size_t pos_ = 0, end_ = 0;
     bool eof_ = false;
+    DosSources dos_;
 };
 
 } // namespace pellex

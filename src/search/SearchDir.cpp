@@ -136,8 +136,10 @@ template <class BeforeFirst> void TrelmWalk::filePass(BeforeFirst&& beforeFirst)
     while (list_.NextName(n)) {
         if (!first && cancelled())
             break;
-        // Directories and, when they are not shown, dot names need no statx.
-        if (n.Type == DT_DIR || (!o_.ShowHiddenFiles && (NameAttributes(n.Name) & kAttrHidden))) {
+        // Directories need no statx, nor do dot names when hidden files are not
+        // shown and no DOS attributes here could say otherwise.
+        if (n.Type == DT_DIR || (!o_.ShowHiddenFiles && list_.NameDecidesHidden() &&
+                                 (NameAttributes(n.Name) & kAttrHidden))) {
             first = false;
             continue;
         }

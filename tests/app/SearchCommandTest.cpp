@@ -25,9 +25,9 @@ class WatchingPump : public AppServices {
 public:
     std::function<void()> onPump;
     void ProcessMessages() override {
+        QCoreApplication::processEvents();
         if (onPump)
             onPump();
-        QCoreApplication::processEvents();
     }
 };
 

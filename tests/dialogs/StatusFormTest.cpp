@@ -25,7 +25,8 @@ TEST(StatusForm, EscPressesTheButtonAndNothingClosesTheWindow) {
     TfrmShowStatus status;
     status.show();
     status.SetStatusText("/home/ann/a.txt");
-    EXPECT_FALSE(status.close()); // a close request is not a cancel
+    QCoreApplication::processEvents(); // the label follows at the next pump
+    EXPECT_FALSE(status.close());      // a close request is not a cancel
     EXPECT_FALSE(status.CancelRequested());
     EXPECT_EQ(status.lbShowStat->text(), "/home/ann/a.txt");
 
@@ -42,10 +43,12 @@ TEST(StatusForm, EscPressesTheButtonAndNothingClosesTheWindow) {
 TEST(StatusForm, CancelTextGivesWayToTheNextProgressText) {
     TfrmShowStatus status;
     status.SetStatusText("/data/x");
+    QCoreApplication::processEvents(); // the label follows at the next pump
     status.btnCancelSearch->click();
     EXPECT_EQ(status.lbShowStat->text(), kCanceling);
     // The same text as before the cancel must show again, not be skipped as unchanged.
     status.SetStatusText("/data/x");
+    QCoreApplication::processEvents(); // the label follows at the next pump
     EXPECT_EQ(status.lbShowStat->text(), "/data/x");
     EXPECT_TRUE(status.CancelRequested()); // never set back
 }
