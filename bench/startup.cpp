@@ -4,15 +4,24 @@
 //
 //   pellex_startup [--runs N]    whole-process and in-process times over N runs
 //   pellex_startup --grab FILE   one start, the shown window saved as a PNG
+//   pellex_startup --grab FILE --search DIR CHOOSER_FILE
+//                                the same after listing DIR through the directory
+//                                chooser, which is saved as CHOOSER_FILE on the way
 //
 // Run it on a real display (Xvfb will do) to time what a user sees; on a busy
 // machine the CPU time is the steadier figure. Settings go to a fresh temporary
 // folder, never to the user's own.
+#include "app/ListingModel.h"
 #include "app/PellexApp.h"
 #include "app/Pellexs.h"
+#include "dialogs/ChosDir.h"
+#include "platform/Mounts.h"
+#include "platform/Registry.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -79,11 +88,61 @@ struct Run {
     double cpuWindow = 0; // ... up to the main window built
 };
 
+// What a screenshot lists: the chooser opens on dir and is saved before its OK.
+struct SearchShot {
+    const char* dir = nullptr;
+    const char* chooserFile = nullptr;
+};
+
+// The settings a user would have after choosing dir once, and a window wide
+// enough for all seven columns.
+void storeShotSettings(const char* dir) {
+    pellex::Registry reg;
+    if (reg.OpenKey("Software\\Trelm\\Pellex\\ChooseDir", true)) {
+        reg.WriteInteger("LastDrive", pellex::DriveOf(pellex::MountedFileSystems(), dir));
+        reg.WriteString("LastDirectory", dir);
+        reg.WriteInteger("Top", 40);
+        reg.WriteInteger("Left", 40);
+        reg.WriteInteger("Height", 365);
+        reg.WriteInteger("Width", 260);
+        reg.CloseKey();
+    }
+    if (reg.OpenKey("Software\\Trelm\\Pellex\\MainForm", true)) {
+        reg.WriteInteger("Top", 0);
+        reg.WriteInteger("Left", 0);
+        reg.WriteInteger("Height", 440);
+        reg.WriteInteger("Width", 1270);
+        // Every column wide enough for its texts, the path in full.
+        for (int i = 0; i < pellex::ColumnCount; ++i) {
+            static constexpr int kWidths[] = {330, 180, 180, 180, 190, 80, 90};
+            reg.WriteInteger(pellex::ColumnInfoOf(pellex::Column(i)).WidthValue, kWidths[i]);
+        }
+        reg.CloseKey();
+    }
+}
+
+// Saves the chooser once it has painted, then presses its OK.
+void grabChooserThenOK(QObject* context, const char* file, int tries = 0) {
+    auto* chooser = qobject_cast<pellex::TfrmChoose*>(QApplication::activeModalWidget());
+    if (!chooser || !chooser->isVisible()) {
+        if (tries < 100)
+            QTimer::singleShot(50, context, [=] { grabChooserThenOK(context, file, tries + 1); });
+        return;
+    }
+    QTimer::singleShot(500, chooser, [chooser, file] {
+        if (!chooser->grab().save(QString::fromLocal8Bit(file), "PNG"))
+            std::fprintf(stderr, "cannot write %s\n", file);
+        chooser->btOK->click();
+    });
+}
+
 // The child: main() up to the first frame. Writes its times to fd.
-int runOnce(int argc, char** argv, int fd, const char* grabFile) {
+int runOnce(int argc, char** argv, int fd, const char* grabFile, SearchShot shot = {}) {
     const auto t0 = Clock::now();
     Run run;
     pellex::PellexApp app(argc, argv);
+    if (shot.dir)
+        storeShotSettings(shot.dir);
     run.app = msSince(t0);
     run.cpuApp = cpuMs();
     pellex::TfrmPellex window;
@@ -99,8 +158,14 @@ int runOnce(int argc, char** argv, int fd, const char* grabFile) {
             QCoreApplication::quit();
             return;
         }
-        // Rest the pointer on a tool button so that the status bar shows its hint.
-        QCursor::setPos(window.btnSaveAs->mapToGlobal(window.btnSaveAs->rect().center()));
+        if (shot.dir) {
+            // The status bar keeps the totals of the listing.
+            grabChooserThenOK(&window, shot.chooserFile);
+            window.btnChooseDirClick();
+        } else {
+            // Rest the pointer on a tool button so that the status bar shows its hint.
+            QCursor::setPos(window.btnSaveAs->mapToGlobal(window.btnSaveAs->rect().center()));
+        }
         QTimer::singleShot(500, &window, [&] {
             if (!window.grab().save(QString::fromLocal8Bit(grabFile), "PNG")) {
                 std::fprintf(stderr, "cannot write %s\n", grabFile);
@@ -168,6 +233,8 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
         return runOnce(1, argv, std::atoi(argv[2]), nullptr);
     useTemporarySettings();
+    if (argc >= 6 && std::strcmp(argv[1], "--grab") == 0 && std::strcmp(argv[3], "--search") == 0)
+        return runOnce(1, argv, -1, argv[2], {argv[4], argv[5]});
     if (argc >= 3 && std::strcmp(argv[1], "--grab") == 0)
         return runOnce(1, argv, -1, argv[2]);
 

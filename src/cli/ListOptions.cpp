@@ -91,6 +91,9 @@ ParsedArgs ParseListArgs(const QStringList& args, const std::function<TrelmFlags
     if (positional.size() != 1)
         return usage(positional.isEmpty() ? "missing DIRECTORY"
                                           : "only one DIRECTORY can be listed");
+    // An empty name (an unset variable in a script) would list the whole disk from "/".
+    if (positional[0].isEmpty())
+        return usage("DIRECTORY is empty");
     o.directory = QFile::encodeName(positional[0]).toStdString();
     if (p.isSet("output"))
         o.output = QFile::encodeName(p.value("output")).toStdString();

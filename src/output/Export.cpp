@@ -111,6 +111,23 @@ ExportResult WriteListingTo(int fd, const TrelmListings& rows, const TrelmFlags&
     buf.reserve(kFlushAt + 4096);
     AppendTitleLine(buf, columns, type);
 
+    // Where a failed write cuts the file back to, so a full disk leaves whole
+    // lines only; -1 where the output cannot be cut (a pipe, a terminal).
+    off_t wholeLines = ::lseek(fd, 0, SEEK_CUR);
+    auto flush = [&] {
+        if (writeAll(fd, buf)) {
+            if (wholeLines >= 0)
+                wholeLines += off_t(buf.size());
+            buf.clear();
+            return true;
+        }
+        int err = errno;
+        if (wholeLines >= 0)
+            (void)::ftruncate(fd, wholeLines);
+        errno = err;
+        return false;
+    };
+
     const size_t n = rows.Count();
     std::string progress;
     ExportResult result = ExportResult::Written;
@@ -121,11 +138,8 @@ ExportResult WriteListingTo(int fd, const TrelmListings& rows, const TrelmFlags&
         }
         const TrelmFileListing row = rows[i];
         AppendExportLine(buf, row, columns, type);
-        if (buf.size() >= kFlushAt) {
-            if (!writeAll(fd, buf))
-                return ExportResult::WriteFailed;
-            buf.clear();
-        }
+        if (buf.size() >= kFlushAt && !flush())
+            return ExportResult::WriteFailed;
         if (status) {
             char num[24];
             auto end = std::to_chars(num, num + sizeof num, n - i).ptr;
@@ -138,7 +152,7 @@ ExportResult WriteListingTo(int fd, const TrelmListings& rows, const TrelmFlags&
         }
     }
     // Only whole lines are ever in the buffer, so a cancelled file ends on a line end.
-    if (!writeAll(fd, buf))
+    if (!flush())
         return ExportResult::WriteFailed;
     return result;
 }

@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace pellex {
 
@@ -23,6 +24,14 @@ bool sameKey(std::string_view a, std::string_view b) {
                auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
                return lower(x) == lower(y);
            });
+}
+
+std::string folded(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
 }
 
 std::string quote(std::string_view s) {
@@ -201,7 +210,12 @@ std::string Registry::FilePath() {
 
 std::vector<Registry::Key> Registry::Parse(std::string_view text) {
     std::vector<Key> keys;
-    Key* cur = nullptr;
+    // Lookups by folded name keep a large or hostile file linear to read: a
+    // search through the list for every line took minutes on a file of 2 MB.
+    std::unordered_map<std::string, size_t> keyAt;
+    std::vector<std::unordered_map<std::string, size_t>> valueAt;
+    constexpr size_t kNone = size_t(-1);
+    size_t cur = kNone;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -213,31 +227,29 @@ std::vector<Registry::Key> Registry::Parse(std::string_view text) {
             line.remove_suffix(1);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             std::string_view path = line.substr(1, line.size() - 2);
-            cur = nullptr;
+            cur = kNone;
             if (path.substr(0, kRoot.size()) != kRoot)
                 continue; // another hive: not ours
             path.remove_prefix(kRoot.size());
-            auto it = std::find_if(keys.begin(), keys.end(),
-                                   [&](const Key& k) { return sameKey(k.path, path); });
-            if (it == keys.end()) {
+            auto [it, added] = keyAt.try_emplace(folded(path), keys.size());
+            if (added) {
                 keys.push_back(Key{std::string(path), {}});
-                cur = &keys.back();
-            } else {
-                cur = &*it;
+                valueAt.emplace_back();
             }
+            cur = it->second;
             continue;
         }
-        if (!cur || line.empty() || line.front() != '"')
+        if (cur == kNone || line.empty() || line.front() != '"')
             continue;
         auto v = parseValue(line);
         if (!v)
             continue; // a damaged line reads as a missing value
-        auto it = std::find_if(cur->values.begin(), cur->values.end(),
-                               [&](const Value& x) { return sameKey(x.name, v->name); });
-        if (it == cur->values.end())
-            cur->values.push_back(std::move(*v));
+        std::vector<Value>& values = keys[cur].values;
+        auto [it, added] = valueAt[cur].try_emplace(folded(v->name), values.size());
+        if (added)
+            values.push_back(std::move(*v));
         else
-            *it = std::move(*v);
+            values[it->second] = std::move(*v);
     }
     return keys;
 }

@@ -54,6 +54,7 @@ TEST(ListOptions, BadUsageIsRefused) {
     const QStringList cases[] = {
         {},
         {"/a", "/b"},
+        {""},
         {"--format", "xml", "/d"},
         {"--header", "title", "/d"},
         {"--spacing", "1.6", "/d"},

@@ -1,0 +1,80 @@
+# cmake --install and cpack -G DEB.
+#
+# The programs find their data as ../share/pellex from their own folder, so the
+# installed tree works under any prefix, in a DESTDIR staging folder, and after
+# being moved as a whole.
+include(GNUInstallDirs)
+
+if(NOT CMAKE_INSTALL_BINDIR STREQUAL "bin" OR NOT CMAKE_INSTALL_DATADIR STREQUAL "share")
+  message(FATAL_ERROR "The programs look for their data in ../share/pellex beside bin/: "
+                      "keep CMAKE_INSTALL_BINDIR=bin and CMAKE_INSTALL_DATADIR=share.")
+endif()
+
+set(PELLEX_APP_ID example.trelm.Pellex)
+
+install(TARGETS pellex pellex-list RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The same files data/CMakeLists.txt copies into the build tree.
+file(GLOB PELLEX_INSTALL_DATA CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/data/*.txt ${PROJECT_SOURCE_DIR}/data/*.bmp ${PROJECT_SOURCE_DIR}/data/*.png)
+list(FILTER PELLEX_INSTALL_DATA EXCLUDE REGEX "/CMakeLists\\.txt$")
+install(FILES ${PELLEX_INSTALL_DATA} DESTINATION ${CMAKE_INSTALL_DATADIR}/pellex)
+
+install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/${PELLEX_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/${PELLEX_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/icons/hicolor
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+# Man pages go in compressed, as Debian keeps them.
+find_program(PELLEX_GZIP gzip REQUIRED)
+set(PELLEX_MAN_OUTPUTS)
+foreach(page pellex.1 pellex-list.1)
+  set(out ${CMAKE_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${PELLEX_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/data/man/${page} > ${out}
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/man/${page})
+  list(APPEND PELLEX_MAN_OUTPUTS ${out})
+endforeach()
+add_custom_target(pellex_man ALL DEPENDS ${PELLEX_MAN_OUTPUTS})
+install(FILES ${PELLEX_MAN_OUTPUTS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# A plugin the staged-install check loads into the installed window; not installed.
+if(PELLEX_TESTS)
+  add_library(pellex_help_probe MODULE ${PROJECT_SOURCE_DIR}/tests/install/HelpProbe.cpp)
+  set_target_properties(pellex_help_probe PROPERTIES AUTOMOC ON
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/probe/generic)
+  target_link_libraries(pellex_help_probe PRIVATE Qt6::Widgets)
+endif()
+
+set(CPACK_PACKAGE_NAME pellex)
+set(CPACK_PACKAGE_VENDOR Trelm)
+set(CPACK_PACKAGE_CONTACT "Trelm <pellex@trelm.example>")
+set(CPACK_PACKAGE_HOMEPAGE_URL https://www.trelm.example/)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list a folder or a whole tree, then save or print the list")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Trelm Pellex lists a directory, or the whole tree below it, one line per file:\n"
+  "path or name, creation, last-access and last-write times, attributes and\n"
+  "sizes. The listing is saved as comma- or tab-delimited text or printed.\n"
+  "pellex-list writes the same listing from scripts and without a display.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGE_INSTALL_DIRECTORY pellex)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Dependencies from the libraries the programs link (dpkg-dev), else the Qt
+# libraries by name. libqt6gui6 also holds the xcb and offscreen platform plugins.
+find_program(PELLEX_SHLIBDEPS dpkg-shlibdeps)
+if(PELLEX_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), \
+libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4)")
+endif()
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils")
+include(CPack)

@@ -1,0 +1,338 @@
+// The walk at the limits of what a disk and a process can hold: a huge
+// directory under a memory limit, paths past PATH_MAX with few descriptors,
+// link loops, FIFOs and sockets, files that cannot be opened.
+#include "platform/AppServices.h"
+#include "platform/DirListing.h"
+#include "search/Dodirsearch.h"
+
+#include "TestSupport.h"
+
+#include <climits>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using pellex::TrelmFormatOptions;
+namespace t = pellex::test;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+class CountingApp : public pellex::AppServices {
+public:
+    void MessageBox(const std::string& text, const std::string& caption) override {
+        boxes.push_back(caption + ": " + text);
+    }
+    std::vector<std::string> boxes;
+};
+
+// Runs body in a child process, with limits and rights the test process must
+// keep, and a bound on its time; returns what it reported.
+std::string inChild(const std::function<std::string()>& body, unsigned seconds = 60) {
+    int p[2];
+    if (::pipe(p) != 0)
+        return "pipe failed";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(p[0]);
+        ::alarm(seconds);
+        std::string out = body();
+        for (size_t done = 0; done < out.size();) {
+            ssize_t n = ::write(p[1], out.data() + done, out.size() - done);
+            if (n <= 0)
+                ::_exit(2);
+            done += size_t(n);
+        }
+        ::_exit(0);
+    }
+    ::close(p[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;)
+        out.append(buf, size_t(n));
+    ::close(p[0]);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    if (WIFSIGNALED(st))
+        return "child killed by signal " + std::to_string(WTERMSIG(st)) + ": " + out;
+    return WIFEXITED(st) && WEXITSTATUS(st) == 0 ? out : "child failed: " + out;
+}
+
+bool dropCapabilities() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// Removes name below dirFd with everything in it, one step at a time, so paths
+// longer than PATH_MAX go too.
+void removeAt(int dirFd, const char* name) {
+    int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        std::vector<std::string> names;
+        if (DIR* d = ::fdopendir(::dup(fd))) {
+            while (struct dirent* e = ::readdir(d))
+                if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
+                    names.emplace_back(e->d_name);
+            ::closedir(d);
+        }
+        for (const std::string& n : names)
+            removeAt(fd, n.c_str());
+        ::close(fd);
+        ::unlinkat(dirFd, name, AT_REMOVEDIR);
+    } else {
+        ::unlinkat(dirFd, name, 0);
+    }
+}
+
+// A folder on a memory file system where there is one: a million entries on a
+// disk mounted with discard take minutes to remove.
+class ScratchDir {
+public:
+    ScratchDir() {
+        char shm[] = "/dev/shm/pellex-limit-XXXXXX";
+        if (::mkdtemp(shm)) {
+            path_ = shm;
+        } else {
+            path_ = fallback_.path() + "/scratch";
+            t::makeDir(path_);
+        }
+    }
+    ~ScratchDir() { removeAt(AT_FDCWD, path_.c_str()); }
+    const std::string& path() const { return path_; }
+
+private:
+    t::TempDir fallback_;
+    std::string path_;
+};
+
+size_t vmSizeBytes() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            return size_t(std::stoull(line.substr(7))) * 1024;
+    return 0;
+}
+
+TEST(WalkLimit, MillionEntriesWithinTheStoreBudget) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+    constexpr int kEntries = 1000000;
+    ScratchDir scratch;
+    const std::string big = scratch.path() + "/big";
+    t::makeDir(big);
+    {
+        // Hard links: a million names at the cost of directory entries only.
+        int fd = ::open(big.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        int f = ::openat(fd, "entry-0000000", O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_EQ(::write(f, "12345", 5), 5);
+        ::close(f);
+        char name[32];
+        for (int i = 1; i < kEntries; ++i) {
+            std::snprintf(name, sizeof name, "entry-%07d", i);
+            ASSERT_EQ(::linkat(fd, "entry-0000000", fd, name, 0), 0) << i;
+        }
+        ::close(fd);
+    }
+    // Every column on: about 130 bytes of text a row. The store may hold that
+    // plus its index and block slack, nothing like a heap string per field.
+    constexpr size_t kBudget = size_t(256) << 20;
+    std::string out = inChild(
+        [&] {
+            struct rlimit lim;
+            lim.rlim_cur = lim.rlim_max = vmSizeBytes() + kBudget;
+            if (::setrlimit(RLIMIT_AS, &lim) != 0)
+                return std::string("setrlimit failed");
+            CountingApp app;
+            pellex::SetApp(&app);
+            TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
+            try {
+                o.SearchDirectoryTree(big + "/");
+            } catch (const std::bad_alloc&) {
+                return "out of memory after " + std::to_string(o.Listings.Count()) + " rows";
+            }
+            const size_t rows = o.Listings.Count();
+            const auto last = o.Listings[rows - 2];
+            return "files " + std::to_string(o.FileCount) + " rows " + std::to_string(rows) +
+                   " boxes " + std::to_string(app.boxes.size()) + " last " +
+                   std::string(last.Path.substr(last.Path.size() - 13)) + " " +
+                   std::string(last.SizeByte) + " bytes/row " +
+                   std::to_string(o.Listings.ReservedBytes() / rows);
+        },
+        120);
+    // One heading, a million files, one sub-total.
+    ASSERT_EQ(out.substr(0, out.find(" last")), "files 1000000 rows 1000002 boxes 0") << out;
+    EXPECT_NE(out.find(" 5 bytes/row"), std::string::npos) << out;
+    RecordProperty("result", out);
+}
+
+TEST(WalkLimit, LongNamesPastPathMaxWithThirtyTwoDescriptors) {
+    t::TempDir dir;
+    const std::string name(255, 'n');
+    const std::string fileName = std::string(254, 'f') + "\xe9"; // not UTF-8 either
+    constexpr int kDepth = 40;                                   // about 10 KB of path
+    {
+        int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int i = 0; i < kDepth && fd >= 0; ++i) {
+            ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+            int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+            if (i % 10 == 9) {
+                int f = ::openat(fd, fileName.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+                ASSERT_EQ(::write(f, "abc", 3), 3);
+                ::close(f);
+            }
+        }
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    std::string out = inChild([&] {
+        struct rlimit lim = {32, 32};
+        if (::setrlimit(RLIMIT_NOFILE, &lim) != 0)
+            return std::string("setrlimit failed");
+        CountingApp app;
+        pellex::SetApp(&app);
+        TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
+        o.SearchDirectoryTree(dir.path() + "/");
+        std::string report = "files " + std::to_string(o.FileCount) + " dirs " +
+                             std::to_string(o.DirCount) + " boxes " +
+                             std::to_string(app.boxes.size()) + "\n";
+        for (size_t i = 0; i < o.Listings.Count(); ++i) {
+            const auto row = o.Listings[i];
+            if (!row.Path.ends_with(fileName))
+                continue;
+            report += std::to_string(row.Path.size()) + " " + std::string(row.SizeByte) + "\n";
+        }
+        return report;
+    });
+    std::string expected = "files 4 dirs 4 boxes 0\n";
+    for (int level = 10; level <= kDepth; level += 10) {
+        size_t length = dir.path().size() + 1 + size_t(level) * 256 + fileName.size();
+        if (level == kDepth) {
+            ASSERT_GT(length, size_t(2 * PATH_MAX));
+        }
+        expected += std::to_string(length) + " 3\n";
+    }
+    EXPECT_EQ(out, expected);
+}
+
+TEST(WalkLimit, LinkLoopsAreListedNeverEntered) {
+    t::TempDir dir;
+    t::makeDir(dir / "sub");
+    t::writeFile(dir / "sub/file", "x");
+    for (auto [link, target] :
+         {std::pair{"sub/self", "."}, std::pair{"sub/up", ".."}, std::pair{"sub/loop", "loop"},
+          std::pair{"sub/a", "b"}, std::pair{"sub/b", "a"}, std::pair{"root", "/"}})
+        ASSERT_EQ(::symlink(target, (dir / link).c_str()), 0) << link;
+    std::string out = inChild([&] {
+        CountingApp app;
+        pellex::SetApp(&app);
+        TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
+        o.ShowFullPath = false;
+        o.SearchDirectoryTree(dir.path() + "/");
+        std::string report = "files " + std::to_string(o.FileCount) + " dirs " +
+                             std::to_string(o.DirCount) + " boxes " +
+                             std::to_string(app.boxes.size());
+        // A loop given as the place to start is the program's own failure.
+        TrelmFormatOptions start{TrelmFormatOptions::Detached{}};
+        start.SearchDirectoryTree(dir / "sub/loop/");
+        for (const std::string& box : app.boxes)
+            report += "\n" + box;
+        return report;
+    });
+    EXPECT_EQ(out, "files 7 dirs 2 boxes 0\nInvalid: Invalid search parameters");
+}
+
+TEST(WalkLimit, FifosAndSocketsAreListedWithoutBeingOpened) {
+    t::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = dir / "sock";
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    sockPath.copy(addr.sun_path, sockPath.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(sock);
+    // Opening the FIFO for reading would wait for a writer that never comes; the
+    // child's time bound turns that into a failure.
+    std::string out = inChild(
+        [&] {
+            TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
+            o.ShowFullPath = false;
+            o.SearchDirectoryTree(dir.path() + "/");
+            o.SearchDirectory(dir.path() + "/");
+            std::string report;
+            for (size_t i = 0; i < o.Listings.Count(); ++i) {
+                const auto row = o.Listings[i];
+                if (row.Path == "pipe" || row.Path == "sock")
+                    report += std::string(row.Path) + " " + std::string(row.Attribute) + "\n";
+            }
+            return report;
+        },
+        20);
+    const std::string system = TrelmFormatOptions::FormatAttributes(pellex::kAttrSystem);
+    std::string walk = "pipe " + system + "\nsock " + system + "\n";
+    if (out.find("sock") < out.find("pipe"))
+        walk = "sock " + system + "\npipe " + system + "\n";
+    EXPECT_EQ(out, walk + walk);
+}
+
+TEST(WalkLimit, FilesThatCannotBeOpenedAreListedWithTheirData) {
+    t::TempDir dir;
+    t::writeFile(dir / "locked", std::string(1234, 'x'));
+    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0), 0);
+    std::string out = inChild([&] {
+        if (!dropCapabilities())
+            return std::string("skip: cannot drop capabilities");
+        if (::open((dir / "locked").c_str(), O_RDONLY | O_CLOEXEC) >= 0)
+            return std::string("skip: mode bits do not block this process");
+        CountingApp app;
+        pellex::SetApp(&app);
+        TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
+        o.ShowFullPath = false;
+        o.SearchDirectoryTree(dir.path() + "/");
+        std::string report = "boxes " + std::to_string(app.boxes.size());
+        for (size_t i = 0; i < o.Listings.Count(); ++i)
+            if (o.Listings[i].Path == "locked")
+                report += " locked " + std::string(o.Listings[i].Attribute) + " " +
+                          std::string(o.Listings[i].SizeByte);
+        return report;
+    });
+    if (out.rfind("skip:", 0) == 0)
+        GTEST_SKIP() << out;
+    EXPECT_EQ(out, "boxes 0 locked " +
+                       TrelmFormatOptions::FormatAttributes(pellex::kAttrArchive |
+                                                            pellex::kAttrReadOnly) +
+                       " " + pellex::FormatSizeBytes(1234));
+}
+
+} // namespace
