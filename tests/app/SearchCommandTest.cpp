@@ -4,11 +4,13 @@
 #include "app/Pellexs.h"
 #include "dialogs/ChosDir.h"
 #include "dialogs/DirectoryList.h"
+#include "dialogs/FormatMe.h"
 #include "dialogs/StatusForm.h"
 #include "platform/AppServices.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -134,6 +136,28 @@ TEST_F(SearchCommand, ListsTheChosenTreeAndShowsTheTotals) {
     EXPECT_EQ(second[3], "Sub Total = 3000 Bytes");
     EXPECT_EQ(w.FormatOptions->Listings.Count(), 4u);
     EXPECT_EQ(w.sbShowHint->currentMessage(), "Total dirs: 1\\Total files: 2");
+}
+
+TEST_F(SearchCommand, TheNextSearchFollowsTheFormatWindow) {
+    TfrmPellex& w = *window;
+    QTimer::singleShot(0, &w, [] {
+        auto* format = qobject_cast<TfrmFormat*>(QApplication::activeModalWidget());
+        ASSERT_NE(format, nullptr);
+        format->cbIncSubDirs->setChecked(false);
+        format->cbFileSizeB->setChecked(false);
+        format->cbShowFullPath->setChecked(false);
+        format->close();
+    });
+    w.btnFormatClick();
+    search(tree.path());
+    auto* model = w.ListingModel();
+    std::vector<std::string> paths = shownPaths();
+    // One level now: the sub-directories are rows of their own, and no sizes in bytes.
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "--> Old"), paths.end());
+    EXPECT_EQ(std::find(paths.begin(), paths.end(), "c.txt"), paths.end());
+    for (int r = 0; r < model->rowCount(); ++r)
+        EXPECT_EQ(model->index(r, int(Column::SizeByte)).data().toString(), "") << r;
+    EXPECT_EQ(model->index(1, int(Column::SizeKB)).data().toString().endsWith("KB"), true);
 }
 
 TEST_F(SearchCommand, CancelOrCloseInTheChooserChangesNothing) {
