@@ -2,10 +2,12 @@
 // search through the window against the engine walk alone.
 //
 //   pellex_bench_app [TREE]     (TREE: the synthetic tree of pellex_make_tree)
+//   pellex_bench_app --grab-format FILE   the format window saved as a PNG
 #include "app/ListingModel.h"
 #include "app/Pellexs.h"
 #include "dialogs/ChosDir.h"
 #include "dialogs/DirectoryList.h"
+#include "dialogs/FormatMe.h"
 #include "output/Export.h"
 #include "platform/QtAppServices.h"
 
@@ -53,6 +55,14 @@ int main(int argc, char** argv) {
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    if (argc > 2 && std::string(argv[1]) == "--grab-format") {
+        // The format window as a user first sees it, saved as a picture.
+        TfrmFormat format;
+        format.show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        return format.grab().save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+    }
     QtAppServices services;
     SetApp(&services);
 
