@@ -1,6 +1,7 @@
 #include "platform/DosAttrib.h"
 
 #include "platform/DirListing.h"
+#include "platform/HexWord.h"
 
 #include <cerrno>
 #include <endian.h>
@@ -63,19 +64,7 @@ private:
 std::optional<uint32_t> parseHex(std::string_view s) {
     if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
         s.remove_prefix(2);
-    if (s.empty() || s.size() > 8)
-        return std::nullopt;
-    uint32_t v = 0;
-    for (char c : s) {
-        int d = (c >= '0' && c <= '9')   ? c - '0'
-                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                         : -1;
-        if (d < 0)
-            return std::nullopt;
-        v = v << 4 | uint32_t(d);
-    }
-    return v;
+    return HexWord(s);
 }
 
 // Zero means never set; a top bit set is no time either.

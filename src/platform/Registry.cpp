@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include "platform/HexWord.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -107,19 +109,10 @@ std::optional<Registry::Value> parseValue(std::string_view line) {
     if (rest.substr(0, kDword.size()) == kDword) {
         std::string_view hex = rest.substr(kDword.size());
         // Exactly eight digits, so a line cut short is not misread as a smaller number.
-        if (hex.size() != 8)
+        auto n = hex.size() == 8 ? HexWord(hex) : std::nullopt;
+        if (!n)
             return std::nullopt;
-        uint32_t n = 0;
-        for (char c : hex) {
-            int d = (c >= '0' && c <= '9')   ? c - '0'
-                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                             : -1;
-            if (d < 0)
-                return std::nullopt;
-            n = n << 4 | uint32_t(d);
-        }
-        v.dword = n;
+        v.dword = *n;
         return v;
     }
     size_t spos = 0;
