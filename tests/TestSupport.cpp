@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <linux/capability.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace pellex::test {
@@ -89,6 +92,43 @@ void setTimes(const std::string& path, int64_t atime, int64_t mtime) {
     struct timespec ts[2] = {{atime, 0}, {mtime, 0}};
     if (::utimensat(AT_FDCWD, path.c_str(), ts, AT_SYMLINK_NOFOLLOW) != 0)
         throw std::runtime_error("cannot set times of " + path);
+}
+
+std::string inChild(const std::function<std::string()>& body, unsigned seconds) {
+    int p[2];
+    if (::pipe(p) != 0)
+        return "pipe failed";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(p[0]);
+        if (seconds > 0)
+            ::alarm(seconds);
+        std::string out = body();
+        for (size_t done = 0; done < out.size();) {
+            ssize_t n = ::write(p[1], out.data() + done, out.size() - done);
+            if (n <= 0)
+                ::_exit(2);
+            done += size_t(n);
+        }
+        ::_exit(0);
+    }
+    ::close(p[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;)
+        out.append(buf, size_t(n));
+    ::close(p[0]);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    if (WIFSIGNALED(st))
+        return "child killed by signal " + std::to_string(WTERMSIG(st)) + ": " + out;
+    return WIFEXITED(st) && WEXITSTATUS(st) == 0 ? out : "child failed: " + out;
+}
+
+bool dropCapabilities() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 } // namespace pellex::test

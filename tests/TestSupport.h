@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace pellex::test {
@@ -41,5 +42,12 @@ void makeDir(const std::string& path);
 // Sets last access and last write time (seconds since 1970, UTC).
 void setTimes(const std::string& path, int64_t atime, int64_t mtime);
 void removeTree(const std::string& path);
+
+// Runs body in a forked child (for limits and rights the test process must keep)
+// and returns what it reported, or why the child failed. seconds > 0 bounds the
+// child's run with an alarm.
+std::string inChild(const std::function<std::string()>& body, unsigned seconds = 0);
+// Drops every capability of the calling process (so root is bound by mode bits).
+bool dropCapabilities();
 
 } // namespace pellex::test

@@ -27,6 +27,8 @@
 
 using pellex::TrelmFormatOptions;
 namespace t = pellex::test;
+using pellex::test::dropCapabilities;
+using pellex::test::inChild;
 
 namespace {
 
@@ -52,41 +54,6 @@ public:
 
 // Runs body in a child process, with limits and rights the test process must
 // keep, and a bound on its time; returns what it reported.
-std::string inChild(const std::function<std::string()>& body, unsigned seconds = 60) {
-    int p[2];
-    if (::pipe(p) != 0)
-        return "pipe failed";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(p[0]);
-        ::alarm(seconds);
-        std::string out = body();
-        for (size_t done = 0; done < out.size();) {
-            ssize_t n = ::write(p[1], out.data() + done, out.size() - done);
-            if (n <= 0)
-                ::_exit(2);
-            done += size_t(n);
-        }
-        ::_exit(0);
-    }
-    ::close(p[1]);
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;)
-        out.append(buf, size_t(n));
-    ::close(p[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    if (WIFSIGNALED(st))
-        return "child killed by signal " + std::to_string(WTERMSIG(st)) + ": " + out;
-    return WIFEXITED(st) && WEXITSTATUS(st) == 0 ? out : "child failed: " + out;
-}
-
-bool dropCapabilities() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2] = {};
-    return ::syscall(SYS_capset, &header, data) == 0;
-}
 
 // Removes name below dirFd with everything in it, one step at a time, so paths
 // longer than PATH_MAX go too.
@@ -213,25 +180,27 @@ TEST(WalkLimit, LongNamesPastPathMaxWithThirtyTwoDescriptors) {
         ASSERT_GE(fd, 0);
         ::close(fd);
     }
-    std::string out = inChild([&] {
-        struct rlimit lim = {32, 32};
-        if (::setrlimit(RLIMIT_NOFILE, &lim) != 0)
-            return std::string("setrlimit failed");
-        CountingApp app;
-        pellex::SetApp(&app);
-        TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
-        o.SearchDirectoryTree(dir.path() + "/");
-        std::string report = "files " + std::to_string(o.FileCount) + " dirs " +
-                             std::to_string(o.DirCount) + " boxes " +
-                             std::to_string(app.boxes.size()) + "\n";
-        for (size_t i = 0; i < o.Listings.Count(); ++i) {
-            const auto row = o.Listings[i];
-            if (!row.Path.ends_with(fileName))
-                continue;
-            report += std::to_string(row.Path.size()) + " " + std::string(row.SizeByte) + "\n";
-        }
-        return report;
-    });
+    std::string out = inChild(
+        [&] {
+            struct rlimit lim = {32, 32};
+            if (::setrlimit(RLIMIT_NOFILE, &lim) != 0)
+                return std::string("setrlimit failed");
+            CountingApp app;
+            pellex::SetApp(&app);
+            TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
+            o.SearchDirectoryTree(dir.path() + "/");
+            std::string report = "files " + std::to_string(o.FileCount) + " dirs " +
+                                 std::to_string(o.DirCount) + " boxes " +
+                                 std::to_string(app.boxes.size()) + "\n";
+            for (size_t i = 0; i < o.Listings.Count(); ++i) {
+                const auto row = o.Listings[i];
+                if (!row.Path.ends_with(fileName))
+                    continue;
+                report += std::to_string(row.Path.size()) + " " + std::string(row.SizeByte) + "\n";
+            }
+            return report;
+        },
+        60);
     std::string expected = "files 4 dirs 4 boxes 0\n";
     for (int level = 10; level <= kDepth; level += 10) {
         size_t length = dir.path().size() + 1 + size_t(level) * 256 + fileName.size();
@@ -251,22 +220,24 @@ TEST(WalkLimit, LinkLoopsAreListedNeverEntered) {
          {std::pair{"sub/self", "."}, std::pair{"sub/up", ".."}, std::pair{"sub/loop", "loop"},
           std::pair{"sub/a", "b"}, std::pair{"sub/b", "a"}, std::pair{"root", "/"}})
         ASSERT_EQ(::symlink(target, (dir / link).c_str()), 0) << link;
-    std::string out = inChild([&] {
-        CountingApp app;
-        pellex::SetApp(&app);
-        TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
-        o.ShowFullPath = false;
-        o.SearchDirectoryTree(dir.path() + "/");
-        std::string report = "files " + std::to_string(o.FileCount) + " dirs " +
-                             std::to_string(o.DirCount) + " boxes " +
-                             std::to_string(app.boxes.size());
-        // A loop given as the place to start is the program's own failure.
-        TrelmFormatOptions start{TrelmFormatOptions::Detached{}};
-        start.SearchDirectoryTree(dir / "sub/loop/");
-        for (const std::string& box : app.boxes)
-            report += "\n" + box;
-        return report;
-    });
+    std::string out = inChild(
+        [&] {
+            CountingApp app;
+            pellex::SetApp(&app);
+            TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
+            o.ShowFullPath = false;
+            o.SearchDirectoryTree(dir.path() + "/");
+            std::string report = "files " + std::to_string(o.FileCount) + " dirs " +
+                                 std::to_string(o.DirCount) + " boxes " +
+                                 std::to_string(app.boxes.size());
+            // A loop given as the place to start is the program's own failure.
+            TrelmFormatOptions start{TrelmFormatOptions::Detached{}};
+            start.SearchDirectoryTree(dir / "sub/loop/");
+            for (const std::string& box : app.boxes)
+                report += "\n" + box;
+            return report;
+        },
+        60);
     EXPECT_EQ(out, "files 7 dirs 2 boxes 0\nInvalid: Invalid search parameters");
 }
 
@@ -310,23 +281,25 @@ TEST(WalkLimit, FilesThatCannotBeOpenedAreListedWithTheirData) {
     t::TempDir dir;
     t::writeFile(dir / "locked", std::string(1234, 'x'));
     ASSERT_EQ(::chmod((dir / "locked").c_str(), 0), 0);
-    std::string out = inChild([&] {
-        if (!dropCapabilities())
-            return std::string("skip: cannot drop capabilities");
-        if (::open((dir / "locked").c_str(), O_RDONLY | O_CLOEXEC) >= 0)
-            return std::string("skip: mode bits do not block this process");
-        CountingApp app;
-        pellex::SetApp(&app);
-        TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
-        o.ShowFullPath = false;
-        o.SearchDirectoryTree(dir.path() + "/");
-        std::string report = "boxes " + std::to_string(app.boxes.size());
-        for (size_t i = 0; i < o.Listings.Count(); ++i)
-            if (o.Listings[i].Path == "locked")
-                report += " locked " + std::string(o.Listings[i].Attribute) + " " +
-                          std::string(o.Listings[i].SizeByte);
-        return report;
-    });
+    std::string out = inChild(
+        [&] {
+            if (!dropCapabilities())
+                return std::string("skip: cannot drop capabilities");
+            if (::open((dir / "locked").c_str(), O_RDONLY | O_CLOEXEC) >= 0)
+                return std::string("skip: mode bits do not block this process");
+            CountingApp app;
+            pellex::SetApp(&app);
+            TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
+            o.ShowFullPath = false;
+            o.SearchDirectoryTree(dir.path() + "/");
+            std::string report = "boxes " + std::to_string(app.boxes.size());
+            for (size_t i = 0; i < o.Listings.Count(); ++i)
+                if (o.Listings[i].Path == "locked")
+                    report += " locked " + std::string(o.Listings[i].Attribute) + " " +
+                              std::string(o.Listings[i].SizeByte);
+            return report;
+        },
+        60);
     if (out.rfind("skip:", 0) == 0)
         GTEST_SKIP() << out;
     EXPECT_EQ(out, "boxes 0 locked " +

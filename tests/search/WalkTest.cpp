@@ -22,6 +22,9 @@
 using pellex::TrelmFormatOptions;
 namespace t = pellex::test;
 
+using pellex::test::dropCapabilities;
+using pellex::test::inChild;
+
 namespace {
 
 // Records what the walk asks of the application; may act on a given pump.
@@ -403,35 +406,6 @@ TEST_F(Walk, AwkwardNamesAreKeptByteForByte) {
     EXPECT_EQ(opts.MaxPathLength, 10u); // each invalid byte is one character
 }
 
-// Runs body in a child process (for limits and rights the test process must
-// keep) and returns what it reported.
-std::string inChild(const std::function<std::string()>& body) {
-    int p[2];
-    if (::pipe(p) != 0)
-        return "pipe failed";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(p[0]);
-        std::string out = body();
-        for (size_t done = 0; done < out.size();) {
-            ssize_t n = ::write(p[1], out.data() + done, out.size() - done);
-            if (n <= 0)
-                ::_exit(2);
-            done += size_t(n);
-        }
-        ::_exit(0);
-    }
-    ::close(p[1]);
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;)
-        out.append(buf, size_t(n));
-    ::close(p[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    return WIFEXITED(st) && WEXITSTATUS(st) == 0 ? out : "child failed: " + out;
-}
-
 std::string report(const TrelmFormatOptions& o, const RecordingApp& app) {
     std::string out;
     for (const Row& r : rows(o))
@@ -540,12 +514,6 @@ TEST_F(Walk, ParentMovedAwayIsFoundAgainFromAnAncestor) {
     EXPECT_TRUE(moved);
     EXPECT_EQ(opts.FileCount, 4);
     EXPECT_TRUE(app.boxes.empty());
-}
-
-bool dropCapabilities() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2] = {};
-    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 TEST_F(Walk, UnlistableDirectory) {
