@@ -4,10 +4,10 @@
 //   pellex_bench_app [TREE]     (TREE: the synthetic tree of pellex_make_tree)
 //   pellex_bench_app --grab-format FILE   the format window saved as a PNG
 #include "app/ListingModel.h"
-#include "app/Pellexs.h"
-#include "dialogs/ChosDir.h"
-#include "dialogs/DirectoryList.h"
-#include "dialogs/FormatMe.h"
+#include "app/MainWindow.h"
+#include "dialogs/DirectoryChooser.h"
+#include "dialogs/FolderList.h"
+#include "dialogs/FormatWindow.h"
 #include "output/Export.h"
 #include "platform/QtAppServices.h"
 
@@ -28,19 +28,19 @@ double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-void fillTypicalRows(TrelmListings& rows, size_t n) {
+void fillTypicalRows(ListingStore& rows, size_t n) {
     std::string path;
     for (size_t i = 0; i < n; ++i) {
         path = "/home/user/projects/pellex/src/search/file_" + std::to_string(i) + ".cpp";
-        rows.AppendListing({path, "4:26:12 PM Wed 16 Aug 2000", "9:05:03 AM Tue 2 Feb 1999",
-                            "11:59:59 PM Fri 31 Dec 2004", "Archived/File", "123KB", "123456"});
+        rows.append({path, "4:26:12 PM Wed 16 Aug 2000", "9:05:03 AM Tue 2 Feb 1999",
+                     "11:59:59 PM Fri 31 Dec 2004", "Archived/File", "123KB", "123456"});
     }
 }
 
-void searchThroughWindow(TfrmPellex& w, const std::string& dir) {
+void searchThroughWindow(MainWindow& w, const std::string& dir) {
     QTimer::singleShot(0, &w, [dir] {
-        auto* chooser = qobject_cast<TfrmChoose*>(QApplication::activeModalWidget());
-        chooser->dlbChooseDirectory->SetDirectory(dir);
+        auto* chooser = qobject_cast<DirectoryChooser*>(QApplication::activeModalWidget());
+        chooser->dlbChooseDirectory->setDirectory(dir);
         chooser->btOKClick();
     });
     w.btnChooseDirClick();
@@ -57,57 +57,57 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc > 2 && std::string(argv[1]) == "--grab-format") {
         // The format window as a user first sees it, saved as a picture.
-        TfrmFormat format;
+        FormatWindow format;
         format.show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
         return format.grab().save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
     }
     QtAppServices services;
-    SetApp(&services);
+    setAppServices(&services);
 
     {
-        TrelmFormatOptions o(TrelmFormatOptions::Detached{});
-        fillTypicalRows(o.Listings, 1000000);
+        Search o;
+        fillTypicalRows(o.rows, 1000000);
         const char* out =
             access("/dev/shm", W_OK) == 0 ? "/dev/shm/pellex-bench.csv" : "/tmp/pellex-bench.csv";
         auto t0 = Clock::now();
-        ExportResult r = WriteListingFile(out, o.Listings, o, ExportType::Comma);
+        ExportResult r = writeListingFile(out, o.rows, o, ExportType::Comma);
         std::printf("export of 1000000 rows to %s: %.0f ms (%s)\n", out, msSince(t0),
                     r == ExportResult::Written ? "written" : "FAILED");
         unlink(out);
     }
     {
-        TfrmPellex w;
+        MainWindow w;
         w.show();
-        fillTypicalRows(w.FormatOptions->Listings, 1000000);
+        fillTypicalRows(w.search().rows, 1000000);
         auto t0 = Clock::now();
         w.DisplaySearch();
         QCoreApplication::processEvents(); // the view lays out what it was given
         std::printf("display of 1000000 rows: %.0f ms (%d rows in the view)\n", msSince(t0),
-                    w.ListingModel()->rowCount());
+                    w.listingModel()->rowCount());
     }
     if (argc > 1) {
         const std::string tree = argv[1];
-        TrelmFormatOptions engine(TrelmFormatOptions::Detached{});
-        engine.SearchDirectoryTree(tree + "/"); // warm the cache
-        engine.Listings.ClearListings();
-        engine.FileCount = engine.DirCount = 0;
-        engine.SubTotalBytes = engine.MaxPathLength = 0;
+        Search engine;
+        engine.searchTree(tree + "/"); // warm the cache
+        engine.rows.clear();
+        engine.fileCount = engine.dirCount = 0;
+        engine.subTotalBytes = engine.maxPathLength = 0;
         auto t0 = Clock::now();
-        engine.SearchDirectoryTree(tree + "/");
+        engine.searchTree(tree + "/");
         const double walk = msSince(t0);
 
-        TfrmPellex w;
+        MainWindow w;
         w.show();
-        w.FormatOptions->SetDefaults();
+        w.search().options = {};
         t0 = Clock::now();
         searchThroughWindow(w, tree);
         QCoreApplication::processEvents();
         const double window = msSince(t0);
         std::printf("engine walk: %.0f ms, search through the window: %.0f ms, ratio %.2f "
                     "(%zu rows)\n",
-                    walk, window, window / walk, w.FormatOptions->Listings.Count());
+                    walk, window, window / walk, w.search().rows.size());
     }
     return 0;
 }

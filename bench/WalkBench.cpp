@@ -5,7 +5,7 @@
 //   pellex_bench_walk DIR [benchmark options]   compare and report
 //   pellex_bench_walk --walk-once DIR            one walk, for strace -c
 
-#include "search/Dodirsearch.h"
+#include "search/Search.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -18,33 +18,33 @@ namespace {
 std::string treeDir;
 
 // What a status window costs the walk: the calls, not the painting.
-class NullStatus : public pellex::TrelmStatus {
+class NullStatus : public pellex::SearchStatus {
 public:
-    void SetCaption(const std::string&) override {}
-    void SetStatusText(std::string_view text) override { last_ = text.size(); }
-    bool CancelRequested() const override { return false; }
+    void setCaption(const std::string&) override {}
+    void setStatusText(std::string_view text) override { last_ = text.size(); }
+    bool cancelRequested() const override { return false; }
 
 private:
     size_t last_ = 0;
 };
 
-void walkOnce(pellex::TrelmFormatOptions& o, NullStatus& status) {
-    o.Listings.ClearListings();
-    o.FileCount = o.DirCount = 0;
-    o.SubTotalBytes = 0;
-    o.MaxPathLength = 0;
-    o.StatusWindow = &status;
-    o.SearchDirectoryTree(treeDir);
+void walkOnce(pellex::Search& o, NullStatus& status) {
+    o.rows.clear();
+    o.fileCount = o.dirCount = 0;
+    o.subTotalBytes = 0;
+    o.maxPathLength = 0;
+    o.status = &status;
+    o.searchTree(treeDir);
 }
 
 void BM_PellexTreeWalk(benchmark::State& state) {
-    pellex::TrelmFormatOptions o{pellex::TrelmFormatOptions::Detached{}};
+    pellex::Search o;
     NullStatus status;
     for (auto _ : state)
         walkOnce(o, status);
-    state.counters["rows"] = double(o.Listings.Count());
-    state.counters["files"] = o.FileCount;
-    state.counters["bytes/row"] = double(o.Listings.ReservedBytes()) / double(o.Listings.Count());
+    state.counters["rows"] = double(o.rows.size());
+    state.counters["files"] = o.fileCount;
+    state.counters["bytes/row"] = double(o.rows.reservedBytes()) / double(o.rows.size());
 }
 
 void runCommand(benchmark::State& state, const std::string& command) {
@@ -68,24 +68,24 @@ void BM_StoreBytesPerRow(benchmark::State& state) {
     const int rows = 1000000;
     double bytesPerRow = 0, textPerRow = 0;
     for (auto _ : state) {
-        pellex::TrelmListings store;
+        pellex::ListingStore store;
         std::string path;
         size_t text = 0;
         for (int i = 0; i < rows; ++i) {
             path = "/home/user/projects/src/module" + std::to_string(i % 97) + "/file" +
                    std::to_string(i) + ".cpp";
-            pellex::TrelmFileListing row{path,
-                                         "16:26:12 Wed 16 Aug 2000",
-                                         "9:05:03 Tue 2 Feb 1999",
-                                         "23:59:59 Fri 31 Dec 2004",
-                                         "Archived/File",
-                                         "988KB",
-                                         "987654"};
+            pellex::ListingRow row{path,
+                                   "16:26:12 Wed 16 Aug 2000",
+                                   "9:05:03 Tue 2 Feb 1999",
+                                   "23:59:59 Fri 31 Dec 2004",
+                                   "Archived/File",
+                                   "988KB",
+                                   "987654"};
             for (int c = 0; c < pellex::ColumnCount; ++c)
-                text += row.Field(pellex::Column(c)).size();
-            store.AppendListing(row);
+                text += row.field(pellex::Column(c)).size();
+            store.append(row);
         }
-        bytesPerRow = double(store.ReservedBytes()) / rows;
+        bytesPerRow = double(store.reservedBytes()) / rows;
         textPerRow = double(text) / rows;
     }
     state.counters["bytes/row"] = bytesPerRow;
@@ -110,10 +110,10 @@ public:
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--walk-once") {
         treeDir = std::string(argv[2]) + "/";
-        pellex::TrelmFormatOptions o{pellex::TrelmFormatOptions::Detached{}};
+        pellex::Search o;
         NullStatus status;
         walkOnce(o, status);
-        std::printf("rows %zu files %d dirs %d\n", o.Listings.Count(), o.FileCount, o.DirCount);
+        std::printf("rows %zu files %d dirs %d\n", o.rows.size(), o.fileCount, o.dirCount);
         return 0;
     }
     benchmark::Initialize(&argc, argv);
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     treeDir = std::string(argv[1]) + "/";
     // Warm the cache before anything is timed.
     {
-        pellex::TrelmFormatOptions o{pellex::TrelmFormatOptions::Detached{}};
+        pellex::Search o;
         NullStatus status;
         walkOnce(o, status);
     }

@@ -11,12 +11,12 @@
 // Run it on a real display (Xvfb will do) to time what a user sees; on a busy
 // machine the CPU time is the steadier figure. Settings go to a fresh temporary
 // folder, never to the user's own.
+#include "app/Application.h"
 #include "app/ListingModel.h"
-#include "app/PellexApp.h"
-#include "app/Pellexs.h"
-#include "dialogs/ChosDir.h"
+#include "app/MainWindow.h"
+#include "dialogs/DirectoryChooser.h"
 #include "platform/Mounts.h"
-#include "platform/Registry.h"
+#include "platform/SettingsStore.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -97,33 +97,33 @@ struct SearchShot {
 // The settings a user would have after choosing dir once, and a window wide
 // enough for all seven columns.
 void storeShotSettings(const char* dir) {
-    pellex::Registry reg;
-    if (reg.OpenKey("Software\\Trelm\\Pellex\\ChooseDir", true)) {
-        reg.WriteInteger("LastDrive", pellex::DriveOf(pellex::MountedFileSystems(), dir));
-        reg.WriteString("LastDirectory", dir);
-        reg.WriteInteger("Top", 40);
-        reg.WriteInteger("Left", 40);
-        reg.WriteInteger("Height", 365);
-        reg.WriteInteger("Width", 260);
-        reg.CloseKey();
+    pellex::SettingsStore reg;
+    if (reg.openKey("Software\\Trelm\\Pellex\\ChooseDir", true)) {
+        reg.writeInteger("LastDrive", pellex::driveOf(pellex::mountedFileSystems(), dir));
+        reg.writeString("LastDirectory", dir);
+        reg.writeInteger("Top", 40);
+        reg.writeInteger("Left", 40);
+        reg.writeInteger("Height", 365);
+        reg.writeInteger("Width", 260);
+        reg.closeKey();
     }
-    if (reg.OpenKey("Software\\Trelm\\Pellex\\MainForm", true)) {
-        reg.WriteInteger("Top", 0);
-        reg.WriteInteger("Left", 0);
-        reg.WriteInteger("Height", 440);
-        reg.WriteInteger("Width", 1270);
+    if (reg.openKey("Software\\Trelm\\Pellex\\MainForm", true)) {
+        reg.writeInteger("Top", 0);
+        reg.writeInteger("Left", 0);
+        reg.writeInteger("Height", 440);
+        reg.writeInteger("Width", 1270);
         // Every column wide enough for its texts, the path in full.
         for (int i = 0; i < pellex::ColumnCount; ++i) {
             static constexpr int kWidths[] = {330, 180, 180, 180, 190, 80, 90};
-            reg.WriteInteger(pellex::ColumnInfoOf(pellex::Column(i)).WidthValue, kWidths[i]);
+            reg.writeInteger(pellex::columnInfo(pellex::Column(i)).WidthValue, kWidths[i]);
         }
-        reg.CloseKey();
+        reg.closeKey();
     }
 }
 
 // Saves the chooser once it has painted, then presses its OK.
 void grabChooserThenOK(QObject* context, const char* file, int tries = 0) {
-    auto* chooser = qobject_cast<pellex::TfrmChoose*>(QApplication::activeModalWidget());
+    auto* chooser = qobject_cast<pellex::DirectoryChooser*>(QApplication::activeModalWidget());
     if (!chooser || !chooser->isVisible()) {
         if (tries < 100)
             QTimer::singleShot(50, context, [=] { grabChooserThenOK(context, file, tries + 1); });
@@ -140,12 +140,12 @@ void grabChooserThenOK(QObject* context, const char* file, int tries = 0) {
 int runOnce(int argc, char** argv, int fd, const char* grabFile, SearchShot shot = {}) {
     const auto t0 = Clock::now();
     Run run;
-    pellex::PellexApp app(argc, argv);
+    pellex::Application app(argc, argv);
     if (shot.dir)
         storeShotSettings(shot.dir);
     run.app = msSince(t0);
     run.cpuApp = cpuMs();
-    pellex::TfrmPellex window;
+    pellex::MainWindow window;
     run.window = msSince(t0);
     run.cpuWindow = cpuMs();
     FirstFrame probe(&window, [&] {

@@ -8,10 +8,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view value(reinterpret_cast<const char*>(data), size);
-    const auto info = pellex::DecodeSambaDosAttrib(value);
+    const auto info = pellex::decodeSambaDosAttrib(value);
     if (!info)
         return 0;
-    const auto again = pellex::DecodeSambaDosAttrib(value);
+    const auto again = pellex::decodeSambaDosAttrib(value);
     if (!again || again->Attributes != info->Attributes ||
         again->CreationTime != info->CreationTime)
         std::abort();

@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         args << QString::fromLocal8Bit(p, stop - p);
         p = stop + 1;
     }
-    pellex::TrelmFlags stored;
-    stored.ShowDayName = false;
-    const pellex::ParsedArgs r = pellex::ParseListArgs(args, [&] { return stored; });
+    pellex::FormatOptions stored;
+    stored.showDayName = false;
+    const pellex::ParsedArgs r = pellex::parseListArgs(args, [&] { return stored; });
     switch (r.outcome) {
     case pellex::ParsedArgs::Usage:
         if (r.error.empty())

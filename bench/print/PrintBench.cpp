@@ -19,24 +19,23 @@ int main(int argc, char** argv) {
     const long rows = argc > 1 ? std::atol(argv[1]) : 100000;
     const std::string out = argc > 2 ? argv[2] : "/tmp/pellex_print_bench.pdf";
 
-    TrelmFormatOptions options(TrelmFormatOptions::Detached{});
+    Search options;
     std::string path;
     for (long i = 0; i < rows; ++i) {
         if (i % 50 == 0) {
             path = "/srv/data/project" + std::to_string(i / 50) + "/";
-            options.Listings.AppendListing({path, "", "", "", "Directory", "", ""});
+            options.rows.append({path, "", "", "", "Directory", "", ""});
             continue;
         }
         if (i % 50 == 49) {
-            options.Listings.AppendListing({"Sub Total = 1234567 Bytes", "", "", "", "", "", ""});
+            options.rows.append({"Sub Total = 1234567 Bytes", "", "", "", "", "", ""});
             continue;
         }
         const std::string name = path + "file_" + std::to_string(i) + ".txt";
         const std::string size = std::to_string(i * 37 % 1000000);
-        options.Listings.AppendListing({name, "13:45:10 Unknown", "8:01:59 3/5/1999",
-                                        "13:45:10 Unknown", "Archived/File",
-                                        std::to_string(i * 37 % 1000) + "KB", size});
-        options.MaxPathLength = std::max<uint32_t>(options.MaxPathLength, uint32_t(name.size()));
+        options.rows.append({name, "13:45:10 Unknown", "8:01:59 3/5/1999", "13:45:10 Unknown",
+                             "Archived/File", std::to_string(i * 37 % 1000) + "KB", size});
+        options.maxPathLength = std::max<uint32_t>(options.maxPathLength, uint32_t(name.size()));
     }
 
     QPrinter printer(QPrinter::HighResolution);
@@ -49,18 +48,18 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     const PrintResult result =
-        PrintListing(printer, options.Listings, options, options.MaxPathLength, request);
+        printListing(printer, options.rows, options, options.maxPathLength, request);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (result != PrintResult::Printed) {
         std::fprintf(stderr, "printing failed\n");
         return 1;
     }
-    const int pages = CountPages(
-        options.Listings.Count(),
+    const int pages = countPages(
+        options.rows.size(),
         [&] {
-            PageMetrics m = ReadPageMetrics(printer);
-            ApplyOrientation(m, PageOrientation::Landscape);
+            PageMetrics m = readPageMetrics(printer);
+            applyOrientation(m, PageOrientation::Landscape);
             return m;
         }(),
         true, true);

@@ -133,7 +133,7 @@ QPixmap paint(const GlyphDesign& design, int scale, bool disabled) {
 
 } // namespace
 
-QIcon GlyphIcon(Glyph glyph) {
+QIcon glyphIcon(Glyph glyph) {
     const GlyphDesign design = designOf(glyph);
     QIcon icon;
     for (int scale : {1, 2}) {

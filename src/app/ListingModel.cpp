@@ -23,43 +23,43 @@ constexpr size_t kMaxRows = INT_MAX;
 
 } // namespace
 
-const ColumnInfo& ColumnInfoOf(Column c) {
+const ColumnInfo& columnInfo(Column c) {
     return kColumns[int(c)];
 }
 
-TrelmListingModel::TrelmListingModel(const TrelmListings& rows, QObject* parent)
+ListingModel::ListingModel(const ListingStore& rows, QObject* parent)
     : QAbstractTableModel(parent), rows_(rows) {}
 
-int TrelmListingModel::rowCount(const QModelIndex& parent) const {
+int ListingModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(shown_);
 }
 
-int TrelmListingModel::columnCount(const QModelIndex& parent) const {
+int ListingModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QVariant TrelmListingModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || size_t(index.row()) >= std::min(shown_, rows_.Count()))
+QVariant ListingModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || size_t(index.row()) >= std::min(shown_, rows_.size()))
         return {};
     const auto column = Column(index.column());
     switch (role) {
     case Qt::DisplayRole: {
         // Names that are not UTF-8 show with replacement characters; the store
         // keeps their bytes for the export.
-        std::string_view text = rows_[size_t(index.row())].Field(column);
+        std::string_view text = rows_[size_t(index.row())].field(column);
         return QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
     case Qt::TextAlignmentRole:
-        return int(ColumnInfoOf(column).Align);
+        return int(columnInfo(column).Align);
     default:
         return {};
     }
 }
 
-QVariant TrelmListingModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant ListingModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
-    const ColumnInfo& info = ColumnInfoOf(Column(section));
+    const ColumnInfo& info = columnInfo(Column(section));
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromLatin1(info.Caption);
@@ -70,8 +70,8 @@ QVariant TrelmListingModel::headerData(int section, Qt::Orientation orientation,
     }
 }
 
-void TrelmListingModel::ShowRows(size_t n) {
-    n = std::min({n, rows_.Count(), kMaxRows});
+void ListingModel::showRows(size_t n) {
+    n = std::min({n, rows_.size(), kMaxRows});
     if (n > shown_) {
         beginInsertRows(QModelIndex(), int(shown_), int(n - 1));
         shown_ = n;
@@ -83,7 +83,7 @@ void TrelmListingModel::ShowRows(size_t n) {
     }
 }
 
-void TrelmListingModel::Clear() {
+void ListingModel::clear() {
     if (shown_ == 0)
         return;
     beginResetModel();

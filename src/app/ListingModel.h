@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/Listings.h"
+#include "search/ListingStore.h"
 
 #include <QAbstractTableModel>
 
@@ -13,14 +13,14 @@ struct ColumnInfo {
     int DesignedWidth;
     const char* WidthValue; // value name under the main window's settings key
 };
-const ColumnInfo& ColumnInfoOf(Column c);
+const ColumnInfo& columnInfo(Column c);
 
 // The list view's rows: the first ShownRows() rows of the result store, read in
 // place, so a million rows cost no more than the store already holds.
-class TrelmListingModel : public QAbstractTableModel {
+class ListingModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit TrelmListingModel(const TrelmListings& rows, QObject* parent = nullptr);
+    explicit ListingModel(const ListingStore& rows, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -30,13 +30,13 @@ public:
 
     // Shows the first n stored rows (never more than are stored). Growing adds
     // the new rows in one insertion, so the view updates once per batch.
-    void ShowRows(size_t n);
+    void showRows(size_t n);
     // Shows no rows. Call it before the store is cleared.
-    void Clear();
-    size_t ShownRows() const { return shown_; }
+    void clear();
+    size_t shownRows() const { return shown_; }
 
 private:
-    const TrelmListings& rows_;
+    const ListingStore& rows_;
     size_t shown_ = 0;
 };
 

@@ -1,11 +1,11 @@
-#include "app/PellexApp.h"
-#include "app/Pellexs.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
 
 int main(int argc, char** argv) {
-    pellex::PellexApp app(argc, argv);
+    pellex::Application app(argc, argv);
     // Whatever escapes the window's life is shown; the program still ends with 0.
-    pellex::Guarded([] {
-        pellex::TfrmPellex window;
+    pellex::guarded([] {
+        pellex::MainWindow window;
         window.show();
         QApplication::exec();
     });

@@ -23,13 +23,13 @@ void onInterrupt(int) {
 }
 
 // Progress on a terminal, and Ctrl+C as the Cancel button.
-class CliStatus : public TrelmStatus {
+class CliStatus : public SearchStatus {
 public:
     explicit CliStatus(bool show) : show_(show) {}
     ~CliStatus() override { clearLine(); }
 
-    void SetCaption(const std::string& caption) override { caption_ = caption; }
-    void SetStatusText(std::string_view text) override {
+    void setCaption(const std::string& caption) override { caption_ = caption; }
+    void setStatusText(std::string_view text) override {
         if (!show_)
             return;
         auto now = std::chrono::steady_clock::now();
@@ -43,8 +43,8 @@ public:
         std::fprintf(stderr, "\r\033[K%s", line.c_str());
         shown_ = true;
     }
-    bool CancelRequested() const override { return interrupted != 0; }
-    void ListingFailed(std::string_view path) override {
+    bool cancelRequested() const override { return interrupted != 0; }
+    void listingFailed(std::string_view path) override {
         clearLine();
         std::fprintf(stderr, "Invalid search parameters: %.*s\n", int(path.size()), path.data());
         ++failures;
@@ -71,29 +71,25 @@ private:
 // directory already.
 class QuietServices : public AppServices {
 public:
-    void MessageBox(const std::string&, const std::string&) override {}
+    void messageBox(const std::string&, const std::string&) override {}
 };
 
 int usageError(const std::string& error) {
     std::fprintf(stderr, "pellex-list: %s\n%s", error.c_str(),
-                 ListUsage().toLocal8Bit().constData());
+                 listUsage().toLocal8Bit().constData());
     return 2;
 }
 
 } // namespace
 
-int RunList(const QStringList& args) {
+int runList(const QStringList& args) {
     interrupted = 0;
-    ParsedArgs parsed = ParseListArgs(args, [] {
-        TrelmFormatOptions stored(TrelmFormatOptions::Detached{});
-        stored.LoadFlags();
-        return TrelmFlags(stored);
-    });
+    ParsedArgs parsed = parseListArgs(args, [] { return loadFormatOptions(); });
     switch (parsed.outcome) {
     case ParsedArgs::Usage:
         return usageError(parsed.error);
     case ParsedArgs::Help:
-        std::fputs(ListUsage().toLocal8Bit().constData(), stdout);
+        std::fputs(listUsage().toLocal8Bit().constData(), stdout);
         return 0;
     case ParsedArgs::Version:
         std::printf("pellex-list %s\n", PELLEX_VERSION);
@@ -103,11 +99,10 @@ int RunList(const QStringList& args) {
     }
     const ListOptions& o = parsed.options;
 
-    TrelmFormatOptions engine(TrelmFormatOptions::Detached{});
-    static_cast<TrelmFlags&>(engine) = o.flags;
+    Search engine(o.flags);
     CliStatus status(!o.quiet && ::isatty(STDERR_FILENO));
     QuietServices services;
-    AppServices* previous = SetApp(&services);
+    AppServices* previous = setAppServices(&services);
     struct sigaction sa {};
     sa.sa_handler = onInterrupt;
     sigemptyset(&sa.sa_mask);
@@ -117,14 +112,14 @@ int RunList(const QStringList& args) {
     std::string path = o.directory;
     if (path.empty() || path.back() != '/')
         path += '/';
-    engine.StatusWindow = &status;
-    if (engine.IncSubDirs)
-        engine.SearchDirectoryTree(path);
+    engine.status = &status;
+    if (engine.options.includeSubDirs)
+        engine.searchTree(path);
     else
-        engine.SearchDirectory(path);
-    engine.StatusWindow = nullptr;
-    status.SetCaption({});
-    SetApp(previous);
+        engine.searchOneLevel(path);
+    engine.status = nullptr;
+    status.setCaption({});
+    setAppServices(previous);
 
     int exitCode = status.failures > 0 ? 1 : 0;
     auto writeFailed = [&](const std::string& file, int err) {
@@ -136,22 +131,22 @@ int RunList(const QStringList& args) {
         ExportResult r;
         errno = 0;
         if (o.output.empty())
-            r = WriteListingTo(STDOUT_FILENO, engine.Listings, engine, o.type, nullptr);
+            r = writeListingTo(STDOUT_FILENO, engine.rows, engine.options, o.type, nullptr);
         else
-            r = WriteListingFile(o.output, engine.Listings, engine, o.type);
+            r = writeListingFile(o.output, engine.rows, engine.options, o.type);
         if (r != ExportResult::Written)
             writeFailed(o.output.empty() ? "standard output" : o.output, errno ? errno : EIO);
     }
     if (!o.pdf.empty()) {
         std::string error;
-        if (!PrintListingPdf(o, engine, path, error)) {
+        if (!printListingPdf(o, engine, path, error)) {
             std::fprintf(stderr, "Could not write file: %s: %s\n", o.pdf.c_str(), error.c_str());
             exitCode = 1;
         }
     }
     if (!o.quiet)
-        std::fprintf(stderr, "Total dirs: %d\\Total files: %d\n", engine.DirCount,
-                     engine.FileCount);
+        std::fprintf(stderr, "Total dirs: %d\\Total files: %d\n", engine.dirCount,
+                     engine.fileCount);
     ::sigaction(SIGINT, &oldSa, nullptr);
     return interrupted ? 130 : exitCode;
 }

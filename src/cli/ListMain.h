@@ -8,10 +8,10 @@
 namespace pellex {
 
 // Runs pellex-list; returns its exit status.
-int RunList(const QStringList& args);
+int runList(const QStringList& args);
 
 // Prints the listing to o.pdf through the print window's run (ListPdf.cpp).
-bool PrintListingPdf(const ListOptions& o, const TrelmFormatOptions& engine,
-                     const std::string& searchPath, std::string& error);
+bool printListingPdf(const ListOptions& o, const Search& engine, const std::string& searchPath,
+                     std::string& error);
 
 } // namespace pellex

@@ -53,11 +53,12 @@ std::optional<double> parseSpacing(const QString& text, bool& ok) {
 
 } // namespace
 
-QString ListUsage() {
+QString listUsage() {
     return Parser().p.helpText();
 }
 
-ParsedArgs ParseListArgs(const QStringList& args, const std::function<TrelmFlags()>& storedFlags) {
+ParsedArgs parseListArgs(const QStringList& args,
+                         const std::function<FormatOptions()>& storedFlags) {
     ParsedArgs r;
     Parser parser;
     QCommandLineParser& p = parser.p;
@@ -85,7 +86,7 @@ ParsedArgs ParseListArgs(const QStringList& args, const std::function<TrelmFlags
         const QString flag = off ? name.mid(3) : name;
         for (int i = 0; i < 15; ++i)
             if (flag == kFlagOptionNames[i])
-                o.flags.*kFormatFlags[i].Flag = !off;
+                o.flags.*kFormatFlags[i].flag = !off;
     }
     const QStringList positional = p.positionalArguments();
     if (positional.size() != 1)

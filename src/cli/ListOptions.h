@@ -1,7 +1,7 @@
 #pragma once
 
 #include "output/Export.h"
-#include "search/Dodirsearch.h"
+#include "search/Search.h"
 
 #include <QStringList>
 #include <functional>
@@ -12,7 +12,7 @@ namespace pellex {
 
 // What pellex-list was asked to do.
 struct ListOptions {
-    TrelmFlags flags;
+    FormatOptions flags;
     std::string directory; // raw bytes, as given
     ExportType type = ExportType::Comma;
     std::string output; // empty: standard output
@@ -34,7 +34,8 @@ struct ParsedArgs {
 extern const char* const kFlagOptionNames[15];
 
 // Parses arguments (argv[0] included). storedFlags is asked only for --saved.
-ParsedArgs ParseListArgs(const QStringList& args, const std::function<TrelmFlags()>& storedFlags);
-QString ListUsage();
+ParsedArgs parseListArgs(const QStringList& args,
+                         const std::function<FormatOptions()>& storedFlags);
+QString listUsage();
 
 } // namespace pellex

@@ -8,8 +8,8 @@
 
 namespace pellex {
 
-bool PrintListingPdf(const ListOptions& o, const TrelmFormatOptions& engine,
-                     const std::string& searchPath, std::string& error) {
+bool printListingPdf(const ListOptions& o, const Search& engine, const std::string& searchPath,
+                     std::string& error) {
     // The printer the print window measures and prints with, writing a PDF file.
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -25,7 +25,7 @@ bool PrintListingPdf(const ListOptions& o, const TrelmFormatOptions& engine,
         std::snprintf(text, sizeof text, "%.2f", *o.spacing);
         request.Spacing = std::string(text) == "-0.00" ? "0.00" : text;
     }
-    switch (PrintListing(printer, engine.Listings, engine, engine.MaxPathLength, request)) {
+    switch (printListing(printer, engine.rows, engine.options, engine.maxPathLength, request)) {
     case PrintResult::Printed:
         return true;
     case PrintResult::NothingToPrint:

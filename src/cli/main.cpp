@@ -20,5 +20,5 @@ int main(int argc, char** argv) {
     }
     QCoreApplication::setApplicationName("pellex-list");
     QCoreApplication::setApplicationVersion(PELLEX_VERSION);
-    return pellex::RunList(args);
+    return pellex::runList(args);
 }

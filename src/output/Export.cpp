@@ -39,7 +39,7 @@ void appendField(std::string& out, std::string_view field, char sep) {
 template <typename FieldOf>
 void appendLine(std::string& out, const std::vector<Column>& columns, ExportType type,
                 FieldOf fieldOf) {
-    const std::string_view sep = ExportSeparator(type);
+    const std::string_view sep = exportSeparator(type);
     for (Column c : columns) {
         appendField(out, fieldOf(c), sep[0]);
         if (c != Column::SizeByte)
@@ -62,29 +62,29 @@ bool writeAll(int fd, std::string_view data) {
 
 } // namespace
 
-std::string_view ExportSeparator(ExportType type) {
+std::string_view exportSeparator(ExportType type) {
     return type == ExportType::Tab ? "\t" : ", ";
 }
 
-std::string_view ExportExtension(ExportType type) {
+std::string_view exportExtension(ExportType type) {
     return type == ExportType::Tab ? ".txt" : ".csv";
 }
 
-std::string_view ExportTitle(Column c) {
+std::string_view exportTitle(Column c) {
     return kTitles[int(c)];
 }
 
-std::vector<Column> ExportColumns(const TrelmFlags& f) {
+std::vector<Column> exportColumns(const FormatOptions& f) {
     std::vector<Column> cols{Column::Path};
-    const bool on[] = {f.ShowCreationTime,   f.ShowLastAccess, f.ShowWrittenLast,
-                       f.ShowFileAttributes, f.ShowFileSizeKB, f.ShowFileSizeByte};
+    const bool on[] = {f.showCreationTime, f.showLastAccess, f.showWrittenLast,
+                       f.showAttributes,   f.showSizeKB,     f.showSizeBytes};
     for (int c = 1; c < ColumnCount; ++c)
         if (on[c - 1])
             cols.push_back(Column(c));
     return cols;
 }
 
-std::string ChangeFileExt(const std::string& name, std::string_view ext) {
+std::string changeFileExtension(const std::string& name, std::string_view ext) {
     size_t slash = name.rfind('/');
     size_t dot = name.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
@@ -92,24 +92,24 @@ std::string ChangeFileExt(const std::string& name, std::string_view ext) {
     return name.substr(0, dot) + std::string(ext);
 }
 
-void AppendExportLine(std::string& out, const TrelmFileListing& row,
-                      const std::vector<Column>& columns, ExportType type) {
-    appendLine(out, columns, type, [&](Column c) { return row.Field(c); });
+void appendExportLine(std::string& out, const ListingRow& row, const std::vector<Column>& columns,
+                      ExportType type) {
+    appendLine(out, columns, type, [&](Column c) { return row.field(c); });
 }
 
-void AppendTitleLine(std::string& out, const std::vector<Column>& columns, ExportType type) {
-    appendLine(out, columns, type, [](Column c) { return ExportTitle(c); });
+void appendTitleLine(std::string& out, const std::vector<Column>& columns, ExportType type) {
+    appendLine(out, columns, type, [](Column c) { return exportTitle(c); });
 }
 
-ExportResult WriteListingTo(int fd, const TrelmListings& rows, const TrelmFlags& flags,
-                            ExportType type, TrelmStatus* status) {
+ExportResult writeListingTo(int fd, const ListingStore& rows, const FormatOptions& flags,
+                            ExportType type, SearchStatus* status) {
     constexpr size_t kFlushAt = size_t(1) << 20;
     if (status)
-        status->SetCaption("Writing to the file, please wait...");
-    const std::vector<Column> columns = ExportColumns(flags);
+        status->setCaption("Writing to the file, please wait...");
+    const std::vector<Column> columns = exportColumns(flags);
     std::string buf;
     buf.reserve(kFlushAt + 4096);
-    AppendTitleLine(buf, columns, type);
+    appendTitleLine(buf, columns, type);
 
     // Where a failed write cuts the file back to, so a full disk leaves whole
     // lines only; -1 where the output cannot be cut (a pipe, a terminal).
@@ -128,16 +128,16 @@ ExportResult WriteListingTo(int fd, const TrelmListings& rows, const TrelmFlags&
         return false;
     };
 
-    const size_t n = rows.Count();
+    const size_t n = rows.size();
     std::string progress;
     ExportResult result = ExportResult::Written;
     for (size_t i = 0; i < n; ++i) {
-        if (status && status->CancelRequested()) {
+        if (status && status->cancelRequested()) {
             result = ExportResult::Cancelled;
             break;
         }
-        const TrelmFileListing row = rows[i];
-        AppendExportLine(buf, row, columns, type);
+        const ListingRow row = rows[i];
+        appendExportLine(buf, row, columns, type);
         if (buf.size() >= kFlushAt && !flush())
             return ExportResult::WriteFailed;
         if (status) {
@@ -146,9 +146,9 @@ ExportResult WriteListingTo(int fd, const TrelmListings& rows, const TrelmFlags&
             progress.assign("Files left: ");
             progress.append(num, end);
             progress.append(" File: ");
-            progress.append(row.Path);
-            status->SetStatusText(progress);
-            App().ProcessMessages();
+            progress.append(row.path);
+            status->setStatusText(progress);
+            appServices().processMessages();
         }
     }
     // Only whole lines are ever in the buffer, so a cancelled file ends on a line end.
@@ -157,14 +157,14 @@ ExportResult WriteListingTo(int fd, const TrelmListings& rows, const TrelmFlags&
     return result;
 }
 
-ExportResult WriteListingFile(const std::string& fileName, const TrelmListings& rows,
-                              const TrelmFlags& flags, ExportType type,
-                              const std::function<TrelmStatus*()>& onOpened) {
+ExportResult writeListingFile(const std::string& fileName, const ListingStore& rows,
+                              const FormatOptions& flags, ExportType type,
+                              const std::function<SearchStatus*()>& onOpened) {
     int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return ExportResult::OpenFailed;
-    TrelmStatus* status = onOpened ? onOpened() : nullptr;
-    ExportResult result = WriteListingTo(fd, rows, flags, type, status);
+    SearchStatus* status = onOpened ? onOpened() : nullptr;
+    ExportResult result = writeListingTo(fd, rows, flags, type, status);
     if (::close(fd) != 0 && result != ExportResult::WriteFailed)
         result = ExportResult::WriteFailed;
     return result;

@@ -6,7 +6,7 @@
 
 namespace pellex {
 
-int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
+int32_t mulDiv(int32_t a, int32_t b, int32_t c) {
     if (c == 0)
         return 0;
     int64_t p = int64_t(a) * b;
@@ -16,17 +16,17 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
     return int32_t(q);
 }
 
-PageMetrics TakePageMetrics(int pointSize, int dpi, int32_t portraitWidth, int32_t portraitHeight) {
+PageMetrics takePageMetrics(int pointSize, int dpi, int32_t portraitWidth, int32_t portraitHeight) {
     PageMetrics m;
-    int32_t h = std::abs(MulDiv(pointSize, dpi, 72));
+    int32_t h = std::abs(mulDiv(pointSize, dpi, 72));
     m.LineHeight = h * 14 / 10;
     m.StartPageWidth = portraitWidth;
     m.StartPageHeight = portraitHeight;
-    ApplyOrientation(m, PageOrientation::Landscape);
+    applyOrientation(m, PageOrientation::Landscape);
     return m;
 }
 
-void ApplyOrientation(PageMetrics& m, PageOrientation orientation) {
+void applyOrientation(PageMetrics& m, PageOrientation orientation) {
     // The landscape page is as high as the portrait page is wide.
     m.PageHeight = orientation == PageOrientation::Portrait ? m.StartPageHeight : m.StartPageWidth;
     // An odd printer may report a line height of 0.
@@ -65,14 +65,14 @@ bool ReadHundredths(std::string_view text, int& hundredths) {
 
 } // namespace
 
-int SpacingTenths(std::string_view spacing) {
+int spacingTenths(std::string_view spacing) {
     int h = 0;
     if (spacing == kDefaultSpacing || !ReadHundredths(spacing, h))
         return 0;
     return std::clamp(h / 10, -15, 15);
 }
 
-std::string StepSpacing(std::string_view spacing, bool up) {
+std::string stepSpacing(std::string_view spacing, bool up) {
     int h = 0;
     ReadHundredths(spacing, h);
     h = std::clamp(h + (up ? 10 : -10), -150, 150);
@@ -85,8 +85,8 @@ std::string StepSpacing(std::string_view spacing, bool up) {
     return text;
 }
 
-int32_t SpacingGap(std::string_view spacing, int32_t timeWidth) {
-    int v = SpacingTenths(spacing);
+int32_t spacingGap(std::string_view spacing, int32_t timeWidth) {
+    int v = spacingTenths(spacing);
     if (v > 0)
         return 3 * (timeWidth / (20 - v));
     if (v < 0)
@@ -94,7 +94,7 @@ int32_t SpacingGap(std::string_view spacing, int32_t timeWidth) {
     return 0;
 }
 
-ColumnSlots ComputeSlots(int32_t pathWidth, int32_t timeWidth, int32_t sizeWidth, int32_t gap) {
+ColumnSlots computeSlots(int32_t pathWidth, int32_t timeWidth, int32_t sizeWidth, int32_t gap) {
     const int32_t widths[ColumnCount - 1] = {pathWidth, timeWidth, timeWidth,
                                              timeWidth, sizeWidth, sizeWidth};
     ColumnSlots x{};
@@ -104,23 +104,18 @@ ColumnSlots ComputeSlots(int32_t pathWidth, int32_t timeWidth, int32_t sizeWidth
     return x;
 }
 
-ColumnSlots ComputeLayout(const TrelmListings& rows, uint32_t maxPathLength,
-                          std::string_view spacing, const MeasureText& measure) {
-    const TrelmFileListing first = rows[0];
-    int32_t a = measure(first.Path, int32_t(std::min<uint32_t>(maxPathLength, INT32_MAX)));
-    int32_t b = measure(first.Created, 20);
+ColumnSlots ComputeLayout(const ListingStore& rows, uint32_t maxPathLength,
+                          std::string_view spacing, const measureText& measure) {
+    const ListingRow first = rows[0];
+    int32_t a = measure(first.path, int32_t(std::min<uint32_t>(maxPathLength, INT32_MAX)));
+    int32_t b = measure(first.created, 20);
     int32_t d = measure("Unknown", 12);
-    return ComputeSlots(a, b, d, SpacingGap(spacing, b));
+    return computeSlots(a, b, d, spacingGap(spacing, b));
 }
 
-std::array<bool, ColumnCount> VisibleColumns(const TrelmFlags& f) {
-    return {true,
-            f.ShowCreationTime,
-            f.ShowLastAccess,
-            f.ShowWrittenLast,
-            f.ShowFileAttributes,
-            f.ShowFileSizeKB,
-            f.ShowFileSizeByte};
+std::array<bool, ColumnCount> visibleColumns(const FormatOptions& f) {
+    return {true,         f.showCreationTime, f.showLastAccess, f.showWrittenLast, f.showAttributes,
+            f.showSizeKB, f.showSizeBytes};
 }
 
 } // namespace pellex

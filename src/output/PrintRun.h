@@ -14,15 +14,15 @@ class PrintCanvas {
 public:
     virtual ~PrintCanvas() = default;
     // Opens the document; false when the printer cannot be used.
-    virtual bool Begin() = 0;
+    virtual bool beginDocument() = 0;
     // Starts page pageNumber of the run (1 right after Begin). A new copy starts
     // again at 1. False when the printer failed.
-    virtual bool BeginPage(int32_t pageNumber) = 0;
-    virtual void TextOut(int32_t x, int32_t y, std::string_view text) = 0;
+    virtual bool beginPage(int32_t pageNumber) = 0;
+    virtual void drawText(int32_t x, int32_t y, std::string_view text) = 0;
     // Finishes the document; false when it could not be completed.
-    virtual bool End() = 0;
+    virtual bool endDocument() = 0;
     // Drops a document that failed half way.
-    virtual void Abort() = 0;
+    virtual void abortDocument() = 0;
 };
 
 // Header and footer choices, by their index in the print window's lists.
@@ -37,35 +37,35 @@ struct PrintSettings {
     int FooterChoice = 0;
     std::string SearchPath;
     int32_t PageCount = 1;
-    bool HeaderOn() const { return HeaderChoice != 0; }
-    bool FooterOn() const { return FooterChoice != 0; }
+    bool headerOn() const { return HeaderChoice != 0; }
+    bool footerOn() const { return FooterChoice != 0; }
 };
 
-std::string_view PrintTitle(Column c);
+std::string_view printTitle(Column c);
 // The text of a header or footer choice on a page.
-std::string PageLineText(int choice, std::string_view searchPath, int32_t pageNumber,
+std::string pageLineText(int choice, std::string_view searchPath, int32_t pageNumber,
                          int32_t pageCount);
 // "Rendered: " i * 100 / n with two decimals, then "%".
-std::string RenderedText(size_t i, size_t n);
+std::string renderedText(size_t i, size_t n);
 
 // Rows a page holds under the page-break rule of the run, at least 1.
-int32_t RowsPerPage(const PageMetrics& metrics, bool headerOn, bool footerOn);
+int32_t rowsPerPage(const PageMetrics& metrics, bool headerOn, bool footerOn);
 // Pages a run of `rows` rows prints; 1 for no rows.
-int32_t CountPages(size_t rows, const PageMetrics& metrics, bool headerOn, bool footerOn);
+int32_t countPages(size_t rows, const PageMetrics& metrics, bool headerOn, bool footerOn);
 
 enum class PrintResult { Printed, NothingToPrint, Failed };
 
 // One print run: rows in store order, titles on every page, the optional header
 // and footer, page breaks by the line counter. It measures nothing.
-class TrelmPrintRun {
+class PrintRun {
 public:
     using StatusFn = std::function<void(const std::string&)>;
 
-    TrelmPrintRun(const PrintSettings& settings, PrintCanvas& canvas);
+    PrintRun(const PrintSettings& settings, PrintCanvas& canvas);
 
     // Prints every row `copies` times, each copy from page 1. status, when set,
     // gets the "Rendered: " text before each row.
-    PrintResult Print(const TrelmListings& rows, const StatusFn& status = {}, int copies = 1);
+    PrintResult print(const ListingStore& rows, const StatusFn& status = {}, int copies = 1);
 
     // Run state, in printer pixels and lines.
     int32_t CurrentY = 0;
@@ -75,16 +75,16 @@ public:
     int32_t SlotIndex = 0;
 
 private:
-    friend int32_t RowsPerPage(const PageMetrics&, bool, bool);
+    friend int32_t rowsPerPage(const PageMetrics&, bool, bool);
 
-    bool StartPage();
-    void PrintRow(const TrelmFileListing& row);
+    bool startPage();
+    void printRow(const ListingRow& row);
     // Moves below the row just printed; true when the page is full.
-    bool EndRow();
-    void PrintColumn(std::string_view text);
-    void PrintTitles();
-    void PrintHeader();
-    void PrintFooter();
+    bool endRow();
+    void printColumn(std::string_view text);
+    void printTitles();
+    void printHeader();
+    void printFooter();
 
     const PrintSettings& s_;
     PrintCanvas& canvas_;

@@ -9,23 +9,23 @@
 
 namespace pellex {
 
-QFont CanvasFont() {
+QFont canvasFont() {
     QFont font = QApplication::font();
     font.setPointSize(kCanvasPointSize);
     return font;
 }
 
-PageMetrics ReadPageMetrics(const QPrinter& printer) {
+PageMetrics readPageMetrics(const QPrinter& printer) {
     QPageLayout layout = printer.pageLayout();
     layout.setOrientation(QPageLayout::Portrait);
     const QRect area = layout.paintRectPixels(printer.resolution());
-    return TakePageMetrics(kCanvasPointSize, printer.resolution(), area.width(), area.height());
+    return takePageMetrics(kCanvasPointSize, printer.resolution(), area.width(), area.height());
 }
 
-int32_t MeasurePrinterText(const QPrinter& printer, std::string_view text, int32_t chars) {
+int32_t measurePrinterText(const QPrinter& printer, std::string_view text, int32_t chars) {
     if (chars <= 0)
         return 0;
-    const QFontMetrics fm(CanvasFont(), &printer);
+    const QFontMetrics fm(canvasFont(), &printer);
     const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
     // Take whole code points, so a surrogate pair is never split.
     qsizetype end = 0;
@@ -41,14 +41,14 @@ PrinterCanvas::PrinterCanvas(QPrinter& printer) : printer_(printer) {}
 
 PrinterCanvas::~PrinterCanvas() {
     if (painter_.isActive())
-        Abort();
+        abortDocument();
 }
 
-int PrinterCanvas::CopiesToPrint() const {
+int PrinterCanvas::copiesToPrint() const {
     return printer_.supportsMultipleCopies() ? 1 : std::max(1, printer_.copyCount());
 }
 
-bool PrinterCanvas::Begin() {
+bool PrinterCanvas::beginDocument() {
     QPaintDevice* device = &printer_;
     if (printer_.outputFormat() == QPrinter::PdfFormat) {
         file_.setFileName(printer_.outputFileName());
@@ -65,16 +65,16 @@ bool PrinterCanvas::Begin() {
     }
     if (!painter_.begin(device)) {
         pdf_.reset();
-        DropFile();
+        dropFile();
         return false;
     }
-    painter_.setFont(CanvasFont());
+    painter_.setFont(canvasFont());
     ascent_ = painter_.fontMetrics().ascent();
     pageStarted_ = false;
     return true;
 }
 
-bool PrinterCanvas::BeginPage(int32_t pageNumber) {
+bool PrinterCanvas::beginPage(int32_t pageNumber) {
     const int from = printer_.fromPage(), to = printer_.toPage();
     drawing_ = from == 0 || (pageNumber >= from && pageNumber <= to);
     if (!drawing_)
@@ -82,44 +82,44 @@ bool PrinterCanvas::BeginPage(int32_t pageNumber) {
     // Opening the painter started the first sheet.
     if (pageStarted_) {
         const bool ok = pdf_ ? pdf_->newPage() : printer_.newPage();
-        if (!ok || Failed())
+        if (!ok || failed())
             return false;
     }
     pageStarted_ = true;
     return true;
 }
 
-void PrinterCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
+void PrinterCanvas::drawText(int32_t x, int32_t y, std::string_view text) {
     if (drawing_)
         painter_.drawText(x, y + ascent_, QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
-bool PrinterCanvas::Failed() const {
+bool PrinterCanvas::failed() const {
     return file_.isOpen() && file_.error() != QFileDevice::NoError;
 }
 
-bool PrinterCanvas::End() {
+bool PrinterCanvas::endDocument() {
     bool ok = painter_.end();
     pdf_.reset();
     if (file_.isOpen()) {
-        ok = file_.flush() && ok && !Failed();
+        ok = file_.flush() && ok && !failed();
         if (ok)
             file_.close();
         else
-            DropFile();
+            dropFile();
     }
     return ok;
 }
 
-void PrinterCanvas::Abort() {
+void PrinterCanvas::abortDocument() {
     if (!pdf_)
         printer_.abort();
     painter_.end();
     pdf_.reset();
-    DropFile();
+    dropFile();
 }
 
-void PrinterCanvas::DropFile() {
+void PrinterCanvas::dropFile() {
     if (!file_.isOpen())
         return;
     file_.close();
@@ -128,28 +128,28 @@ void PrinterCanvas::DropFile() {
         file_.remove();
 }
 
-PrintResult PrintListing(QPrinter& printer, const TrelmListings& rows, const TrelmFlags& flags,
+PrintResult printListing(QPrinter& printer, const ListingStore& rows, const FormatOptions& flags,
                          uint32_t maxPathLength, const PrintRequest& request,
-                         const TrelmPrintRun::StatusFn& status) {
-    if (rows.Count() == 0)
+                         const PrintRun::StatusFn& status) {
+    if (rows.size() == 0)
         return PrintResult::NothingToPrint;
     PrintSettings s;
-    s.Metrics = ReadPageMetrics(printer);
-    ApplyOrientation(s.Metrics, request.Orientation);
+    s.Metrics = readPageMetrics(printer);
+    applyOrientation(s.Metrics, request.Orientation);
     printer.setPageOrientation(request.Orientation == PageOrientation::Portrait
                                    ? QPageLayout::Portrait
                                    : QPageLayout::Landscape);
     s.ColumnX = ComputeLayout(rows, maxPathLength, request.Spacing,
                               [&](std::string_view text, int32_t chars) {
-                                  return MeasurePrinterText(printer, text, chars);
+                                  return measurePrinterText(printer, text, chars);
                               });
-    s.ColumnVisible = VisibleColumns(flags);
+    s.ColumnVisible = visibleColumns(flags);
     s.HeaderChoice = request.HeaderChoice;
     s.FooterChoice = request.FooterChoice;
     s.SearchPath = request.SearchPath;
-    s.PageCount = CountPages(rows.Count(), s.Metrics, s.HeaderOn(), s.FooterOn());
+    s.PageCount = countPages(rows.size(), s.Metrics, s.headerOn(), s.footerOn());
     PrinterCanvas canvas(printer);
-    return TrelmPrintRun(s, canvas).Print(rows, status, canvas.CopiesToPrint());
+    return PrintRun(s, canvas).print(rows, status, canvas.copiesToPrint());
 }
 
 } // namespace pellex

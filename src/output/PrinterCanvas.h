@@ -14,15 +14,15 @@ class QPrinter;
 namespace pellex {
 
 // The printing font: the application's default font at 8 points.
-QFont CanvasFont();
+QFont canvasFont();
 
 // Page metrics of a printer from its resolution and the printable area of its
 // portrait page, whatever orientation it is set to now; set up for landscape.
-PageMetrics ReadPageMetrics(const QPrinter& printer);
+PageMetrics readPageMetrics(const QPrinter& printer);
 
 // Width of the first `chars` characters of a UTF-8 text in the printing font on
 // the printer; each character the text lacks counts as an average character.
-int32_t MeasurePrinterText(const QPrinter& printer, std::string_view text, int32_t chars);
+int32_t measurePrinterText(const QPrinter& printer, std::string_view text, int32_t chars);
 
 // Draws a run on a QPrinter. Only the pages in the printer's page range are put
 // on paper. A PDF file is written through a file of our own, so a failed write
@@ -32,18 +32,18 @@ public:
     explicit PrinterCanvas(QPrinter& printer);
     ~PrinterCanvas() override;
 
-    bool Begin() override;
-    bool BeginPage(int32_t pageNumber) override;
-    void TextOut(int32_t x, int32_t y, std::string_view text) override;
-    bool End() override;
-    void Abort() override;
+    bool beginDocument() override;
+    bool beginPage(int32_t pageNumber) override;
+    void drawText(int32_t x, int32_t y, std::string_view text) override;
+    bool endDocument() override;
+    void abortDocument() override;
 
     // Copies the run must print itself: those the printer cannot make.
-    int CopiesToPrint() const;
+    int copiesToPrint() const;
 
 private:
-    bool Failed() const;
-    void DropFile();
+    bool failed() const;
+    void dropFile();
 
     QPrinter& printer_;
     QFile file_;
@@ -66,8 +66,8 @@ struct PrintRequest {
 
 // Lays out and prints a whole listing on a printer, as the print window does:
 // for callers without a window.
-PrintResult PrintListing(QPrinter& printer, const TrelmListings& rows, const TrelmFlags& flags,
+PrintResult printListing(QPrinter& printer, const ListingStore& rows, const FormatOptions& flags,
                          uint32_t maxPathLength, const PrintRequest& request,
-                         const TrelmPrintRun::StatusFn& status = {});
+                         const PrintRun::StatusFn& status = {});
 
 } // namespace pellex

@@ -9,15 +9,15 @@ AppServices defaultServices;
 AppServices* current = &defaultServices;
 } // namespace
 
-void AppServices::MessageBox(const std::string& text, const std::string& caption) {
+void AppServices::messageBox(const std::string& text, const std::string& caption) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
-AppServices& App() {
+AppServices& appServices() {
     return *current;
 }
 
-AppServices* SetApp(AppServices* services) {
+AppServices* setAppServices(AppServices* services) {
     AppServices* old = current == &defaultServices ? nullptr : current;
     current = services ? services : &defaultServices;
     return old;

@@ -10,12 +10,12 @@ namespace pellex {
 class AppServices {
 public:
     virtual ~AppServices() = default;
-    virtual void ProcessMessages() {}
-    virtual void MessageBox(const std::string& text, const std::string& caption);
+    virtual void processMessages() {}
+    virtual void messageBox(const std::string& text, const std::string& caption);
 };
 
-AppServices& App();
+AppServices& appServices();
 // Installs services (nullptr restores the default); returns the previous ones.
-AppServices* SetApp(AppServices* services);
+AppServices* setAppServices(AppServices* services);
 
 } // namespace pellex

@@ -22,18 +22,18 @@ bool reports(const struct statx& sx, uint64_t attribute) {
 }
 
 uint64_t fileTime(const struct statx& sx, unsigned field, const struct statx_timestamp& ts) {
-    return (sx.stx_mask & field) ? FileTimeFromUnix(ts.tv_sec, ts.tv_nsec) : kFileTimeUnknown;
+    return (sx.stx_mask & field) ? fileTimeFromUnix(ts.tv_sec, ts.tv_nsec) : kFileTimeUnknown;
 }
 
 } // namespace
 
-uint32_t NameAttributes(std::string_view name) {
+uint32_t nameAttributes(std::string_view name) {
     bool dotName = !name.empty() && name[0] == '.' && name != "." && name != "..";
     return dotName ? kAttrHidden : 0;
 }
 
-uint32_t EntryAttributes(std::string_view name, const struct statx& sx) {
-    uint32_t a = NameAttributes(name);
+uint32_t entryAttributes(std::string_view name, const struct statx& sx) {
+    uint32_t a = nameAttributes(name);
     switch (sx.stx_mode & S_IFMT) {
     case S_IFDIR:
         a |= kAttrDirectory;
@@ -58,11 +58,11 @@ uint32_t EntryAttributes(std::string_view name, const struct statx& sx) {
 DirListing::DirListing() : buf_(new char[kBufferSize]) {}
 
 DirListing::~DirListing() {
-    Close();
+    close();
 }
 
-bool DirListing::Open(const std::string& path) {
-    Close();
+bool DirListing::open(const std::string& path) {
+    close();
     int fd = ::open(path.c_str(), kOpenFlags);
     if (fd < 0) {
         error_ = errno;
@@ -70,12 +70,12 @@ bool DirListing::Open(const std::string& path) {
     }
     fd_ = fd;
     owned_ = true;
-    dos_.Enter(fd);
+    dos_.enter(fd);
     return true;
 }
 
-bool DirListing::OpenAt(int dirFd, const char* name) {
-    Close();
+bool DirListing::openAt(int dirFd, const char* name) {
+    close();
     int fd = ::openat(dirFd, name, kOpenFlags | O_NOFOLLOW);
     if (fd < 0) {
         error_ = errno;
@@ -83,35 +83,35 @@ bool DirListing::OpenAt(int dirFd, const char* name) {
     }
     fd_ = fd;
     owned_ = true;
-    dos_.Enter(fd);
+    dos_.enter(fd);
     return true;
 }
 
-void DirListing::Attach(int fd) {
-    Close();
+void DirListing::attach(int fd) {
+    close();
     fd_ = fd;
     owned_ = false;
-    dos_.Enter(fd);
+    dos_.enter(fd);
 }
 
-int DirListing::Release() {
+int DirListing::release() {
     int fd = fd_;
     owned_ = false;
-    Close();
+    close();
     return fd;
 }
 
-void DirListing::Close() {
+void DirListing::close() {
     if (fd_ >= 0 && owned_)
         ::close(fd_);
     fd_ = -1;
     owned_ = false;
     pos_ = end_ = 0;
     eof_ = false;
-    dos_.Enter(-1);
+    dos_.enter(-1);
 }
 
-bool DirListing::Rewind() {
+bool DirListing::rewind() {
     pos_ = end_ = 0;
     eof_ = false;
     if (::lseek(fd_, 0, SEEK_SET) != 0) {
@@ -140,7 +140,7 @@ bool DirListing::fill() {
     return true;
 }
 
-bool DirListing::NextName(DirName& out) {
+bool DirListing::nextName(DirName& out) {
     if (pos_ >= end_ && !fill())
         return false;
     auto* d = reinterpret_cast<const struct dirent64*>(buf_.get() + pos_);
@@ -150,7 +150,7 @@ bool DirListing::NextName(DirName& out) {
     return true;
 }
 
-bool DirListing::Examine(const DirName& name, unsigned want, DirEntry& out) {
+bool DirListing::examine(const DirName& name, unsigned want, DirEntry& out) {
     unsigned mask = STATX_TYPE | STATX_MODE;
     if (want & kWantSize)
         mask |= STATX_SIZE;
@@ -164,7 +164,7 @@ bool DirListing::Examine(const DirName& name, unsigned want, DirEntry& out) {
     if (::statx(fd_, name.Name.data(), kStatFlags, mask, &sx) != 0)
         return false;
     out.Name = name.Name;
-    out.Attributes = EntryAttributes(name.Name, sx);
+    out.Attributes = entryAttributes(name.Name, sx);
     out.CreationTime = fileTime(sx, STATX_BTIME, sx.stx_btime);
     out.LastAccessTime = fileTime(sx, STATX_ATIME, sx.stx_atime);
     out.LastWriteTime = fileTime(sx, STATX_MTIME, sx.stx_mtime);
@@ -172,24 +172,24 @@ bool DirListing::Examine(const DirName& name, unsigned want, DirEntry& out) {
     DosInfo dos;
     if (dos_.Read(name.Name.data(), sx, want & kWantCreation, dos)) {
         if (dos.HasAttributes)
-            out.Attributes = AttributesFromDos(dos.Attributes, sx);
+            out.Attributes = attributesFromDos(dos.Attributes, sx);
         if (dos.HasCreation && (want & kWantCreation))
             out.CreationTime = dos.CreationTime;
     }
     return true;
 }
 
-bool DirListing::IsDirectory(const DirName& name) {
+bool DirListing::isDirectory(const DirName& name) {
     if (name.Type != DT_UNKNOWN)
         return name.Type == DT_DIR;
     struct statx sx;
     return ::statx(fd_, name.Name.data(), kStatFlags, STATX_TYPE, &sx) == 0 && S_ISDIR(sx.stx_mode);
 }
 
-bool DirListing::Next(DirEntry& out, unsigned want) {
+bool DirListing::next(DirEntry& out, unsigned want) {
     DirName name;
-    while (NextName(name)) {
-        if (Examine(name, want, out))
+    while (nextName(name)) {
+        if (examine(name, want, out))
             return true;
     }
     return false;

@@ -23,9 +23,9 @@ inline constexpr uint32_t kAttrOffline = 0x1000;
 
 // The attribute word of one entry from POSIX facts, where the file system keeps
 // no DOS attributes for it (a listing then takes AttributesFromDos instead).
-uint32_t EntryAttributes(std::string_view name, const struct statx& sx);
+uint32_t entryAttributes(std::string_view name, const struct statx& sx);
 // The bits that follow from the name alone; EntryAttributes always includes them.
-uint32_t NameAttributes(std::string_view name);
+uint32_t nameAttributes(std::string_view name);
 
 // statx fields a listing can be asked for beyond type and mode.
 enum : unsigned {
@@ -64,32 +64,32 @@ public:
     DirListing& operator=(const DirListing&) = delete;
 
     // Opens a directory by path, following a link only in the last step.
-    bool Open(const std::string& path);
+    bool open(const std::string& path);
     // Opens a sub-directory relative to an open one; never follows a link.
-    bool OpenAt(int dirFd, const char* name);
+    bool openAt(int dirFd, const char* name);
     // Lists from a descriptor the caller keeps (not closed by Close).
-    void Attach(int fd);
+    void attach(int fd);
     // Hands the descriptor over to the caller; the listing is then closed.
-    int Release();
-    void Close();
+    int release();
+    void close();
     // Back to the first entry, for a second pass over the same directory.
-    bool Rewind();
+    bool rewind();
 
-    bool IsOpen() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
-    int Error() const { return error_; }
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    int error() const { return error_; }
 
     // The next name without examining it; false at the end or on a read error.
-    bool NextName(DirName& out);
+    bool nextName(DirName& out);
     // statx of a name just read; false when it vanished or cannot be examined.
-    bool Examine(const DirName& name, unsigned want, DirEntry& out);
+    bool examine(const DirName& name, unsigned want, DirEntry& out);
     // Whether NameAttributes decides hidden in this directory: no DOS source
     // answers here, so a dot name can be passed over without a statx.
-    bool NameDecidesHidden() const { return dos_.NameDecidesHidden(); }
+    bool nameDecidesHidden() const { return dos_.nameDecidesHidden(); }
     // Whether a name just read is a directory (statx only when the type is not known).
-    bool IsDirectory(const DirName& name);
+    bool isDirectory(const DirName& name);
     // The next entry with all its data; entries that cannot be examined are passed over.
-    bool Next(DirEntry& out, unsigned want = kWantAll);
+    bool next(DirEntry& out, unsigned want = kWantAll);
 
 private:
     bool fill();

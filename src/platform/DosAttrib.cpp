@@ -64,7 +64,7 @@ private:
 std::optional<uint32_t> parseHex(std::string_view s) {
     if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
         s.remove_prefix(2);
-    return HexWord(s);
+    return hexWord(s);
 }
 
 // Zero means never set; a top bit set is no time either.
@@ -149,7 +149,7 @@ bool missing(int error) {
 
 } // namespace
 
-std::optional<DosInfo> DecodeSambaDosAttrib(std::string_view value) {
+std::optional<DosInfo> decodeSambaDosAttrib(std::string_view value) {
     size_t nul = value.find('\0');
     if (nul == std::string_view::npos || nul + 1 == value.size()) {
         auto a = parseHex(value.substr(0, nul));
@@ -220,7 +220,7 @@ std::optional<DosInfo> DecodeSambaDosAttrib(std::string_view value) {
     return d;
 }
 
-uint32_t AttributesFromDos(uint32_t dos, const struct statx& sx) {
+uint32_t attributesFromDos(uint32_t dos, const struct statx& sx) {
     uint32_t a = dos & ~(kAttrDirectory | kAttrNormal);
     if (S_ISDIR(sx.stx_mode))
         a |= kAttrDirectory;
@@ -237,7 +237,7 @@ DosSources::DosSources() {
         procLength_ = std::string::npos;
 }
 
-void DosSources::Enter(int dirFd) {
+void DosSources::enter(int dirFd) {
     dirFd_ = dirFd;
     none_ = dirFd < 0;
     samba_ = Samba::Unknown;
@@ -390,7 +390,7 @@ bool DosSources::readSamba(FileSystem& fs, const char* name, const struct statx&
         return false;
     }
     samba_ = Samba::Present;
-    auto info = DecodeSambaDosAttrib(std::string_view(value, size_t(n)));
+    auto info = decodeSambaDosAttrib(std::string_view(value, size_t(n)));
     if (!info)
         return false;
     out = *info;

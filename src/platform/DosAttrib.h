@@ -19,11 +19,11 @@ struct DosInfo {
 };
 
 // user.DOSATTRIB as Samba stores it; nullopt when short, unknown or damaged.
-std::optional<DosInfo> DecodeSambaDosAttrib(std::string_view value);
+std::optional<DosInfo> decodeSambaDosAttrib(std::string_view value);
 
 // The attribute word of an entry from its DOS attributes: the directory bit
 // follows the entry's real type, and an empty word is "normal".
-uint32_t AttributesFromDos(uint32_t dos, const struct statx& sx);
+uint32_t attributesFromDos(uint32_t dos, const struct statx& sx);
 
 // Where the entries of a listing get their real DOS attributes. The sources a
 // file system can have are chosen once per device (its statfs type); Samba's
@@ -34,10 +34,10 @@ public:
     DosSources();
 
     // The listing now reads the directory open on dirFd (-1: none).
-    void Enter(int dirFd);
+    void enter(int dirFd);
     // Whether this directory is known to have no DOS source, so that hidden
     // follows from the name alone.
-    bool NameDecidesHidden() const { return none_; }
+    bool nameDecidesHidden() const { return none_; }
     // DOS facts of an entry of the current directory, examined with sx; false
     // when no source answers.
     bool Read(const char* name, const struct statx& sx, bool wantCreation, DosInfo& out) {

@@ -27,7 +27,7 @@ void civilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
 
 } // namespace
 
-uint64_t FileTimeFromUnix(int64_t seconds, uint32_t nanoseconds) {
+uint64_t fileTimeFromUnix(int64_t seconds, uint32_t nanoseconds) {
     constexpr int64_t maxSeconds = INT64_MAX / kTicksPerSecond - kFileTimeUnixEpochSeconds - 1;
     if (seconds < -kFileTimeUnixEpochSeconds || seconds > maxSeconds)
         return kFileTimeUnknown;
@@ -35,7 +35,7 @@ uint64_t FileTimeFromUnix(int64_t seconds, uint32_t nanoseconds) {
                     int64_t(nanoseconds / 100));
 }
 
-bool FileTimeToLocalFileTime(uint64_t fileTime, uint64_t& local) {
+bool fileTimeToLocal(uint64_t fileTime, uint64_t& local) {
     if (fileTime & kFileTimeUnknown)
         return false;
     time_t t = time_t(int64_t(fileTime / kTicksPerSecond) - kFileTimeUnixEpochSeconds);
@@ -48,7 +48,7 @@ bool FileTimeToLocalFileTime(uint64_t fileTime, uint64_t& local) {
     return true;
 }
 
-bool FileTimeToSystemTime(uint64_t fileTime, SystemTime& st) {
+bool fileTimeToSystemTime(uint64_t fileTime, SystemTime& st) {
     if (fileTime & kFileTimeUnknown)
         return false;
     const int64_t ticks = int64_t(fileTime);

@@ -23,14 +23,14 @@ inline constexpr int64_t kFileTimeUnixEpochSeconds = 11644473600; // 1601 -> 197
 
 // Seconds and nanoseconds since 1970 as a file time; a time before 1601 or past
 // the range comes out with the top bit set.
-uint64_t FileTimeFromUnix(int64_t seconds, uint32_t nanoseconds);
+uint64_t fileTimeFromUnix(int64_t seconds, uint32_t nanoseconds);
 
 // UTC to local time with the C library's zone rules for that instant (TZ
 // honoured). Fails, leaving local unchanged, for a value with the top bit set.
-bool FileTimeToLocalFileTime(uint64_t fileTime, uint64_t& local);
+bool fileTimeToLocal(uint64_t fileTime, uint64_t& local);
 
 // Proleptic Gregorian split with no zone shift. Fails for a value with the top
 // bit set.
-bool FileTimeToSystemTime(uint64_t fileTime, SystemTime& st);
+bool fileTimeToSystemTime(uint64_t fileTime, SystemTime& st);
 
 } // namespace pellex

@@ -7,7 +7,7 @@
 namespace pellex {
 
 // One to eight hex digits, either case, as a 32-bit word; nothing else is taken.
-inline std::optional<uint32_t> HexWord(std::string_view digits) {
+inline std::optional<uint32_t> hexWord(std::string_view digits) {
     if (digits.empty() || digits.size() > 8)
         return std::nullopt;
     uint32_t v = 0;

@@ -26,13 +26,13 @@ std::string findDataDir() {
 
 } // namespace
 
-std::string DataDir() {
+std::string dataDir() {
     static const std::string dir = findDataDir();
     return dir;
 }
 
-std::string DataFile(const std::string& name) {
-    return DataDir() + "/" + name;
+std::string dataFile(const std::string& name) {
+    return dataDir() + "/" + name;
 }
 
 } // namespace pellex

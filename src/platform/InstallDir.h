@@ -7,8 +7,8 @@ namespace pellex {
 // The folder of the installed data (help texts, button pictures): share/pellex
 // beside the bin/ folder that holds the running program. The build tree has the
 // same layout, so the program finds its data when run from there too.
-std::string DataDir();
+std::string dataDir();
 // DataDir() + "/" + name.
-std::string DataFile(const std::string& name);
+std::string dataFile(const std::string& name);
 
 } // namespace pellex

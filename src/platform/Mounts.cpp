@@ -56,7 +56,7 @@ std::vector<std::string_view> SplitSpaces(std::string_view line) {
 
 } // namespace
 
-bool IsPseudoFileSystem(const Mount& mount) {
+bool isPseudoFileSystem(const Mount& mount) {
     if (std::find(kPseudoTypes.begin(), kPseudoTypes.end(), mount.type) != kPseudoTypes.end())
         return true;
     for (std::string_view tree : {"/proc", "/sys", "/dev"})
@@ -65,7 +65,7 @@ bool IsPseudoFileSystem(const Mount& mount) {
     return (mount.type == "tmpfs" || mount.type == "ramfs") && IsUnder(mount.path, "/run");
 }
 
-std::vector<Mount> ParseMountInfo(std::string_view text) {
+std::vector<Mount> parseMountInfo(std::string_view text) {
     std::vector<Mount> mounts;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -91,17 +91,17 @@ std::vector<Mount> ParseMountInfo(std::string_view text) {
         else
             mounts.push_back(std::move(m));
     }
-    std::erase_if(mounts, [](const Mount& m) { return IsPseudoFileSystem(m); });
+    std::erase_if(mounts, [](const Mount& m) { return isPseudoFileSystem(m); });
     std::sort(mounts.begin(), mounts.end(),
               [](const Mount& a, const Mount& b) { return a.path < b.path; });
     return mounts;
 }
 
-std::vector<Mount> MountedFileSystems() {
+std::vector<Mount> mountedFileSystems() {
     std::ifstream in("/proc/self/mountinfo", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    auto mounts = ParseMountInfo(text.str());
+    auto mounts = parseMountInfo(text.str());
     // Containers bind single files (/etc/hosts); only directories can be listed.
     std::erase_if(mounts, [](const Mount& m) {
         struct stat st;
@@ -111,7 +111,7 @@ std::vector<Mount> MountedFileSystems() {
     return mounts;
 }
 
-int DriveOf(const std::vector<Mount>& mounts, std::string_view path) {
+int driveOf(const std::vector<Mount>& mounts, std::string_view path) {
     int best = -1;
     for (size_t i = 0; i < mounts.size(); ++i) {
         if (IsUnder(path, mounts[i].path) &&

@@ -16,19 +16,19 @@ struct Mount {
 
 // File systems that hold no user files (proc, sysfs, cgroup, ...), and the
 // memory file systems under the system's runtime trees (/dev, /run, /sys, /proc).
-bool IsPseudoFileSystem(const Mount& mount);
+bool isPseudoFileSystem(const Mount& mount);
 
 // Parses the text of /proc/<pid>/mountinfo: pseudo file systems left out, one
 // entry per mount point (the mount on top wins), ordered by mount path.
 // Malformed lines are skipped.
-std::vector<Mount> ParseMountInfo(std::string_view text);
+std::vector<Mount> parseMountInfo(std::string_view text);
 
 // The mounted file systems of this process whose mount point is a directory.
 // Empty when /proc is not available.
-std::vector<Mount> MountedFileSystems();
+std::vector<Mount> mountedFileSystems();
 
 // Position in `mounts` of the mount an absolute path lies on (the longest
 // mount path that is a whole-component prefix of it); -1 when none is.
-int DriveOf(const std::vector<Mount>& mounts, std::string_view path);
+int driveOf(const std::vector<Mount>& mounts, std::string_view path);
 
 } // namespace pellex

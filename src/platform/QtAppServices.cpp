@@ -18,7 +18,7 @@ QtAppServices::BoxRunner& boxRunner() {
 
 } // namespace
 
-void QtAppServices::ProcessMessages() {
+void QtAppServices::processMessages() {
     const auto now = Clock::now();
     if (lastPump != Clock::time_point::min() &&
         now - lastPump < std::chrono::milliseconds(kPumpIntervalMs))
@@ -27,33 +27,33 @@ void QtAppServices::ProcessMessages() {
     lastPump = Clock::now();
 }
 
-void QtAppServices::ResetPumpClock() {
+void QtAppServices::resetPumpClock() {
     lastPump = Clock::time_point::min();
 }
 
-void QtAppServices::MessageBox(const std::string& text, const std::string& caption) {
+void QtAppServices::messageBox(const std::string& text, const std::string& caption) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption),
                     QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
-    RunBox(box);
+    runBox(box);
 }
 
-QtAppServices::BoxRunner QtAppServices::SetBoxRunner(BoxRunner runner) {
+QtAppServices::BoxRunner QtAppServices::setBoxRunner(BoxRunner runner) {
     BoxRunner old = std::move(boxRunner());
     boxRunner() = std::move(runner);
     return old;
 }
 
-void QtAppServices::RunBox(QMessageBox& box) {
+void QtAppServices::runBox(QMessageBox& box) {
     if (boxRunner())
         boxRunner()(box);
     else
         box.exec();
 }
 
-void QtAppServices::ShowError(const QString& message) {
+void QtAppServices::showError(const QString& message) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message,
                     QMessageBox::Ok, QApplication::activeWindow());
-    RunBox(box);
+    runBox(box);
 }
 
 } // namespace pellex

@@ -15,23 +15,23 @@ public:
     // Pumps pending events, but at most about once per kPumpInterval: long loops
     // call this after every unit of work, and a real pump each time would cost
     // more than the work itself.
-    void ProcessMessages() override;
+    void processMessages() override;
     // A modal box with the text, the caption and one OK button.
-    void MessageBox(const std::string& text, const std::string& caption) override;
+    void messageBox(const std::string& text, const std::string& caption) override;
 
     static constexpr int kPumpIntervalMs = 15;
     // Makes the next ProcessMessages pump for sure; called when an operation starts.
-    static void ResetPumpClock();
+    static void resetPumpClock();
 
     // Every box of the program is built here and then run through this seam;
     // tests replace the runner to record the box instead of blocking on it.
     using BoxRunner = std::function<void(QMessageBox& box)>;
     // Returns the previous runner; an empty runner restores the modal exec().
-    static BoxRunner SetBoxRunner(BoxRunner runner);
-    static void RunBox(QMessageBox& box);
+    static BoxRunner setBoxRunner(BoxRunner runner);
+    static void runBox(QMessageBox& box);
 
     // The standard error box: the application's name as caption, the message as text.
-    static void ShowError(const QString& message);
+    static void showError(const QString& message);
 };
 
 } // namespace pellex

@@ -16,11 +16,11 @@ public:
         QMessageBox::StandardButtons buttons;
     };
     BoxRecorder() {
-        old_ = QtAppServices::SetBoxRunner([this](QMessageBox& box) {
+        old_ = QtAppServices::setBoxRunner([this](QMessageBox& box) {
             boxes.push_back({box.icon(), box.windowTitle(), box.text(), box.standardButtons()});
         });
     }
-    ~BoxRecorder() { QtAppServices::SetBoxRunner(std::move(old_)); }
+    ~BoxRecorder() { QtAppServices::setBoxRunner(std::move(old_)); }
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 

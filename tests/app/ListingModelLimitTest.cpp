@@ -30,20 +30,20 @@ TEST(ListingModelLimit, MillionRowsShownWithoutACopyPerRow) {
     if (kAddressSanitizer)
         GTEST_SKIP() << "AddressSanitizer's shadow memory hides what the view costs";
     constexpr int kRows = 1000000;
-    TrelmListings rows;
+    ListingStore rows;
     std::string path;
     for (int i = 0; i < kRows; ++i) {
         path = "/data/folder/file-" + std::to_string(i) + ".txt";
-        rows.AppendListing(
+        rows.append(
             {path, "Monday, January 04, 2021 10:00:00", "x", "x", "Archived/File", "1KB", "1,234"});
     }
     const size_t before = residentBytes();
-    TrelmListingModel model(rows);
+    ListingModel model(rows);
     QTableView view;
     view.setModel(&model);
     view.resize(800, 600);
     view.show();
-    model.ShowRows(rows.Count());
+    model.showRows(rows.size());
     QApplication::processEvents();
     view.scrollToBottom();
     QApplication::processEvents();

@@ -7,23 +7,23 @@ namespace pellex {
 namespace {
 
 // A store of n rows; row i's path is "row i", other fields "c<column>".
-void fill(TrelmListings& store, int n) {
+void fill(ListingStore& store, int n) {
     for (int i = 0; i < n; ++i) {
         const std::string path = "row " + std::to_string(i);
-        store.AppendListing({path, "c1", "c2", "c3", "c4", "c5", "c6"});
+        store.append({path, "c1", "c2", "c3", "c4", "c5", "c6"});
     }
 }
 
 TEST(ListingModel, GrowsInOneInsertionPerBatchAndNeverPastTheStore) {
-    TrelmListings store;
+    ListingStore store;
     fill(store, 5);
-    TrelmListingModel model(store);
+    ListingModel model(store);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     EXPECT_EQ(model.rowCount(), 0);
 
-    model.ShowRows(3);
-    model.ShowRows(3);
-    model.ShowRows(100);
+    model.showRows(3);
+    model.showRows(3);
+    model.showRows(100);
     ASSERT_EQ(inserted.size(), 2);
     EXPECT_EQ(inserted[0].at(1).toInt(), 0);
     EXPECT_EQ(inserted[0].at(2).toInt(), 2);
@@ -33,17 +33,17 @@ TEST(ListingModel, GrowsInOneInsertionPerBatchAndNeverPastTheStore) {
     EXPECT_EQ(model.data(model.index(4, 0)).toString(), "row 4");
     EXPECT_EQ(model.data(model.index(4, 6)).toString(), "c6");
 
-    model.Clear();
+    model.clear();
     EXPECT_EQ(model.rowCount(), 0);
-    model.ShowRows(1);
+    model.showRows(1);
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), "row 0");
 }
 
 TEST(ListingModel, ColumnsHaveCaptionsAndAlignments) {
-    TrelmListings store;
+    ListingStore store;
     fill(store, 1);
-    TrelmListingModel model(store);
-    model.ShowRows(1);
+    ListingModel model(store);
+    model.showRows(1);
     struct Col {
         const char* caption;
         Qt::Alignment horizontal;
@@ -65,10 +65,10 @@ TEST(ListingModel, ColumnsHaveCaptionsAndAlignments) {
 }
 
 TEST(ListingModel, NamesThatAreNotUtf8ShowWithReplacementCharacters) {
-    TrelmListings store;
-    store.AppendListing({"/tmp/caf\xc3\xa9/bad\xff\xfename", "", "", "", "", "", ""});
-    TrelmListingModel model(store);
-    model.ShowRows(1);
+    ListingStore store;
+    store.append({"/tmp/caf\xc3\xa9/bad\xff\xfename", "", "", "", "", "", ""});
+    ListingModel model(store);
+    model.showRows(1);
     EXPECT_EQ(model.data(model.index(0, 0)).toString(),
               QString::fromUtf8("/tmp/caf\xc3\xa9/bad") + QChar(0xfffd) + QChar(0xfffd) + "name");
 }

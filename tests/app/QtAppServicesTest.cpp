@@ -1,5 +1,5 @@
 #include "BoxRecorder.h"
-#include "app/PellexApp.h"
+#include "app/Application.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -15,9 +15,9 @@ using test::BoxRecorder;
 TEST(QtAppServices, MessageBoxHasTextCaptionAndOneOkButton) {
     BoxRecorder boxes;
     QtAppServices services;
-    AppServices* old = SetApp(&services);
-    App().MessageBox("The drive is not ready", "Not Ready");
-    SetApp(old);
+    AppServices* old = setAppServices(&services);
+    appServices().messageBox("The drive is not ready", "Not Ready");
+    setAppServices(old);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "The drive is not ready");
     EXPECT_EQ(boxes.boxes[0].caption, "Not Ready");
@@ -41,11 +41,11 @@ protected:
 TEST(QtAppServices, FirstPumpAfterResetDeliversAndLaterOnesAreThrottled) {
     QtAppServices services;
     Counter counter;
-    services.ProcessMessages(); // just pumped: the next call would be skipped
+    services.processMessages(); // just pumped: the next call would be skipped
 
     QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
-    QtAppServices::ResetPumpClock();
-    services.ProcessMessages();
+    QtAppServices::resetPumpClock();
+    services.processMessages();
     EXPECT_EQ(counter.received, 1);
 
     // A tight loop pumps now and then, not on every call.
@@ -53,20 +53,20 @@ TEST(QtAppServices, FirstPumpAfterResetDeliversAndLaterOnesAreThrottled) {
     for (int i = 0; i < 1000; ++i) {
         QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
         const int before = counter.received;
-        services.ProcessMessages();
+        services.processMessages();
         pumps += counter.received != before;
     }
     EXPECT_LT(pumps, 100);
     QCoreApplication::removePostedEvents(&counter);
 }
 
-TEST(PellexApp, ExceptionInAHandlerIsShownAndTheProgramGoesOn) {
+TEST(Application, ExceptionInAHandlerIsShownAndTheProgramGoesOn) {
     BoxRecorder boxes;
     QObject context;
     bool laterRan = false;
     QTimer::singleShot(0, &context,
-                       [] { Guarded([] { throw std::runtime_error("disk on fire"); }); });
-    QTimer::singleShot(0, &context, [] { Guarded([] { throw 42; }); });
+                       [] { guarded([] { throw std::runtime_error("disk on fire"); }); });
+    QTimer::singleShot(0, &context, [] { guarded([] { throw 42; }); });
     QTimer::singleShot(0, &context, [&] { laterRan = true; });
     for (int i = 0; i < 10 && !laterRan; ++i)
         QCoreApplication::processEvents();

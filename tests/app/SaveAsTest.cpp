@@ -1,9 +1,9 @@
 #include "BoxRecorder.h"
 #include "TestSupport.h"
-#include "app/Pellexs.h"
-#include "app/PellexsSaveAs.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowSaveAs.h"
 #include "platform/AppServices.h"
-#include "platform/Registry.h"
+#include "platform/SettingsStore.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -18,12 +18,12 @@ constexpr const char* kKey = "Software\\Trelm\\Pellex\\MainForm\\SaveAs";
 class SaveAs : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousApp_ = SetApp(&services_);
-        window = std::make_unique<TfrmPellex>();
-        auto& rows = window->FormatOptions->Listings;
-        rows.AppendListing({"/d/", "", "", "", "Directory", "", ""});
-        rows.AppendListing({"a, b.txt", "t", "t", "t", "Archived/File", "2KB", "1500"});
-        old_ = SetSaveAsPrompts({[this](QFileDialog& d) {
+        previousApp_ = setAppServices(&services_);
+        window = std::make_unique<MainWindow>();
+        auto& rows = window->search().rows;
+        rows.append({"/d/", "", "", "", "Directory", "", ""});
+        rows.append({"a, b.txt", "t", "t", "t", "Archived/File", "2KB", "1500"});
+        old_ = setSaveAsPrompts({[this](QFileDialog& d) {
                                      seenFolder = d.directory().absolutePath();
                                      seenFilter = d.selectedNameFilter();
                                      if (!answer)
@@ -38,19 +38,19 @@ protected:
                                  }});
     }
     void TearDown() override {
-        SetSaveAsPrompts(old_);
+        setSaveAsPrompts(old_);
         window.reset();
-        SetApp(previousApp_);
+        setAppServices(previousApp_);
     }
     std::optional<int> storedIndex() {
-        Registry reg;
-        return reg.OpenKey(kKey, false) ? reg.ReadInteger("FilterIndex") : std::nullopt;
+        SettingsStore reg;
+        return reg.openKey(kKey, false) ? reg.readInteger("FilterIndex") : std::nullopt;
     }
 
     test::TempSettings settings;
     test::TempDir dir;
     test::BoxRecorder boxes;
-    std::unique_ptr<TfrmPellex> window;
+    std::unique_ptr<MainWindow> window;
     std::optional<std::pair<std::string, int>> answer; // file and filter index; none: Cancel
     bool replace = true;
     int confirmations = 0;
@@ -68,9 +68,9 @@ TEST_F(SaveAs, TypeDecidesExtensionAndSeparatorAndIsRemembered) {
     EXPECT_EQ(test::readFile(dir / "report.txt").substr(0, 22), "Path/Names\tFile Creati");
     EXPECT_NE(test::readFile(dir / "report.txt").find("a, b.txt\tt\t"), std::string::npos);
     EXPECT_EQ(storedIndex(), 2);
-    Registry reg;
-    ASSERT_TRUE(reg.OpenKey(kKey, false));
-    EXPECT_EQ(reg.ReadString("SaveDirectory"), dir.path() + "/");
+    SettingsStore reg;
+    ASSERT_TRUE(reg.openKey(kKey, false));
+    EXPECT_EQ(reg.readString("SaveDirectory"), dir.path() + "/");
 
     // The next opening starts in that folder with that type.
     answer.reset();

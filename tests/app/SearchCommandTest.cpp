@@ -1,11 +1,11 @@
 #include "BoxRecorder.h"
 #include "TestSupport.h"
 #include "app/ListingModel.h"
-#include "app/Pellexs.h"
-#include "dialogs/ChosDir.h"
-#include "dialogs/DirectoryList.h"
-#include "dialogs/FormatMe.h"
-#include "dialogs/StatusForm.h"
+#include "app/MainWindow.h"
+#include "dialogs/DirectoryChooser.h"
+#include "dialogs/FolderList.h"
+#include "dialogs/FormatWindow.h"
+#include "dialogs/StatusWindow.h"
 #include "platform/AppServices.h"
 
 #include <QAction>
@@ -26,7 +26,7 @@ namespace {
 class WatchingPump : public AppServices {
 public:
     std::function<void()> onPump;
-    void ProcessMessages() override {
+    void processMessages() override {
         QCoreApplication::processEvents();
         if (onPump)
             onPump();
@@ -39,8 +39,8 @@ bool enabled(QObject* command) {
     return qobject_cast<QAction*>(command)->isEnabled();
 }
 
-TfrmShowStatus* statusWindow(TfrmPellex& w, const char* buttonText) {
-    for (auto* s : w.findChildren<TfrmShowStatus*>())
+StatusWindow* statusWindow(MainWindow& w, const char* buttonText) {
+    for (auto* s : w.findChildren<StatusWindow*>())
         if (s->isVisible() && s->btnCancelSearch->text() == buttonText)
             return s;
     return nullptr;
@@ -50,34 +50,34 @@ class SearchCommand : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("TZ", "UTC", 1);
-        previous_ = SetApp(&pump);
+        previous_ = setAppServices(&pump);
         test::writeFile(tree / "a.txt", std::string(1500, 'a'));
         test::writeFile(tree / "b.txt", std::string(200, 'b'));
         test::makeDir(tree / "Old");
         test::writeFile(tree / "Old/c.txt", "");
         test::writeFile(tree / "Old/d.txt", std::string(3000, 'd'));
         test::makeDir(tree / "Empty");
-        window = std::make_unique<TfrmPellex>();
+        window = std::make_unique<MainWindow>();
         // Shown, so the view still reads rows while the window is destroyed.
         window->show();
     }
     void TearDown() override {
         window.reset();
-        SetApp(previous_);
+        setAppServices(previous_);
     }
 
     // Runs the search command, answering the chooser with `dir` (empty: Cancel,
     // "close": the close box).
     void search(const std::string& dir) {
         QTimer::singleShot(0, window.get(), [dir] {
-            auto* chooser = qobject_cast<TfrmChoose*>(QApplication::activeModalWidget());
+            auto* chooser = qobject_cast<DirectoryChooser*>(QApplication::activeModalWidget());
             ASSERT_NE(chooser, nullptr);
             if (dir.empty()) {
                 chooser->btCancelClick();
             } else if (dir == "close") {
                 chooser->close();
             } else {
-                ASSERT_TRUE(chooser->dlbChooseDirectory->SetDirectory(dir));
+                ASSERT_TRUE(chooser->dlbChooseDirectory->setDirectory(dir));
                 chooser->btOKClick();
             }
         });
@@ -86,7 +86,7 @@ protected:
 
     std::vector<std::string> shownPaths() const {
         std::vector<std::string> paths;
-        auto* model = window->ListingModel();
+        auto* model = window->listingModel();
         for (int r = 0; r < model->rowCount(); ++r)
             paths.push_back(model->index(r, 0).data().toString().toStdString());
         return paths;
@@ -95,7 +95,7 @@ protected:
     test::TempSettings settings;
     test::TempDir tree;
     WatchingPump pump;
-    std::unique_ptr<TfrmPellex> window;
+    std::unique_ptr<MainWindow> window;
     test::BoxRecorder boxes;
 
 private:
@@ -103,8 +103,8 @@ private:
 };
 
 TEST_F(SearchCommand, ListsTheChosenTreeAndShowsTheTotals) {
-    TfrmPellex& w = *window;
-    w.FormatOptions->ShowFullPath = false;
+    MainWindow& w = *window;
+    w.search().options.showFullPath = false;
     bool sawWalk = false;
     pump.onPump = [&] {
         if (!statusWindow(w, "&Cancel Search"))
@@ -118,15 +118,15 @@ TEST_F(SearchCommand, ListsTheChosenTreeAndShowsTheTotals) {
     };
     search(tree.path());
     EXPECT_TRUE(sawWalk);
-    EXPECT_EQ(w.SearchPath, tree.path() + "/");
+    EXPECT_EQ(w.searchPath(), tree.path() + "/");
     EXPECT_EQ(w.sbShowHint->currentMessage(), "Total dirs: 2\\Total files: 4");
     auto paths = shownPaths();
     ASSERT_EQ(paths.size(), 8u);
     EXPECT_EQ(paths[0], tree.path() + "/");
-    EXPECT_EQ(w.FormatOptions->Listings.Count(), 8u);
+    EXPECT_EQ(w.search().rows.size(), 8u);
     for (QObject* c : w.ResultCommands())
         EXPECT_TRUE(enabled(c));
-    EXPECT_TRUE(w.findChildren<TfrmShowStatus*>().isEmpty()); // both status windows are gone
+    EXPECT_TRUE(w.findChildren<StatusWindow*>().isEmpty()); // both status windows are gone
 
     // A second search replaces the first completely.
     search(tree / "Old");
@@ -134,14 +134,14 @@ TEST_F(SearchCommand, ListsTheChosenTreeAndShowsTheTotals) {
     ASSERT_EQ(second.size(), 4u);
     EXPECT_EQ(second[0], tree / "Old/");
     EXPECT_EQ(second[3], "Sub Total = 3000 Bytes");
-    EXPECT_EQ(w.FormatOptions->Listings.Count(), 4u);
+    EXPECT_EQ(w.search().rows.size(), 4u);
     EXPECT_EQ(w.sbShowHint->currentMessage(), "Total dirs: 1\\Total files: 2");
 }
 
 TEST_F(SearchCommand, TheNextSearchFollowsTheFormatWindow) {
-    TfrmPellex& w = *window;
+    MainWindow& w = *window;
     QTimer::singleShot(0, &w, [] {
-        auto* format = qobject_cast<TfrmFormat*>(QApplication::activeModalWidget());
+        auto* format = qobject_cast<FormatWindow*>(QApplication::activeModalWidget());
         ASSERT_NE(format, nullptr);
         format->cbIncSubDirs->setChecked(false);
         format->cbFileSizeB->setChecked(false);
@@ -150,7 +150,7 @@ TEST_F(SearchCommand, TheNextSearchFollowsTheFormatWindow) {
     });
     w.btnFormatClick();
     search(tree.path());
-    auto* model = w.ListingModel();
+    auto* model = w.listingModel();
     std::vector<std::string> paths = shownPaths();
     // One level now: the sub-directories are rows of their own, and no sizes in bytes.
     EXPECT_NE(std::find(paths.begin(), paths.end(), "--> Old"), paths.end());
@@ -161,47 +161,47 @@ TEST_F(SearchCommand, TheNextSearchFollowsTheFormatWindow) {
 }
 
 TEST_F(SearchCommand, CancelOrCloseInTheChooserChangesNothing) {
-    TfrmPellex& w = *window;
+    MainWindow& w = *window;
     search(tree / "Old");
     const auto before = shownPaths();
     const QString totals = w.sbShowHint->currentMessage();
     for (const char* answer : {"", "close"}) {
         search(answer);
-        EXPECT_EQ(w.SearchPath, tree / "Old/") << answer;
+        EXPECT_EQ(w.searchPath(), tree / "Old/") << answer;
         EXPECT_EQ(shownPaths(), before) << answer;
         EXPECT_EQ(w.sbShowHint->currentMessage(), totals) << answer;
     }
 }
 
 TEST_F(SearchCommand, OneLevelSearchOfTheRootKeepsOneSlash) {
-    window->FormatOptions->IncSubDirs = false;
+    window->search().options.includeSubDirs = false;
     search("/");
-    EXPECT_EQ(window->SearchPath, "/");
+    EXPECT_EQ(window->searchPath(), "/");
     ASSERT_FALSE(shownPaths().empty());
     EXPECT_EQ(shownPaths()[0], "/");
 }
 
 TEST_F(SearchCommand, CancelledWalkStillDisplaysAndReenables) {
-    TfrmPellex& w = *window;
+    MainWindow& w = *window;
     pump.onPump = [&] {
-        if (auto* s = statusWindow(w, "&Cancel Search"); s && !s->CancelRequested())
+        if (auto* s = statusWindow(w, "&Cancel Search"); s && !s->cancelRequested())
             s->btnCancelSearch->click();
     };
     search(tree.path());
-    const size_t stored = w.FormatOptions->Listings.Count();
+    const size_t stored = w.search().rows.size();
     EXPECT_GT(stored, 0u);
     EXPECT_LT(stored, 8u);
-    EXPECT_EQ(size_t(w.ListingModel()->rowCount()), stored);
+    EXPECT_EQ(size_t(w.listingModel()->rowCount()), stored);
     for (QObject* c : w.ResultCommands())
         EXPECT_TRUE(enabled(c));
 }
 
 TEST_F(SearchCommand, CancelledDisplayShowsTheRowsSoFarAndAllTotals) {
-    TfrmPellex& w = *window;
+    MainWindow& w = *window;
     std::vector<std::string> progress;
     pump.onPump = [&] {
-        TfrmShowStatus* s = statusWindow(w, "Cancel Display");
-        if (!s || s->CancelRequested())
+        StatusWindow* s = statusWindow(w, "Cancel Display");
+        if (!s || s->cancelRequested())
             return;
         // The row named by the progress text is the last one in the view after Cancel.
         progress.push_back(s->lbShowStat->text().toStdString());
@@ -210,8 +210,8 @@ TEST_F(SearchCommand, CancelledDisplayShowsTheRowsSoFarAndAllTotals) {
     search(tree.path());
     ASSERT_EQ(progress.size(), 1u);
     EXPECT_EQ(progress[0], "Files left: 8 File: " + tree.path() + "/");
-    EXPECT_EQ(w.ListingModel()->rowCount(), 1);
-    EXPECT_EQ(w.FormatOptions->Listings.Count(), 8u);
+    EXPECT_EQ(w.listingModel()->rowCount(), 1);
+    EXPECT_EQ(w.search().rows.size(), 8u);
     EXPECT_EQ(w.sbShowHint->currentMessage(), "Total dirs: 2\\Total files: 4");
     for (QObject* c : w.ResultCommands())
         EXPECT_TRUE(enabled(c));

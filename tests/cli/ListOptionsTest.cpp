@@ -6,9 +6,9 @@ using namespace pellex;
 
 namespace {
 
-ParsedArgs parse(QStringList args, TrelmFlags stored = {}) {
+ParsedArgs parse(QStringList args, FormatOptions stored = {}) {
     args.prepend("pellex-list");
-    return ParseListArgs(args, [&] { return stored; });
+    return parseListArgs(args, [&] { return stored; });
 }
 
 TEST(ListOptions, EachFlagOptionSetsItsOwnFlag) {
@@ -17,14 +17,14 @@ TEST(ListOptions, EachFlagOptionSetsItsOwnFlag) {
         auto off = parse({"--no-" + name, "/d"});
         ASSERT_EQ(off.outcome, ParsedArgs::Run) << off.error;
         for (int k = 0; k < 15; ++k)
-            EXPECT_EQ(off.options.flags.*kFormatFlags[k].Flag, k != i) << name.toStdString();
+            EXPECT_EQ(off.options.flags.*kFormatFlags[k].flag, k != i) << name.toStdString();
 
-        TrelmFlags allOff;
+        FormatOptions allOff;
         for (const auto& f : kFormatFlags)
-            allOff.*f.Flag = false;
+            allOff.*f.flag = false;
         auto on = parse({"--saved", "--" + name, "/d"}, allOff);
         for (int k = 0; k < 15; ++k)
-            EXPECT_EQ(on.options.flags.*kFormatFlags[k].Flag, k == i) << name.toStdString();
+            EXPECT_EQ(on.options.flags.*kFormatFlags[k].flag, k == i) << name.toStdString();
     }
 }
 
@@ -33,8 +33,8 @@ TEST(ListOptions, LaterOptionsWinAndOutputsAreRead) {
                     "--pdf", "l.pdf", "--portrait", "--header", "contents", "--footer", "page-of",
                     "--spacing", "-0.3", "-q", "/data"});
     ASSERT_EQ(r.outcome, ParsedArgs::Run) << r.error;
-    EXPECT_TRUE(r.options.flags.IncSubDirs);
-    EXPECT_FALSE(r.options.flags.ShowDayName);
+    EXPECT_TRUE(r.options.flags.includeSubDirs);
+    EXPECT_FALSE(r.options.flags.showDayName);
     EXPECT_EQ(r.options.output, "x.txt");
     EXPECT_EQ(r.options.type, ExportType::Tab); // a .txt name without --format
     EXPECT_EQ(r.options.pdf, "l.pdf");

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "output/Export.h"
 #include "platform/AppServices.h"
-#include "search/Dodirsearch.h"
+#include "search/Search.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -63,15 +63,16 @@ ToolRun runTool(const std::vector<std::string>& args,
 }
 
 // What the window's Save As writes for the same options.
-std::string exportedByWindowCode(const std::string& dir, const TrelmFlags& flags, ExportType type) {
-    TrelmFormatOptions engine(TrelmFormatOptions::Detached{});
-    static_cast<TrelmFlags&>(engine) = flags;
+std::string exportedByWindowCode(const std::string& dir, const FormatOptions& flags,
+                                 ExportType type) {
+    Search engine(flags);
     AppServices quiet;
-    AppServices* old = SetApp(&quiet);
-    engine.IncSubDirs ? engine.SearchDirectoryTree(dir + "/") : engine.SearchDirectory(dir + "/");
-    SetApp(old);
+    AppServices* old = setAppServices(&quiet);
+    engine.options.includeSubDirs ? engine.searchTree(dir + "/") : engine.searchOneLevel(dir + "/");
+    setAppServices(old);
     test::TempDir out;
-    EXPECT_EQ(WriteListingFile(out / "x", engine.Listings, engine, type), ExportResult::Written);
+    EXPECT_EQ(writeListingFile(out / "x", engine.rows, engine.options, type),
+              ExportResult::Written);
     return test::readFile(out / "x");
 }
 
@@ -94,16 +95,16 @@ protected:
 TEST_F(ListRun, OutputIsByteForByteTheWindowsExport) {
     struct Case {
         std::vector<std::string> args;
-        TrelmFlags flags;
+        FormatOptions flags;
         ExportType type;
     };
-    TrelmFlags oneLevel, narrow;
-    oneLevel.IncSubDirs = false;
-    narrow.ShowHiddenFiles = false;
-    narrow.ShowFileSizeByte = false;
-    narrow.ShowDayName = false;
+    FormatOptions oneLevel, narrow;
+    oneLevel.includeSubDirs = false;
+    narrow.showHiddenFiles = false;
+    narrow.showSizeBytes = false;
+    narrow.showDayName = false;
     const Case cases[] = {
-        {{}, TrelmFlags{}, ExportType::Comma},
+        {{}, FormatOptions{}, ExportType::Comma},
         {{"--no-sub-dirs", "--format", "txt"}, oneLevel, ExportType::Tab},
         {{"--no-hidden-files", "--no-file-size-byte", "--no-day-name"}, narrow, ExportType::Comma},
     };
@@ -121,7 +122,7 @@ TEST_F(ListRun, OutputIsByteForByteTheWindowsExport) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(test::readFile(outside / "list.txt"),
-              exportedByWindowCode(tree.path(), TrelmFlags{}, ExportType::Tab));
+              exportedByWindowCode(tree.path(), FormatOptions{}, ExportType::Tab));
 }
 
 TEST_F(ListRun, ExitStatusTellsWhatWentWrong) {

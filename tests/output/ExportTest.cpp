@@ -10,12 +10,12 @@ using namespace pellex;
 namespace {
 
 // Records the texts and answers cancel once a given number of texts was set.
-class Recorder : public TrelmStatus {
+class Recorder : public SearchStatus {
 public:
     explicit Recorder(size_t cancelAfter = SIZE_MAX) : cancelAfter_(cancelAfter) {}
-    void SetCaption(const std::string& c) override { caption = c; }
-    void SetStatusText(std::string_view t) override { texts.emplace_back(t); }
-    bool CancelRequested() const override { return texts.size() >= cancelAfter_; }
+    void setCaption(const std::string& c) override { caption = c; }
+    void setStatusText(std::string_view t) override { texts.emplace_back(t); }
+    bool cancelRequested() const override { return texts.size() >= cancelAfter_; }
     std::string caption;
     std::vector<std::string> texts;
 
@@ -23,35 +23,35 @@ private:
     size_t cancelAfter_;
 };
 
-TrelmFlags flagsWith(std::initializer_list<bool TrelmFlags::*> off) {
-    TrelmFlags f;
+FormatOptions flagsWith(std::initializer_list<bool FormatOptions::*> off) {
+    FormatOptions f;
     for (auto m : off)
         f.*m = false;
     return f;
 }
 
-void fill(TrelmListings& store) {
-    store.AppendListing({"/data/", "", "", "", "Directory", "", ""});
-    store.AppendListing({"a.txt", "t1", "t2", "t3", "Archived/File", "2KB", "1500"});
-    store.AppendListing({"Sub Total = 1500 Bytes", "", "", "", "", "", ""});
+void fill(ListingStore& store) {
+    store.append({"/data/", "", "", "", "Directory", "", ""});
+    store.append({"a.txt", "t1", "t2", "t3", "Archived/File", "2KB", "1500"});
+    store.append({"Sub Total = 1500 Bytes", "", "", "", "", "", ""});
 }
 
-std::string exported(const TrelmListings& store, const TrelmFlags& flags, ExportType type) {
+std::string exported(const ListingStore& store, const FormatOptions& flags, ExportType type) {
     test::TempDir dir;
-    EXPECT_EQ(WriteListingFile(dir / "out", store, flags, type), ExportResult::Written);
+    EXPECT_EQ(writeListingFile(dir / "out", store, flags, type), ExportResult::Written);
     return test::readFile(dir / "out");
 }
 
 TEST(Export, LinesFollowTheColumnFlags) {
-    TrelmListings empty, rows;
+    ListingStore empty, rows;
     fill(rows);
-    const auto allOff = flagsWith({&TrelmFlags::ShowCreationTime, &TrelmFlags::ShowLastAccess,
-                                   &TrelmFlags::ShowWrittenLast, &TrelmFlags::ShowFileAttributes,
-                                   &TrelmFlags::ShowFileSizeKB, &TrelmFlags::ShowFileSizeByte});
+    const auto allOff = flagsWith({&FormatOptions::showCreationTime, &FormatOptions::showLastAccess,
+                                   &FormatOptions::showWrittenLast, &FormatOptions::showAttributes,
+                                   &FormatOptions::showSizeKB, &FormatOptions::showSizeBytes});
     struct Case {
         const char* what;
-        const TrelmListings& store;
-        TrelmFlags flags;
+        const ListingStore& store;
+        FormatOptions flags;
         ExportType type;
         std::string bytes;
     };
@@ -65,7 +65,8 @@ TEST(Export, LinesFollowTheColumnFlags) {
         {"all optional columns off", rows, allOff, ExportType::Comma,
          "Path/Names, \r\n/data/, \r\na.txt, \r\nSub Total = 1500 Bytes, \r\n"},
         {"last column off", rows,
-         flagsWith({&TrelmFlags::ShowFileSizeByte, &TrelmFlags::ShowLastAccess}), ExportType::Comma,
+         flagsWith({&FormatOptions::showSizeBytes, &FormatOptions::showLastAccess}),
+         ExportType::Comma,
          "Path/Names, File Creation Time, File Last Written, File Attributes, File Size KB, \r\n"
          "/data/, , , Directory, , \r\n"
          "a.txt, t1, t3, Archived/File, 2KB, \r\n"
@@ -85,15 +86,15 @@ TEST(Export, LinesFollowTheColumnFlags) {
 }
 
 TEST(Export, FieldsThatWouldBreakTheLineAreQuoted) {
-    TrelmListings rows;
-    rows.AppendListing({"a, b.txt", "", "", "", "", "", "1"});
-    rows.AppendListing({"line\nbreak", "", "", "", "", "", "2"});
-    rows.AppendListing({"say \"hi\"", "", "", "", "", "", "3"});
-    rows.AppendListing({"tab\there", "", "", "", "", "", "4"});
-    rows.AppendListing({"plain\xff", "", "", "", "", "", "5"});
-    const auto flags = flagsWith({&TrelmFlags::ShowCreationTime, &TrelmFlags::ShowLastAccess,
-                                  &TrelmFlags::ShowWrittenLast, &TrelmFlags::ShowFileAttributes,
-                                  &TrelmFlags::ShowFileSizeKB});
+    ListingStore rows;
+    rows.append({"a, b.txt", "", "", "", "", "", "1"});
+    rows.append({"line\nbreak", "", "", "", "", "", "2"});
+    rows.append({"say \"hi\"", "", "", "", "", "", "3"});
+    rows.append({"tab\there", "", "", "", "", "", "4"});
+    rows.append({"plain\xff", "", "", "", "", "", "5"});
+    const auto flags = flagsWith({&FormatOptions::showCreationTime, &FormatOptions::showLastAccess,
+                                  &FormatOptions::showWrittenLast, &FormatOptions::showAttributes,
+                                  &FormatOptions::showSizeKB});
     EXPECT_EQ(exported(rows, flags, ExportType::Comma),
               "Path/Names, File Size Bytes\r\n\"a, b.txt\", 1\r\n\"line\nbreak\", 2\r\n"
               "\"say \"\"hi\"\"\", 3\r\ntab\there, 4\r\nplain\xff, 5\r\n");
@@ -116,15 +117,15 @@ TEST(Export, ExtensionIsForcedByType) {
         {"/data/a.b.c", ".csv", "/data/a.b.csv"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ChangeFileExt(c.name, c.ext), c.result) << c.name;
+        EXPECT_EQ(changeFileExtension(c.name, c.ext), c.result) << c.name;
 }
 
 TEST(Export, ProgressCountsDownAndCancelKeepsWholeLines) {
-    TrelmListings rows;
+    ListingStore rows;
     fill(rows);
     test::TempDir dir;
     Recorder all;
-    ASSERT_EQ(WriteListingFile(dir / "all", rows, {}, ExportType::Comma, [&] { return &all; }),
+    ASSERT_EQ(writeListingFile(dir / "all", rows, {}, ExportType::Comma, [&] { return &all; }),
               ExportResult::Written);
     EXPECT_EQ(all.caption, "Writing to the file, please wait...");
     EXPECT_EQ(all.texts,
@@ -133,7 +134,7 @@ TEST(Export, ProgressCountsDownAndCancelKeepsWholeLines) {
 
     Recorder cancelFirst(1);
     ASSERT_EQ(
-        WriteListingFile(dir / "cut", rows, {}, ExportType::Comma, [&] { return &cancelFirst; }),
+        writeListingFile(dir / "cut", rows, {}, ExportType::Comma, [&] { return &cancelFirst; }),
         ExportResult::Cancelled);
     const std::string full = test::readFile(dir / "all");
     const std::string cut = test::readFile(dir / "cut");
@@ -142,17 +143,17 @@ TEST(Export, ProgressCountsDownAndCancelKeepsWholeLines) {
 }
 
 TEST(Export, OpenAndWriteFailuresAreReported) {
-    TrelmListings rows;
+    ListingStore rows;
     fill(rows);
     bool opened = false;
-    EXPECT_EQ(WriteListingFile("/nonexistent-folder/x.csv", rows, {}, ExportType::Comma,
-                               [&]() -> TrelmStatus* {
+    EXPECT_EQ(writeListingFile("/nonexistent-folder/x.csv", rows, {}, ExportType::Comma,
+                               [&]() -> SearchStatus* {
                                    opened = true;
                                    return nullptr;
                                }),
               ExportResult::OpenFailed);
     EXPECT_FALSE(opened); // no status window for a file that never opened
-    EXPECT_EQ(WriteListingFile("/dev/full", rows, {}, ExportType::Comma),
+    EXPECT_EQ(writeListingFile("/dev/full", rows, {}, ExportType::Comma),
               ExportResult::WriteFailed);
 }
 

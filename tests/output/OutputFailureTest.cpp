@@ -4,10 +4,10 @@
 #include "PrintTestSupport.h"
 #include "TestSupport.h"
 #include "app/BoxRecorder.h"
-#include "app/Pellexs.h"
-#include "app/PellexsSaveAs.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowSaveAs.h"
+#include "dialogs/PrintWindow.h"
 #include "output/Export.h"
-#include "output/PrintMe.h"
 #include "platform/AppServices.h"
 
 #include <QFileDialog>
@@ -128,25 +128,25 @@ private:
 class OutputFailure : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousApp_ = SetApp(&services_);
-        window = std::make_unique<TfrmPellex>();
+        previousApp_ = setAppServices(&services_);
+        window = std::make_unique<MainWindow>();
         // About 3 MB of export: more than one write, so a full disk can cut one.
-        test::FillRows(*window->FormatOptions, 60000);
-        TrelmFormatOptions& o = *window->FormatOptions;
-        ASSERT_EQ(WriteListingFile(dir / "full.csv", o.Listings, o, ExportType::Comma),
+        test::FillRows(window->search(), 60000);
+        Search& o = window->search();
+        ASSERT_EQ(writeListingFile(dir / "full.csv", o.rows, o.options, ExportType::Comma),
                   ExportResult::Written);
         full = test::readFile(dir / "full.csv");
         ASSERT_GT(full.size(), size_t(2000000));
     }
     void TearDown() override {
         window.reset();
-        SetApp(previousApp_);
+        setAppServices(previousApp_);
     }
 
     test::TempSettings settings;
     test::TempDir dir;
     test::BoxRecorder boxes;
-    std::unique_ptr<TfrmPellex> window;
+    std::unique_ptr<MainWindow> window;
     std::string full;
 
 private:
@@ -161,7 +161,7 @@ TEST_F(OutputFailure, SaveAsReportsAndLeavesWholeLinesOrTheOldFile) {
         test::TempDir out;
         FailureCase fc(failure, out, "list.csv", 1500000);
         std::string skip;
-        SaveAsPrompts old = SetSaveAsPrompts({[&](QFileDialog& d) {
+        SaveAsPrompts old = setSaveAsPrompts({[&](QFileDialog& d) {
                                                   d.selectNameFilter(d.nameFilters().at(0));
                                                   d.selectFile(QString::fromStdString(fc.target()));
                                                   fc.afterDialog();
@@ -171,7 +171,7 @@ TEST_F(OutputFailure, SaveAsReportsAndLeavesWholeLinesOrTheOldFile) {
                                               [](const QString&) { return true; }});
         window->btnSaveAsClick();
         fc.end();
-        SetSaveAsPrompts(old);
+        setSaveAsPrompts(old);
         if (!skip.empty()) {
             ADD_FAILURE() << "not tried: " << skip;
             continue;
@@ -203,20 +203,20 @@ TEST_F(OutputFailure, PrintReportsAndKeepsTheOldFile) {
         boxes.boxes.clear();
         test::TempDir out;
         FailureCase fc(failure, out, "list.pdf", 20000);
-        TrelmFormatOptions rows(TrelmFormatOptions::Detached{});
+        Search rows;
         test::FillRows(rows, 1000); // about 20 pages
-        TfrmPrintMe print(nullptr, rows, "/data/");
+        PrintWindow print(nullptr, rows, "/data/");
         test::SetUpPdfPrinter(*print.WindowPrinter, fc.target());
         print.FormCreate();
-        auto saved = TfrmPrintMe::RunPrintDialog();
-        TfrmPrintMe::RunPrintDialog() = [&](QPrinter&, QWidget*) {
+        auto saved = PrintWindow::RunPrintDialog();
+        PrintWindow::RunPrintDialog() = [&](QPrinter&, QWidget*) {
             fc.afterDialog();
             return true;
         };
         print.btnPrint->click();
         std::string skip = fc.unusable();
         fc.end();
-        TfrmPrintMe::RunPrintDialog() = saved;
+        PrintWindow::RunPrintDialog() = saved;
         if (!skip.empty()) {
             ADD_FAILURE() << "not tried: " << skip;
             continue;

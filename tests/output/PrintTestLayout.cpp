@@ -27,13 +27,13 @@ TEST(PrintLayout, SlotsFollowTheSpacingText) {
         {"-1.50", {50, 230, 270, 310, 350, 350, 350}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ComputeSlots(240, 100, 60, SpacingGap(c.spacing, 100)), c.x) << c.spacing;
+        EXPECT_EQ(computeSlots(240, 100, 60, spacingGap(c.spacing, 100)), c.x) << c.spacing;
 }
 
 TEST(PrintLayout, SpacingTextSteps) {
     auto steps = [](std::string text, bool up, int n) {
         for (int i = 0; i < n; ++i)
-            text = StepSpacing(text, up);
+            text = stepSpacing(text, up);
         return text;
     };
     EXPECT_EQ(steps("0.0", true, 1), "0.10");
@@ -48,62 +48,62 @@ TEST(PrintLayout, SpacingTextSteps) {
 }
 
 TEST(PrintLayout, PageMetricsAndOrientation) {
-    PageMetrics m = TakePageMetrics(8, 600, 4800, 6000);
+    PageMetrics m = takePageMetrics(8, 600, 4800, 6000);
     EXPECT_EQ(m.LineHeight, 93);
     EXPECT_EQ(m.PageHeight, 4800);
     EXPECT_EQ(m.LinesPerPage, 51);
-    EXPECT_EQ(TakePageMetrics(8, 300, 2400, 3000).LineHeight, 46);
-    ApplyOrientation(m, PageOrientation::Portrait);
+    EXPECT_EQ(takePageMetrics(8, 300, 2400, 3000).LineHeight, 46);
+    applyOrientation(m, PageOrientation::Portrait);
     EXPECT_EQ(m.PageHeight, 6000);
     EXPECT_EQ(m.LinesPerPage, 64);
-    ApplyOrientation(m, PageOrientation::Landscape);
+    applyOrientation(m, PageOrientation::Landscape);
     EXPECT_EQ(m.PageHeight, 4800);
     EXPECT_EQ(m.LinesPerPage, 51);
 }
 
 TEST(PrintLayout, RowsPerPageByTheBreakRule) {
-    const PageMetrics m = TakePageMetrics(8, 600, 4800, 6000); // 51 lines
-    EXPECT_EQ(RowsPerPage(m, false, false), 48);
-    EXPECT_EQ(RowsPerPage(m, false, true), 47);
-    EXPECT_EQ(RowsPerPage(m, true, false), 45);
-    EXPECT_EQ(RowsPerPage(m, true, true), 45);
+    const PageMetrics m = takePageMetrics(8, 600, 4800, 6000); // 51 lines
+    EXPECT_EQ(rowsPerPage(m, false, false), 48);
+    EXPECT_EQ(rowsPerPage(m, false, true), 47);
+    EXPECT_EQ(rowsPerPage(m, true, false), 45);
+    EXPECT_EQ(rowsPerPage(m, true, true), 45);
     // A page height just short of the next line: the footer rule still gives N - 4.
-    const PageMetrics odd = TakePageMetrics(8, 600, 51 * 93 + 92, 6000);
-    EXPECT_EQ(RowsPerPage(odd, false, true), 47);
+    const PageMetrics odd = takePageMetrics(8, 600, 51 * 93 + 92, 6000);
+    EXPECT_EQ(rowsPerPage(odd, false, true), 47);
 
-    EXPECT_EQ(CountPages(0, m, false, false), 1);
-    EXPECT_EQ(CountPages(1, m, false, false), 1);
-    EXPECT_EQ(CountPages(48, m, false, false), 1);
-    EXPECT_EQ(CountPages(49, m, false, false), 2);
-    EXPECT_EQ(CountPages(96, m, false, false), 2);
-    EXPECT_EQ(CountPages(120, m, true, false), 3);
-    EXPECT_EQ(CountPages(136, m, true, true), 4);
+    EXPECT_EQ(countPages(0, m, false, false), 1);
+    EXPECT_EQ(countPages(1, m, false, false), 1);
+    EXPECT_EQ(countPages(48, m, false, false), 1);
+    EXPECT_EQ(countPages(49, m, false, false), 2);
+    EXPECT_EQ(countPages(96, m, false, false), 2);
+    EXPECT_EQ(countPages(120, m, true, false), 3);
+    EXPECT_EQ(countPages(136, m, true, true), 4);
 }
 
 TEST(PrintLayout, OddPrinterDividesByNothing) {
     // A resolution that rounds the line height to 0.
-    PageMetrics m = TakePageMetrics(8, 1, 4800, 6000);
+    PageMetrics m = takePageMetrics(8, 1, 4800, 6000);
     EXPECT_EQ(m.LineHeight, 0);
     EXPECT_EQ(m.LinesPerPage, 0);
-    ApplyOrientation(m, PageOrientation::Portrait);
+    applyOrientation(m, PageOrientation::Portrait);
     EXPECT_EQ(m.LinesPerPage, 0);
     // Each page then holds the one row printed before the break test.
-    EXPECT_EQ(CountPages(5, m, true, true), 5);
+    EXPECT_EQ(countPages(5, m, true, true), 5);
 }
 
 TEST(PrintLayout, MeasuredSlotsFromTheFirstRow) {
     QPrinter printer(QPrinter::HighResolution);
-    auto measure = [&](std::string_view t, int32_t n) { return MeasurePrinterText(printer, t, n); };
+    auto measure = [&](std::string_view t, int32_t n) { return measurePrinterText(printer, t, n); };
     const int32_t time20 = measure("", 20);
     ASSERT_GT(time20, 0);
     // Characters a text lacks still take room: a short text spans its count.
     EXPECT_GT(measure("Unknown", 12), measure("Unknown", 7));
     EXPECT_EQ(measure("Unknown", 7), measure("Unknown and more", 7));
 
-    TrelmFormatOptions options(TrelmFormatOptions::Detached{});
+    Search options;
     // The creation time was not recorded, and no file row set MaxPathLength.
-    options.Listings.AppendListing({"/data/", "", "", "", "Directory", "", ""});
-    const ColumnSlots x = ComputeLayout(options.Listings, 0, "1.00", measure);
+    options.rows.append({"/data/", "", "", "", "Directory", "", ""});
+    const ColumnSlots x = ComputeLayout(options.rows, 0, "1.00", measure);
     const int32_t gap = 3 * (time20 / 10);
     EXPECT_EQ(x[1], 50 + gap);
     EXPECT_EQ(x[2] - x[1], time20 + gap);

@@ -17,12 +17,12 @@ namespace {
 
 using Pages = std::vector<std::vector<std::string>>;
 
-Pages PrintToPdf(const TrelmFormatOptions& options, const PrintRequest& request,
+Pages PrintToPdf(const Search& options, const PrintRequest& request,
                  PrintResult expect = PrintResult::Printed) {
     test::TempDir dir;
     QPrinter printer(QPrinter::HighResolution);
     test::SetUpPdfPrinter(printer, dir / "out.pdf");
-    EXPECT_EQ(PrintListing(printer, options.Listings, options, options.MaxPathLength, request),
+    EXPECT_EQ(printListing(printer, options.rows, options.options, options.maxPathLength, request),
               expect);
     if (expect != PrintResult::Printed)
         return {};
@@ -50,7 +50,7 @@ std::vector<int> RowsFrom(int first, int count) {
 } // namespace
 
 TEST(PrintRun, RowsPerPageHeaderFooterAndTitles) {
-    TrelmFormatOptions options(TrelmFormatOptions::Detached{});
+    Search options;
     test::FillRows(options, 100);
     struct Case {
         int header, footer;
@@ -91,11 +91,11 @@ TEST(PrintRun, RowsPerPageHeaderFooterAndTitles) {
 }
 
 TEST(PrintRun, ContentsHeaderAndAwkwardNames) {
-    TrelmFormatOptions options(TrelmFormatOptions::Detached{});
-    options.Listings.AppendListing({"/data/Ünï/", "", "", "", "Directory", "", ""});
-    options.Listings.AppendListing({"two\nlines,\ttab", "t", "t", "t", "Archived", "1KB", "5"});
-    options.Listings.AppendListing({"bad\xff", "t", "t", "t", "Archived", "1KB", "5"});
-    options.MaxPathLength = 13;
+    Search options;
+    options.rows.append({"/data/Ünï/", "", "", "", "Directory", "", ""});
+    options.rows.append({"two\nlines,\ttab", "t", "t", "t", "Archived", "1KB", "5"});
+    options.rows.append({"bad\xff", "t", "t", "t", "Archived", "1KB", "5"});
+    options.maxPathLength = 13;
     PrintRequest request;
     request.HeaderChoice = 1;
     request.FooterChoice = 1;
@@ -114,17 +114,18 @@ TEST(PrintRun, ContentsHeaderAndAwkwardNames) {
 }
 
 TEST(PrintRun, LinePositionsAndHiddenColumnsOnTheCanvas) {
-    TrelmFormatOptions options(TrelmFormatOptions::Detached{});
+    Search options;
     test::FillRows(options, 50);
-    options.ShowCreationTime = options.ShowLastAccess = options.ShowWrittenLast = false;
+    options.options.showCreationTime = options.options.showLastAccess =
+        options.options.showWrittenLast = false;
     PrintSettings s;
-    s.Metrics = TakePageMetrics(8, 600, 4800, 6000);
+    s.Metrics = takePageMetrics(8, 600, 4800, 6000);
     s.ColumnX = {50, 1000, 2000, 3000, 4000, 5000, 6000};
-    s.ColumnVisible = VisibleColumns(options);
+    s.ColumnVisible = visibleColumns(options.options);
     s.FooterChoice = 3;
     s.PageCount = 2;
     test::RecordingCanvas canvas;
-    ASSERT_EQ(TrelmPrintRun(s, canvas).Print(options.Listings), PrintResult::Printed);
+    ASSERT_EQ(PrintRun(s, canvas).print(options.rows), PrintResult::Printed);
     ASSERT_EQ(canvas.pages, (std::vector<int32_t>{1, 2}));
 
     using T = test::RecordingCanvas::Text;
@@ -149,7 +150,7 @@ TEST(PrintRun, LinePositionsAndHiddenColumnsOnTheCanvas) {
 }
 
 TEST(PrintRun, NoPageAfterAFullLastPage) {
-    TrelmFormatOptions options(TrelmFormatOptions::Detached{});
+    Search options;
     test::FillRows(options, 90); // two full pages of 45
     PrintRequest request;
     request.FooterChoice = 3;
@@ -162,22 +163,21 @@ TEST(PrintRun, NoPageAfterAFullLastPage) {
 }
 
 TEST(PrintRun, RenderedProgress) {
-    TrelmFormatOptions options(TrelmFormatOptions::Detached{});
+    Search options;
     test::FillRows(options, 4);
     PrintSettings s;
-    s.Metrics = TakePageMetrics(8, 600, 4800, 6000);
-    s.ColumnVisible = VisibleColumns(options);
+    s.Metrics = takePageMetrics(8, 600, 4800, 6000);
+    s.ColumnVisible = visibleColumns(options.options);
     test::RecordingCanvas canvas;
     std::vector<std::string> texts;
-    TrelmPrintRun(s, canvas).Print(options.Listings,
-                                   [&](const std::string& t) { texts.push_back(t); });
+    PrintRun(s, canvas).print(options.rows, [&](const std::string& t) { texts.push_back(t); });
     EXPECT_EQ(texts, (std::vector<std::string>{"Rendered: 0.00%", "Rendered: 25.00%",
                                                "Rendered: 50.00%", "Rendered: 75.00%"}));
-    EXPECT_EQ(RenderedText(1, 3), "Rendered: 33.33%");
+    EXPECT_EQ(renderedText(1, 3), "Rendered: 33.33%");
 }
 
 TEST(PrintRun, RangeAndCopiesChosenInTheDialog) {
-    TrelmFormatOptions options(TrelmFormatOptions::Detached{});
+    Search options;
     test::FillRows(options, 120); // 3 pages
     test::TempDir dir;
     QPrinter printer(QPrinter::HighResolution);
@@ -187,7 +187,8 @@ TEST(PrintRun, RangeAndCopiesChosenInTheDialog) {
     printer.setCopyCount(2);
     PrintRequest request;
     request.FooterChoice = 2;
-    ASSERT_EQ(PrintListing(printer, options.Listings, options, 9, request), PrintResult::Printed);
+    ASSERT_EQ(printListing(printer, options.rows, options.options, 9, request),
+              PrintResult::Printed);
     const Pages pages = ReadPdfPages(dir / "out.pdf");
     ASSERT_EQ(pages.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
@@ -196,16 +197,16 @@ TEST(PrintRun, RangeAndCopiesChosenInTheDialog) {
 }
 
 TEST(PrintRun, NothingToPrintAndPrinterFailures) {
-    TrelmFormatOptions empty(TrelmFormatOptions::Detached{});
+    Search empty;
     test::TempDir dir;
     PrintToPdf(empty, {}, PrintResult::NothingToPrint);
 
-    TrelmFormatOptions options(TrelmFormatOptions::Detached{});
+    Search options;
     test::FillRows(options, 200);
     QPrinter printer(QPrinter::HighResolution);
     for (const std::string& target : {dir / "missing/out.pdf", std::string("/dev/full")}) {
         test::SetUpPdfPrinter(printer, target);
-        EXPECT_EQ(PrintListing(printer, options.Listings, options, 9, {}), PrintResult::Failed)
+        EXPECT_EQ(printListing(printer, options.rows, options.options, 9, {}), PrintResult::Failed)
             << target;
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(dir / "missing/out.pdf")));

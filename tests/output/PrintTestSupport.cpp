@@ -50,22 +50,22 @@ std::vector<std::vector<std::string>> ReadPdfPages(const std::string& fileName) 
     return pages;
 }
 
-void FillRows(TrelmFormatOptions& options, int count) {
+void FillRows(Search& options, int count) {
     for (int i = 1; i <= count; ++i) {
         char path[32];
         std::snprintf(path, sizeof path, "row%04d", i);
-        options.Listings.AppendListing(
+        options.rows.append(
             {path, "c" + std::string(path + 3), "a", "w", "Archived", "2KB", "1500"});
     }
-    options.MaxPathLength = 9; // some room after the path
+    options.maxPathLength = 9; // some room after the path
 }
 
-bool RecordingCanvas::BeginPage(int32_t pageNumber) {
+bool RecordingCanvas::beginPage(int32_t pageNumber) {
     pages.push_back(pageNumber);
     return true;
 }
 
-void RecordingCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
+void RecordingCanvas::drawText(int32_t x, int32_t y, std::string_view text) {
     texts.push_back({int32_t(pages.size()) - 1, x, y, std::string(text)});
 }
 

@@ -19,7 +19,7 @@ void SetUpPdfPrinter(QPrinter& printer, const std::string& fileName);
 std::vector<std::vector<std::string>> ReadPdfPages(const std::string& fileName);
 
 // Rows "row0001" ... with all seven fields filled; MaxPathLength 9.
-void FillRows(TrelmFormatOptions& options, int count);
+void FillRows(Search& options, int count);
 
 // Records what a run draws.
 class RecordingCanvas : public PrintCanvas {
@@ -28,11 +28,11 @@ public:
         int32_t page, x, y;
         std::string text;
     };
-    bool Begin() override { return true; }
-    bool BeginPage(int32_t pageNumber) override;
-    void TextOut(int32_t x, int32_t y, std::string_view text) override;
-    bool End() override { return true; }
-    void Abort() override {}
+    bool beginDocument() override { return true; }
+    bool beginPage(int32_t pageNumber) override;
+    void drawText(int32_t x, int32_t y, std::string_view text) override;
+    bool endDocument() override { return true; }
+    void abortDocument() override {}
 
     std::vector<int32_t> pages; // page numbers in the order begun
     std::vector<Text> texts;

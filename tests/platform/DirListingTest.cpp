@@ -51,7 +51,7 @@ TEST(DirListing, AttributeWordFromModeNameAndFileFlags) {
         {"disk", S_IFBLK | 0440, 0, all, 0x5},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(pellex::EntryAttributes(c.name, makeStatx(c.mode, c.attributes, c.mask)), c.word)
+        EXPECT_EQ(pellex::entryAttributes(c.name, makeStatx(c.mode, c.attributes, c.mask)), c.word)
             << c.name;
 }
 
@@ -75,7 +75,7 @@ protected:
     std::map<std::string, DirEntry> listAll(DirListing& l) {
         std::map<std::string, DirEntry> all;
         DirEntry e;
-        while (l.Next(e))
+        while (l.next(e))
             all[std::string(e.Name)] = e;
         return all;
     }
@@ -85,7 +85,7 @@ protected:
 
 TEST_F(ListingFixture, ListsEveryEntryWithItsDataAndRewinds) {
     DirListing l;
-    ASSERT_TRUE(l.Open(dir.path()));
+    ASSERT_TRUE(l.open(dir.path()));
     auto all = listAll(l);
     const std::map<std::string, uint32_t> words = {
         {".", 0x10},   {"..", 0x10},  {"three", 0x20}, {".hidden", 0x22}, {"ro", 0x21},
@@ -99,24 +99,24 @@ TEST_F(ListingFixture, ListsEveryEntryWithItsDataAndRewinds) {
     EXPECT_EQ(all["three"].Size, 3u);
     EXPECT_EQ(all["sparse"].Size, 5000000000u);
     EXPECT_EQ(all["link"].Size, std::string("does-not-matter").size()); // the link itself
-    EXPECT_EQ(all["three"].LastAccessTime, pellex::FileTimeFromUnix(966443172, 0));
-    EXPECT_EQ(all["three"].LastWriteTime, pellex::FileTimeFromUnix(917913600, 0));
+    EXPECT_EQ(all["three"].LastAccessTime, pellex::fileTimeFromUnix(966443172, 0));
+    EXPECT_EQ(all["three"].LastWriteTime, pellex::fileTimeFromUnix(917913600, 0));
     // Creation time is either reported by the file system or marked unknown.
     uint64_t created = all["three"].CreationTime;
     EXPECT_TRUE(created == pellex::kFileTimeUnknown ||
-                created > pellex::FileTimeFromUnix(917913600, 0));
+                created > pellex::fileTimeFromUnix(917913600, 0));
 
-    ASSERT_TRUE(l.Rewind());
+    ASSERT_TRUE(l.rewind());
     EXPECT_EQ(listAll(l).size(), words.size());
 }
 
 TEST_F(ListingFixture, NamesCarryTheirTypeWithoutExamining) {
     DirListing l;
-    ASSERT_TRUE(l.Open(dir.path()));
+    ASSERT_TRUE(l.open(dir.path()));
     pellex::DirName n;
     std::map<std::string, bool> isDir;
-    while (l.NextName(n))
-        isDir[std::string(n.Name)] = l.IsDirectory(n);
+    while (l.nextName(n))
+        isDir[std::string(n.Name)] = l.isDirectory(n);
     EXPECT_TRUE(isDir["sub"]);
     EXPECT_TRUE(isDir["."]);
     EXPECT_FALSE(isDir["link"]);
@@ -126,9 +126,9 @@ TEST_F(ListingFixture, NamesCarryTheirTypeWithoutExamining) {
 
 TEST_F(ListingFixture, AnEntryGoneBeforeItIsExaminedIsPassedOver) {
     DirListing l;
-    ASSERT_TRUE(l.Open(dir.path()));
+    ASSERT_TRUE(l.open(dir.path()));
     pellex::DirName n;
-    ASSERT_TRUE(l.NextName(n)); // the whole small directory is read now
+    ASSERT_TRUE(l.nextName(n)); // the whole small directory is read now
     std::string victim = n.Name == "three" ? "ro" : "three";
     ASSERT_EQ(::unlink((dir / victim).c_str()), 0);
     auto rest = listAll(l);
@@ -138,17 +138,17 @@ TEST_F(ListingFixture, AnEntryGoneBeforeItIsExaminedIsPassedOver) {
 
 TEST_F(ListingFixture, OpenFailsOnWhatIsNotADirectory) {
     DirListing l;
-    EXPECT_FALSE(l.Open(dir / "missing"));
-    EXPECT_EQ(l.Error(), ENOENT);
-    EXPECT_FALSE(l.Open(dir / "fifo")); // must not block on the pipe
-    EXPECT_EQ(l.Error(), ENOTDIR);
-    ASSERT_TRUE(l.Open(dir.path()));
-    int fd = l.Release();
+    EXPECT_FALSE(l.open(dir / "missing"));
+    EXPECT_EQ(l.error(), ENOENT);
+    EXPECT_FALSE(l.open(dir / "fifo")); // must not block on the pipe
+    EXPECT_EQ(l.error(), ENOTDIR);
+    ASSERT_TRUE(l.open(dir.path()));
+    int fd = l.release();
     DirListing sub;
-    EXPECT_TRUE(sub.OpenAt(fd, "sub"));
-    EXPECT_FALSE(sub.OpenAt(fd, "link"));
+    EXPECT_TRUE(sub.openAt(fd, "sub"));
+    EXPECT_FALSE(sub.openAt(fd, "link"));
     ASSERT_EQ(::symlink("sub", (dir / "sublink").c_str()), 0);
-    EXPECT_FALSE(sub.OpenAt(fd, "sublink")); // links are never entered
+    EXPECT_FALSE(sub.openAt(fd, "sublink")); // links are never entered
     ::close(fd);
 }
 

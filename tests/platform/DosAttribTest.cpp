@@ -1,7 +1,7 @@
 #include "platform/DosAttrib.h"
 #include "platform/DirListing.h"
 #include "platform/FileTime.h"
-#include "search/Dodirsearch.h"
+#include "search/Search.h"
 
 #include "TestSupport.h"
 
@@ -161,7 +161,7 @@ std::vector<DecodeCase> decodeCases() {
 
 TEST(SambaDosAttrib, DecodesEveryVersionAndRefusesDamage) {
     for (const DecodeCase& c : decodeCases())
-        EXPECT_EQ(show(pellex::DecodeSambaDosAttrib(c.value)), show(c.expected)) << c.what;
+        EXPECT_EQ(show(pellex::decodeSambaDosAttrib(c.value)), show(c.expected)) << c.what;
 }
 
 // Every version cut anywhere after its hex string is short, however little is missing.
@@ -175,9 +175,9 @@ TEST(SambaDosAttrib, EveryCutOfAVersionedValueIsRefused) {
     };
     for (size_t v = 0; v < std::size(values); ++v) {
         const std::string& value = values[v];
-        ASSERT_TRUE(pellex::DecodeSambaDosAttrib(value)) << "version " << v + 1;
+        ASSERT_TRUE(pellex::decodeSambaDosAttrib(value)) << "version " << v + 1;
         for (size_t n = value.find('\0') + 2; n < value.size(); ++n)
-            EXPECT_FALSE(pellex::DecodeSambaDosAttrib(value.substr(0, n)))
+            EXPECT_FALSE(pellex::decodeSambaDosAttrib(value.substr(0, n)))
                 << "version " << v + 1 << " cut to " << n;
     }
 }
@@ -186,10 +186,10 @@ TEST(SambaDosAttrib, DirectoryBitFollowsTheEntryType) {
     struct statx file = {}, dir = {};
     file.stx_mode = S_IFREG | 0644;
     dir.stx_mode = S_IFDIR | 0755;
-    EXPECT_EQ(pellex::AttributesFromDos(0x30, file), 0x20u);
-    EXPECT_EQ(pellex::AttributesFromDos(0x2, dir), 0x12u);
-    EXPECT_EQ(pellex::AttributesFromDos(0, file), 0x80u);
-    EXPECT_EQ(pellex::AttributesFromDos(0x81, file), 0x1u);
+    EXPECT_EQ(pellex::attributesFromDos(0x30, file), 0x20u);
+    EXPECT_EQ(pellex::attributesFromDos(0x2, dir), 0x12u);
+    EXPECT_EQ(pellex::attributesFromDos(0, file), 0x80u);
+    EXPECT_EQ(pellex::attributesFromDos(0x81, file), 0x1u);
 }
 
 // Files tagged as a Samba server tags them, on the temporary folder's file system.
@@ -214,9 +214,9 @@ protected:
     std::map<std::string, pellex::DirEntry> list(const std::string& path) {
         std::map<std::string, pellex::DirEntry> all;
         pellex::DirListing l;
-        EXPECT_TRUE(l.Open(path));
+        EXPECT_TRUE(l.open(path));
         pellex::DirEntry e;
-        while (l.Next(e))
+        while (l.next(e))
             all[std::string(e.Name)] = e;
         return all;
     }
@@ -226,7 +226,7 @@ protected:
         if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) != 0 ||
             !(sx.stx_mask & STATX_BTIME))
             return pellex::kFileTimeUnknown;
-        return pellex::FileTimeFromUnix(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec);
+        return pellex::fileTimeFromUnix(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec);
     }
 
     t::TempDir dir;
@@ -264,13 +264,13 @@ TEST_F(SambaTagged, ListingTakesTheTaggedAttributesAndCreationTimes) {
 
 TEST_F(SambaTagged, HiddenComesFromTheTagNotTheDotWhereTagsAreKept) {
     for (bool hidden : {false, true}) {
-        pellex::TrelmFormatOptions o{pellex::TrelmFormatOptions::Detached{}};
-        o.ShowHiddenFiles = hidden;
-        o.ShowFullPath = o.ShowSubTotals = false;
-        o.SearchDirectoryTree(dir.path() + "/");
+        pellex::Search o;
+        o.options.showHiddenFiles = hidden;
+        o.options.showFullPath = o.options.showSubTotals = false;
+        o.searchTree(dir.path() + "/");
         std::map<std::string, std::string> rows;
-        for (size_t i = 0; i < o.Listings.Count(); ++i)
-            rows[std::string(o.Listings[i].Path)] = std::string(o.Listings[i].Attribute);
+        for (size_t i = 0; i < o.rows.size(); ++i)
+            rows[std::string(o.rows[i].path)] = std::string(o.rows[i].attribute);
         EXPECT_EQ(rows.count("hidden"), hidden ? 1u : 0u);
         EXPECT_EQ(rows.count(".hidden"), hidden ? 1u : 0u);
         EXPECT_EQ(rows[".dot"], "Archived/File");
@@ -328,9 +328,9 @@ TEST(FatImage, ListsTheAttributesTheImageKeeps) {
     std::map<std::string, uint32_t> listed;
     {
         pellex::DirListing l;
-        EXPECT_TRUE(l.Open(mnt));
+        EXPECT_TRUE(l.open(mnt));
         pellex::DirEntry e;
-        while (l.Next(e))
+        while (l.next(e))
             listed[std::string(e.Name)] = e.Attributes;
     }
     ::umount2(mnt.c_str(), MNT_DETACH);

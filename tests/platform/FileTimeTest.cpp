@@ -50,7 +50,7 @@ TEST(FileTime, SplitsIntoGregorianFieldsWithDayOfWeek) {
     };
     for (const auto& c : cases) {
         SystemTime st;
-        ASSERT_TRUE(pellex::FileTimeToSystemTime(c.fileTime, st)) << c.fileTime;
+        ASSERT_TRUE(pellex::fileTimeToSystemTime(c.fileTime, st)) << c.fileTime;
         const SystemTime& e = c.expected;
         EXPECT_EQ(st.Year, e.Year) << c.fileTime;
         EXPECT_EQ(st.Month, e.Month) << c.fileTime;
@@ -62,16 +62,16 @@ TEST(FileTime, SplitsIntoGregorianFieldsWithDayOfWeek) {
         EXPECT_EQ(st.Milliseconds, e.Milliseconds) << c.fileTime;
     }
     SystemTime st;
-    EXPECT_FALSE(pellex::FileTimeToSystemTime(pellex::kFileTimeUnknown, st));
-    EXPECT_FALSE(pellex::FileTimeToSystemTime(~uint64_t(0), st));
+    EXPECT_FALSE(pellex::fileTimeToSystemTime(pellex::kFileTimeUnknown, st));
+    EXPECT_FALSE(pellex::fileTimeToSystemTime(~uint64_t(0), st));
 }
 
 TEST(FileTime, FromUnixTimeCoversTheRangeAndMarksTheRest) {
-    EXPECT_EQ(pellex::FileTimeFromUnix(0, 0), 116444736000000000u);
-    EXPECT_EQ(pellex::FileTimeFromUnix(966443172, 123456789), 126109167721234567u);
-    EXPECT_EQ(pellex::FileTimeFromUnix(-11644473600, 0), 0u);
-    EXPECT_EQ(pellex::FileTimeFromUnix(-11644473601, 0), pellex::kFileTimeUnknown);
-    EXPECT_EQ(pellex::FileTimeFromUnix(INT64_MAX, 0), pellex::kFileTimeUnknown);
+    EXPECT_EQ(pellex::fileTimeFromUnix(0, 0), 116444736000000000u);
+    EXPECT_EQ(pellex::fileTimeFromUnix(966443172, 123456789), 126109167721234567u);
+    EXPECT_EQ(pellex::fileTimeFromUnix(-11644473600, 0), 0u);
+    EXPECT_EQ(pellex::fileTimeFromUnix(-11644473601, 0), pellex::kFileTimeUnknown);
+    EXPECT_EQ(pellex::fileTimeFromUnix(INT64_MAX, 0), pellex::kFileTimeUnknown);
 }
 
 TEST(FileTime, LocalTimeUsesTheZoneRuleOfThatInstant) {
@@ -81,27 +81,27 @@ TEST(FileTime, LocalTimeUsesTheZoneRuleOfThatInstant) {
     uint64_t local = 0;
     {
         ZoneGuard zone("UTC");
-        ASSERT_TRUE(pellex::FileTimeToLocalFileTime(july, local));
+        ASSERT_TRUE(pellex::fileTimeToLocal(july, local));
         EXPECT_EQ(local, july);
     }
     {
         ZoneGuard zone("EST5EDT,M3.2.0,M11.1.0");
-        ASSERT_TRUE(pellex::FileTimeToLocalFileTime(january, local));
+        ASSERT_TRUE(pellex::fileTimeToLocal(january, local));
         EXPECT_EQ(local, january - 5 * hour);
-        ASSERT_TRUE(pellex::FileTimeToLocalFileTime(july, local));
+        ASSERT_TRUE(pellex::fileTimeToLocal(july, local));
         EXPECT_EQ(local, july - 4 * hour);
         // Shifted before 1601: the result is no time at all.
-        ASSERT_TRUE(pellex::FileTimeToLocalFileTime(hour, local));
+        ASSERT_TRUE(pellex::fileTimeToLocal(hour, local));
         SystemTime st;
-        EXPECT_FALSE(pellex::FileTimeToSystemTime(local, st));
+        EXPECT_FALSE(pellex::fileTimeToSystemTime(local, st));
     }
     {
         ZoneGuard zone("<+0530>-5:30");
-        ASSERT_TRUE(pellex::FileTimeToLocalFileTime(july, local));
+        ASSERT_TRUE(pellex::fileTimeToLocal(july, local));
         EXPECT_EQ(local, july + 11 * hour / 2);
     }
     local = 42;
-    EXPECT_FALSE(pellex::FileTimeToLocalFileTime(pellex::kFileTimeUnknown | 5, local));
+    EXPECT_FALSE(pellex::fileTimeToLocal(pellex::kFileTimeUnknown | 5, local));
     EXPECT_EQ(local, 42u);
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-using pellex::DriveOf;
+using pellex::driveOf;
 using pellex::Mount;
-using pellex::ParseMountInfo;
+using pellex::parseMountInfo;
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(Mounts, ParsesRealFileSystemsInPathOrder) {
         "70 27 0:60 / relative rw - ext4 /dev/x rw\n"
         "71 27 0:61 / /no/separator rw ext4 /dev/y rw\n"
         "80 27 0:70 / /empty/source rw - tmpfs  rw"; // no final newline, empty source
-    const auto mounts = ParseMountInfo(text);
+    const auto mounts = parseMountInfo(text);
     EXPECT_EQ(Paths(mounts), (std::vector<std::string>{"/", "/empty/source", "/home/ann/remote",
                                                        "/media/ann/My Disk", "/mnt/tab\tand\\slash",
                                                        "/srv/data", "/tmp"}));
@@ -49,7 +49,7 @@ TEST(Mounts, ParsesRealFileSystemsInPathOrder) {
 }
 
 TEST(Mounts, LaterMountOnTheSamePointHidesTheEarlier) {
-    const auto mounts = ParseMountInfo("30 1 8:1 / /data rw - ext4 /dev/sda1 rw\n"
+    const auto mounts = parseMountInfo("30 1 8:1 / /data rw - ext4 /dev/sda1 rw\n"
                                        "31 1 8:2 / /data rw - xfs /dev/sda2 rw\n"
                                        "32 1 0:9 / /cache rw - ext4 /dev/sda3 rw\n"
                                        "33 1 0:9 / /cache rw - proc proc rw\n");
@@ -74,15 +74,15 @@ TEST(Mounts, DriveOfIsTheLongestWholeComponentPrefix) {
         {"/media/usb/inner/x", 2},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DriveOf(mounts, c.path), c.drive) << c.path;
-    EXPECT_EQ(DriveOf({{"/media/usb", "b", "vfat"}}, "/home"), -1);
+        EXPECT_EQ(driveOf(mounts, c.path), c.drive) << c.path;
+    EXPECT_EQ(driveOf({{"/media/usb", "b", "vfat"}}, "/home"), -1);
 }
 
 TEST(Mounts, ThisProcessHasARootDrive) {
-    const auto mounts = pellex::MountedFileSystems();
+    const auto mounts = pellex::mountedFileSystems();
     ASSERT_FALSE(mounts.empty());
     EXPECT_EQ(mounts.front().path, "/");
-    EXPECT_EQ(DriveOf(mounts, "/proc/self"), 0); // /proc itself is not offered
+    EXPECT_EQ(driveOf(mounts, "/proc/self"), 0); // /proc itself is not offered
 }
 
 } // namespace

@@ -1,11 +1,11 @@
+#include "search/FormatOptions.h"
 #include "TestSupport.h"
-#include "platform/Registry.h"
-#include "search/Dodirsearch.h"
+#include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
 using pellex::kFormatFlags;
-using pellex::TrelmFormatOptions;
+using namespace pellex;
 using pellex::test::TempSettings;
 
 namespace {
@@ -20,28 +20,26 @@ std::string storedFlags(const std::vector<std::pair<std::string, std::string>>& 
 std::vector<std::pair<std::string, std::string>> allStored(int firstValue) {
     std::vector<std::pair<std::string, std::string>> v;
     for (int i = 0; i < 15; ++i)
-        v.emplace_back(kFormatFlags[i].ValueName,
+        v.emplace_back(kFormatFlags[i].valueName,
                        i == 0 ? "dword:0000000" + std::to_string(firstValue)
                               : (i % 2 ? "dword:00000000" : "dword:00000001"));
     return v;
 }
 
-bool allTrue(const TrelmFormatOptions& o) {
+bool allTrue(const FormatOptions& o) {
     for (const auto& f : kFormatFlags)
-        if (!(o.*f.Flag))
+        if (!(o.*f.flag))
             return false;
     return true;
 }
 
 TEST(FormatOptions, FirstRunIsAllOnAndStoresFifteenOnesInOrder) {
     TempSettings settings;
-    {
-        TrelmFormatOptions o;
-        EXPECT_TRUE(allTrue(o));
-    }
+    EXPECT_TRUE(allTrue(loadFormatOptions()));
+    EXPECT_TRUE(saveFormatOptions(loadFormatOptions()));
     std::string expected = "[HKEY_CURRENT_USER\\Software\\Trelm\\Pellex\\FormatOpts]\n";
     for (const auto& f : kFormatFlags)
-        expected += std::string("\"") + f.ValueName + "\"=dword:00000001\n";
+        expected += std::string("\"") + f.valueName + "\"=dword:00000001\n";
     EXPECT_NE(settings.read().find(expected), std::string::npos) << settings.read();
     EXPECT_NE(settings.read().find("\"ShowArchvivedFiles\""), std::string::npos);
 }
@@ -49,9 +47,9 @@ TEST(FormatOptions, FirstRunIsAllOnAndStoresFifteenOnesInOrder) {
 TEST(FormatOptions, StoredValuesAreTakenZeroFalseAnyOtherTrue) {
     TempSettings settings;
     settings.write(storedFlags(allStored(7)));
-    TrelmFormatOptions o;
+    FormatOptions o = loadFormatOptions();
     for (int i = 0; i < 15; ++i)
-        EXPECT_EQ(o.*kFormatFlags[i].Flag, i == 0 || i % 2 == 0) << kFormatFlags[i].ValueName;
+        EXPECT_EQ(o.*kFormatFlags[i].flag, i == 0 || i % 2 == 0) << kFormatFlags[i].valueName;
 }
 
 TEST(FormatOptions, AnyUnreadableValueMakesAllFifteenTrue) {
@@ -70,34 +68,29 @@ TEST(FormatOptions, AnyUnreadableValueMakesAllFifteenTrue) {
         auto values = allStored(0);
         c.damage(values);
         settings.write(storedFlags(values));
-        TrelmFormatOptions o;
-        EXPECT_TRUE(allTrue(o)) << c.what;
+        EXPECT_TRUE(allTrue(loadFormatOptions())) << c.what;
     }
 }
 
 TEST(FormatOptions, ASecondInstanceReadsWhatTheFirstSaved) {
     TempSettings settings;
-    {
-        TrelmFormatOptions o;
-        o.ShowDayName = false;
-        o.ShowArchivedFiles = false;
-        o.IncSubDirs = false;
-    }
-    TrelmFormatOptions o;
-    EXPECT_FALSE(o.ShowDayName);
-    EXPECT_FALSE(o.ShowArchivedFiles);
-    EXPECT_FALSE(o.IncSubDirs);
-    EXPECT_TRUE(o.ShowMonthName);
+    FormatOptions first = loadFormatOptions();
+    first.showDayName = false;
+    first.showArchivedFiles = false;
+    first.includeSubDirs = false;
+    ASSERT_TRUE(saveFormatOptions(first));
+    FormatOptions o = loadFormatOptions();
+    EXPECT_FALSE(o.showDayName);
+    EXPECT_FALSE(o.showArchivedFiles);
+    EXPECT_FALSE(o.includeSubDirs);
+    EXPECT_TRUE(o.showMonthName);
 }
 
-TEST(FormatOptions, FailedSaveIsReportedAndTheStoreStillReleased) {
+TEST(FormatOptions, FailedSaveIsReported) {
     TempSettings settings;
     pellex::test::writeFile(settings.dir() / "Trelm", "not a folder");
-    auto* o = new TrelmFormatOptions;
-    o->Listings.AppendListing({"a", "", "", "", "", "", ""});
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(o->SaveFlags());
-    delete o; // saves again and must still free the rows (checked by the sanitizer build)
+    EXPECT_FALSE(saveFormatOptions(FormatOptions{}));
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(settings.file()), std::string::npos) << err;
 }

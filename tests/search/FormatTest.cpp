@@ -1,11 +1,12 @@
 #include "platform/FileTime.h"
-#include "search/Dodirsearch.h"
+#include "search/FieldFormat.h"
+#include "search/Search.h"
 
 #include <ctime>
 #include <gtest/gtest.h>
 #include <string>
 
-using pellex::TrelmFormatOptions;
+using namespace pellex;
 
 namespace {
 
@@ -18,7 +19,7 @@ uint64_t fileTime(int year, int month, int day, int hour, int minute, int second
     tm.tm_hour = hour;
     tm.tm_min = minute;
     tm.tm_sec = second;
-    return pellex::FileTimeFromUnix(timegm(&tm), 0);
+    return pellex::fileTimeFromUnix(timegm(&tm), 0);
 }
 
 struct Options {
@@ -26,14 +27,14 @@ struct Options {
 };
 
 std::string format(Options o, uint64_t t) {
-    TrelmFormatOptions opts{TrelmFormatOptions::Detached{}};
-    opts.ShowMilitaryTime = o.military;
-    opts.ShowDayName = o.dayName;
-    opts.ShowMonthName = o.monthName;
-    return opts.FormatFileTime(t);
+    Search opts;
+    opts.options.militaryTime = o.military;
+    opts.options.showDayName = o.dayName;
+    opts.options.showMonthName = o.monthName;
+    return formatFileTime(t, opts.options);
 }
 
-TEST(Format, TimeFormsFollowTheThreeFlags) {
+TEST(FieldFormat, TimeFormsFollowTheThreeFlags) {
     const uint64_t t = fileTime(2000, 8, 16, 16, 26, 12);
     const struct {
         Options o;
@@ -49,7 +50,7 @@ TEST(Format, TimeFormsFollowTheThreeFlags) {
         EXPECT_EQ(format(c.o, t), c.text);
 }
 
-TEST(Format, ClockTimesInBothForms) {
+TEST(FieldFormat, ClockTimesInBothForms) {
     const struct {
         int h, m, s;
         const char* twelve;
@@ -72,7 +73,7 @@ TEST(Format, ClockTimesInBothForms) {
     }
 }
 
-TEST(Format, EveryYearIsWritten) {
+TEST(FieldFormat, EveryYearIsWritten) {
     const struct {
         uint64_t t;
         Options o;
@@ -92,24 +93,24 @@ TEST(Format, EveryYearIsWritten) {
         EXPECT_EQ(format(c.o, c.t), c.text);
 }
 
-TEST(Format, DayAndMonthNames) {
+TEST(FieldFormat, DayAndMonthNames) {
     const char* days[] = {"Sun ", "Mon ", "Tue ", "Wed ", "Thu ", "Fri ", "Sat ", "Sat ", "Sat "};
     const uint16_t dayValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 65535};
     for (size_t i = 0; i < std::size(days); ++i) {
         std::string text = "x";
-        TrelmFormatOptions::AppendDayName(dayValues[i], text);
+        appendDayName(dayValues[i], text);
         EXPECT_EQ(text, std::string("x") + days[i]) << dayValues[i];
     }
     const char* months[] = {" Dec ", " Jan ", " Feb ", " Mar ", " Apr ", " May ", " Jun ",
                             " Jul ", " Aug ", " Sep ", " Oct ", " Nov ", " Dec ", " Dec "};
     for (uint16_t m = 0; m < std::size(months); ++m) {
         std::string text = "1";
-        TrelmFormatOptions::AppendMonthName(m, text);
+        appendMonthName(m, text);
         EXPECT_EQ(text, std::string("1") + months[m]) << m;
     }
 }
 
-TEST(Format, AttributeWords) {
+TEST(FieldFormat, AttributeWords) {
     const struct {
         uint32_t word;
         const char* text;
@@ -127,10 +128,10 @@ TEST(Format, AttributeWords) {
         {0x40 | 0x200 | 0x400, "File"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TrelmFormatOptions::FormatAttributes(c.word), c.text) << std::hex << c.word;
+        EXPECT_EQ(formatAttributes(c.word), c.text) << std::hex << c.word;
 }
 
-TEST(Format, SizesInThousandsAndBytes) {
+TEST(FieldFormat, SizesInThousandsAndBytes) {
     const struct {
         uint64_t size;
         const char* kb;
@@ -150,8 +151,8 @@ TEST(Format, SizesInThousandsAndBytes) {
         {UINT64_MAX, "18446744073709552KB", "18446744073709551615"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TrelmFormatOptions::FormatSizeKB(c.size), c.kb) << c.size;
-        EXPECT_EQ(pellex::FormatSizeBytes(c.size), c.bytes) << c.size;
+        EXPECT_EQ(formatSizeKB(c.size), c.kb) << c.size;
+        EXPECT_EQ(pellex::formatSizeBytes(c.size), c.bytes) << c.size;
     }
 }
 

@@ -3,7 +3,8 @@
 // link loops, FIFOs and sockets, files that cannot be opened.
 #include "platform/AppServices.h"
 #include "platform/DirListing.h"
-#include "search/Dodirsearch.h"
+#include "search/FieldFormat.h"
+#include "search/Search.h"
 
 #include "TestSupport.h"
 
@@ -25,7 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
-using pellex::TrelmFormatOptions;
+using namespace pellex;
 namespace t = pellex::test;
 using pellex::test::dropCapabilities;
 using pellex::test::inChild;
@@ -46,7 +47,7 @@ constexpr bool kAddressSanitizer = false;
 
 class CountingApp : public pellex::AppServices {
 public:
-    void MessageBox(const std::string& text, const std::string& caption) override {
+    void messageBox(const std::string& text, const std::string& caption) override {
         boxes.push_back(caption + ": " + text);
     }
     std::vector<std::string> boxes;
@@ -137,20 +138,20 @@ TEST(WalkLimit, MillionEntriesWithinTheStoreBudget) {
             if (::setrlimit(RLIMIT_AS, &lim) != 0)
                 return std::string("setrlimit failed");
             CountingApp app;
-            pellex::SetApp(&app);
-            TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
+            pellex::setAppServices(&app);
+            Search o;
             try {
-                o.SearchDirectoryTree(big + "/");
+                o.searchTree(big + "/");
             } catch (const std::bad_alloc&) {
-                return "out of memory after " + std::to_string(o.Listings.Count()) + " rows";
+                return "out of memory after " + std::to_string(o.rows.size()) + " rows";
             }
-            const size_t rows = o.Listings.Count();
-            const auto last = o.Listings[rows - 2];
-            return "files " + std::to_string(o.FileCount) + " rows " + std::to_string(rows) +
+            const size_t rows = o.rows.size();
+            const auto last = o.rows[rows - 2];
+            return "files " + std::to_string(o.fileCount) + " rows " + std::to_string(rows) +
                    " boxes " + std::to_string(app.boxes.size()) + " last " +
-                   std::string(last.Path.substr(last.Path.size() - 13)) + " " +
-                   std::string(last.SizeByte) + " bytes/row " +
-                   std::to_string(o.Listings.ReservedBytes() / rows);
+                   std::string(last.path.substr(last.path.size() - 13)) + " " +
+                   std::string(last.sizeBytes) + " bytes/row " +
+                   std::to_string(o.rows.reservedBytes() / rows);
         },
         120);
     // One heading, a million files, one sub-total.
@@ -186,17 +187,17 @@ TEST(WalkLimit, LongNamesPastPathMaxWithThirtyTwoDescriptors) {
             if (::setrlimit(RLIMIT_NOFILE, &lim) != 0)
                 return std::string("setrlimit failed");
             CountingApp app;
-            pellex::SetApp(&app);
-            TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
-            o.SearchDirectoryTree(dir.path() + "/");
-            std::string report = "files " + std::to_string(o.FileCount) + " dirs " +
-                                 std::to_string(o.DirCount) + " boxes " +
+            pellex::setAppServices(&app);
+            Search o;
+            o.searchTree(dir.path() + "/");
+            std::string report = "files " + std::to_string(o.fileCount) + " dirs " +
+                                 std::to_string(o.dirCount) + " boxes " +
                                  std::to_string(app.boxes.size()) + "\n";
-            for (size_t i = 0; i < o.Listings.Count(); ++i) {
-                const auto row = o.Listings[i];
-                if (!row.Path.ends_with(fileName))
+            for (size_t i = 0; i < o.rows.size(); ++i) {
+                const auto row = o.rows[i];
+                if (!row.path.ends_with(fileName))
                     continue;
-                report += std::to_string(row.Path.size()) + " " + std::string(row.SizeByte) + "\n";
+                report += std::to_string(row.path.size()) + " " + std::string(row.sizeBytes) + "\n";
             }
             return report;
         },
@@ -223,16 +224,16 @@ TEST(WalkLimit, LinkLoopsAreListedNeverEntered) {
     std::string out = inChild(
         [&] {
             CountingApp app;
-            pellex::SetApp(&app);
-            TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
-            o.ShowFullPath = false;
-            o.SearchDirectoryTree(dir.path() + "/");
-            std::string report = "files " + std::to_string(o.FileCount) + " dirs " +
-                                 std::to_string(o.DirCount) + " boxes " +
+            pellex::setAppServices(&app);
+            Search o;
+            o.options.showFullPath = false;
+            o.searchTree(dir.path() + "/");
+            std::string report = "files " + std::to_string(o.fileCount) + " dirs " +
+                                 std::to_string(o.dirCount) + " boxes " +
                                  std::to_string(app.boxes.size());
             // A loop given as the place to start is the program's own failure.
-            TrelmFormatOptions start{TrelmFormatOptions::Detached{}};
-            start.SearchDirectoryTree(dir / "sub/loop/");
+            Search start;
+            start.searchTree(dir / "sub/loop/");
             for (const std::string& box : app.boxes)
                 report += "\n" + box;
             return report;
@@ -257,20 +258,20 @@ TEST(WalkLimit, FifosAndSocketsAreListedWithoutBeingOpened) {
     // child's time bound turns that into a failure.
     std::string out = inChild(
         [&] {
-            TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
-            o.ShowFullPath = false;
-            o.SearchDirectoryTree(dir.path() + "/");
-            o.SearchDirectory(dir.path() + "/");
+            Search o;
+            o.options.showFullPath = false;
+            o.searchTree(dir.path() + "/");
+            o.searchOneLevel(dir.path() + "/");
             std::string report;
-            for (size_t i = 0; i < o.Listings.Count(); ++i) {
-                const auto row = o.Listings[i];
-                if (row.Path == "pipe" || row.Path == "sock")
-                    report += std::string(row.Path) + " " + std::string(row.Attribute) + "\n";
+            for (size_t i = 0; i < o.rows.size(); ++i) {
+                const auto row = o.rows[i];
+                if (row.path == "pipe" || row.path == "sock")
+                    report += std::string(row.path) + " " + std::string(row.attribute) + "\n";
             }
             return report;
         },
         20);
-    const std::string system = TrelmFormatOptions::FormatAttributes(pellex::kAttrSystem);
+    const std::string system = formatAttributes(pellex::kAttrSystem);
     std::string walk = "pipe " + system + "\nsock " + system + "\n";
     if (out.find("sock") < out.find("pipe"))
         walk = "sock " + system + "\npipe " + system + "\n";
@@ -288,24 +289,23 @@ TEST(WalkLimit, FilesThatCannotBeOpenedAreListedWithTheirData) {
             if (::open((dir / "locked").c_str(), O_RDONLY | O_CLOEXEC) >= 0)
                 return std::string("skip: mode bits do not block this process");
             CountingApp app;
-            pellex::SetApp(&app);
-            TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
-            o.ShowFullPath = false;
-            o.SearchDirectoryTree(dir.path() + "/");
+            pellex::setAppServices(&app);
+            Search o;
+            o.options.showFullPath = false;
+            o.searchTree(dir.path() + "/");
             std::string report = "boxes " + std::to_string(app.boxes.size());
-            for (size_t i = 0; i < o.Listings.Count(); ++i)
-                if (o.Listings[i].Path == "locked")
-                    report += " locked " + std::string(o.Listings[i].Attribute) + " " +
-                              std::string(o.Listings[i].SizeByte);
+            for (size_t i = 0; i < o.rows.size(); ++i)
+                if (o.rows[i].path == "locked")
+                    report += " locked " + std::string(o.rows[i].attribute) + " " +
+                              std::string(o.rows[i].sizeBytes);
             return report;
         },
         60);
     if (out.rfind("skip:", 0) == 0)
         GTEST_SKIP() << out;
     EXPECT_EQ(out, "boxes 0 locked " +
-                       TrelmFormatOptions::FormatAttributes(pellex::kAttrArchive |
-                                                            pellex::kAttrReadOnly) +
-                       " " + pellex::FormatSizeBytes(1234));
+                       formatAttributes(pellex::kAttrArchive | pellex::kAttrReadOnly) + " " +
+                       pellex::formatSizeBytes(1234));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The walk against a tree that another process keeps changing under it.
 #include "platform/AppServices.h"
 #include "platform/DirListing.h"
-#include "search/Dodirsearch.h"
+#include "search/FieldFormat.h"
+#include "search/Search.h"
 
 #include "TestSupport.h"
 
@@ -16,14 +17,14 @@
 #include <unistd.h>
 #include <vector>
 
-using pellex::TrelmFormatOptions;
+using namespace pellex;
 namespace t = pellex::test;
 
 namespace {
 
 class CountingApp : public pellex::AppServices {
 public:
-    void MessageBox(const std::string& text, const std::string& caption) override {
+    void messageBox(const std::string& text, const std::string& caption) override {
         boxes.push_back(caption + ": " + text);
     }
     std::vector<std::string> boxes;
@@ -112,10 +113,10 @@ TEST(WalkRace, TreeChangingUnderTheWalkNeverGivesInventedRows) {
     for (size_t size : {1, 10, 100, 1000, 5000})
         putFile(dir / "tmp/t", tree + "/stable/s" + std::to_string(size), size);
     putFile(dir / "tmp/t", tree + "/stable/sub/s77", 77);
-    const std::string archived = TrelmFormatOptions::FormatAttributes(pellex::kAttrArchive);
+    const std::string archived = formatAttributes(pellex::kAttrArchive);
 
     CountingApp app;
-    pellex::AppServices* previous = pellex::SetApp(&app);
+    pellex::AppServices* previous = pellex::setAppServices(&app);
     pid_t churner = ::fork();
     ASSERT_GE(churner, 0);
     if (churner == 0)
@@ -127,26 +128,26 @@ TEST(WalkRace, TreeChangingUnderTheWalkNeverGivesInventedRows) {
     bool churnRunning = true;
     while (churnRunning || walks == 0) {
         churnRunning = ::waitpid(churner, &status, WNOHANG) == 0;
-        TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
-        o.SearchDirectoryTree(tree + "/");
+        Search o;
+        o.searchTree(tree + "/");
         ++walks;
         int stableRows = 0;
-        for (size_t i = 0; i < o.Listings.Count(); ++i) {
-            const auto row = o.Listings[i];
-            const std::string_view path = row.Path;
+        for (size_t i = 0; i < o.rows.size(); ++i) {
+            const auto row = o.rows[i];
+            const std::string_view path = row.path;
             if (path.starts_with("Sub Total = "))
                 continue;
             ASSERT_TRUE(path.starts_with(tree + "/")) << path;
             if (path.ends_with("/")) {
-                EXPECT_EQ(row.Attribute, "Directory") << path;
+                EXPECT_EQ(row.attribute, "Directory") << path;
                 continue;
             }
             const std::string_view name = path.substr(path.rfind('/') + 1);
             const long size = promisedSize(name);
             ASSERT_GE(size, 0) << "a row for a name no one made: " << path;
-            EXPECT_EQ(row.SizeByte, pellex::FormatSizeBytes(uint64_t(size))) << path;
-            EXPECT_EQ(row.Attribute, archived) << path;
-            for (auto field : {row.Created, row.Access, row.Written, row.SizeKB})
+            EXPECT_EQ(row.sizeBytes, pellex::formatSizeBytes(uint64_t(size))) << path;
+            EXPECT_EQ(row.attribute, archived) << path;
+            for (auto field : {row.created, row.access, row.written, row.sizeKB})
                 EXPECT_FALSE(field.empty()) << path;
             if (path.starts_with(tree + "/stable/"))
                 ++stableRows;
@@ -162,7 +163,7 @@ TEST(WalkRace, TreeChangingUnderTheWalkNeverGivesInventedRows) {
         ::kill(churner, SIGKILL);
         ::waitpid(churner, &status, 0);
     }
-    pellex::SetApp(previous);
+    pellex::setAppServices(previous);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // Vanished entries are passed over as if never listed, not reported as failures.
     EXPECT_TRUE(app.boxes.empty()) << app.boxes.front();

@@ -1,5 +1,5 @@
 #include "platform/AppServices.h"
-#include "search/Dodirsearch.h"
+#include "search/Search.h"
 
 #include "TestSupport.h"
 
@@ -19,7 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
-using pellex::TrelmFormatOptions;
+using pellex::Search;
 namespace t = pellex::test;
 
 using pellex::test::dropCapabilities;
@@ -30,8 +30,8 @@ namespace {
 // Records what the walk asks of the application; may act on a given pump.
 class RecordingApp : public pellex::AppServices {
 public:
-    void ProcessMessages() override { ++pumps; }
-    void MessageBox(const std::string& text, const std::string& caption) override {
+    void processMessages() override { ++pumps; }
+    void messageBox(const std::string& text, const std::string& caption) override {
         boxes.push_back(caption + ": " + text);
     }
     int pumps = 0;
@@ -39,16 +39,16 @@ public:
 };
 
 // A status window that asks to cancel once it has shown cancelAfter texts.
-class RecordingStatus : public pellex::TrelmStatus {
+class RecordingStatus : public pellex::SearchStatus {
 public:
-    void SetCaption(const std::string& caption) override { captions.push_back(caption); }
-    void SetStatusText(std::string_view text) override {
+    void setCaption(const std::string& caption) override { captions.push_back(caption); }
+    void setStatusText(std::string_view text) override {
         texts.emplace_back(text);
         if (onText)
             onText(texts.back());
     }
-    void ListingFailed(std::string_view path) override { failed.emplace_back(path); }
-    bool CancelRequested() const override {
+    void listingFailed(std::string_view path) override { failed.emplace_back(path); }
+    bool cancelRequested() const override {
         return cancelAfter >= 0 && texts.size() >= size_t(cancelAfter);
     }
     std::vector<std::string> captions, texts, failed;
@@ -65,11 +65,11 @@ std::ostream& operator<<(std::ostream& os, const Row& r) {
     return os << "{" << r.path << " | " << r.attribute << "}";
 }
 
-std::vector<Row> rows(const TrelmFormatOptions& o) {
+std::vector<Row> rows(const Search& o) {
     std::vector<Row> out;
-    for (size_t i = 0; i < o.Listings.Count(); ++i) {
-        auto r = o.Listings[i];
-        out.push_back({std::string(r.Path), std::string(r.Attribute)});
+    for (size_t i = 0; i < o.rows.size(); ++i) {
+        auto r = o.rows[i];
+        out.push_back({std::string(r.path), std::string(r.attribute)});
     }
     return out;
 }
@@ -96,23 +96,24 @@ protected:
     void SetUp() override {
         ::setenv("TZ", "UTC", 1);
         ::tzset();
-        previous_ = pellex::SetApp(&app);
-        opts.StatusWindow = &status;
+        previous_ = pellex::setAppServices(&app);
+        opts.status = &status;
     }
-    void TearDown() override { pellex::SetApp(previous_); }
+    void TearDown() override { pellex::setAppServices(previous_); }
 
     // Fields as the worked example has them: names, attributes, sub-totals.
     void exampleFlags() {
-        opts.ShowFullPath = false;
-        opts.ShowCreationTime = opts.ShowLastAccess = opts.ShowWrittenLast = false;
-        opts.ShowFileSizeKB = opts.ShowFileSizeByte = false;
+        opts.options.showFullPath = false;
+        opts.options.showCreationTime = opts.options.showLastAccess = opts.options.showWrittenLast =
+            false;
+        opts.options.showSizeKB = opts.options.showSizeBytes = false;
     }
     std::string root() const { return dir.path() + "/"; }
 
     t::TempDir dir;
     RecordingApp app;
     RecordingStatus status;
-    TrelmFormatOptions opts{TrelmFormatOptions::Detached{}};
+    Search opts;
 
 private:
     pellex::AppServices* previous_ = nullptr;
@@ -133,7 +134,7 @@ protected:
 };
 
 TEST_F(WorkedExample, TreeWalk) {
-    opts.SearchDirectoryTree(root());
+    opts.searchTree(root());
     std::vector<Row> expected = {{root(), "Directory"}};
     for (const auto& name : listingOrder(dir.path(), {"a.txt", "b.txt"}))
         expected.push_back({name, "Archived/File"});
@@ -143,10 +144,10 @@ TEST_F(WorkedExample, TreeWalk) {
         expected.push_back({name, "Archived/File"});
     expected.push_back({"Sub Total = 3000 Bytes", ""});
     EXPECT_EQ(rows(opts), expected);
-    EXPECT_EQ(opts.FileCount, 4);
-    EXPECT_EQ(opts.DirCount, 2);
-    EXPECT_EQ(opts.MaxPathLength, 5u);
-    EXPECT_EQ(opts.SubTotalBytes, 0u);
+    EXPECT_EQ(opts.fileCount, 4);
+    EXPECT_EQ(opts.dirCount, 2);
+    EXPECT_EQ(opts.maxPathLength, 5u);
+    EXPECT_EQ(opts.subTotalBytes, 0u);
     EXPECT_TRUE(app.boxes.empty());
 
     // One caption per directory; one status text per file, always the full path.
@@ -160,7 +161,7 @@ TEST_F(WorkedExample, TreeWalk) {
 }
 
 TEST_F(WorkedExample, OneLevelWalk) {
-    opts.SearchDirectory(root());
+    opts.searchOneLevel(root());
     std::vector<Row> expected = {{root(), "Directory"}};
     for (const auto& name : listingOrder(dir.path(), {"a.txt", "b.txt"}))
         expected.push_back({name, "Archived/File"});
@@ -168,28 +169,28 @@ TEST_F(WorkedExample, OneLevelWalk) {
         expected.push_back({"--> " + name, "Directory"});
     expected.push_back({"Sub Total = 1700 Bytes", ""});
     EXPECT_EQ(rows(opts), expected);
-    EXPECT_EQ(opts.FileCount, 2);
-    EXPECT_EQ(opts.DirCount, 2);
-    EXPECT_EQ(opts.SubTotalBytes, 1700u); // the one-level walk leaves it
+    EXPECT_EQ(opts.fileCount, 2);
+    EXPECT_EQ(opts.dirCount, 2);
+    EXPECT_EQ(opts.subTotalBytes, 1700u); // the one-level walk leaves it
     EXPECT_EQ(status.captions.size(), 1u);
     EXPECT_EQ(status.texts.size(), 2u);
     EXPECT_EQ(app.pumps, 2 + 6);
 }
 
 TEST_F(WorkedExample, FullPathsAndTheirLengthInCharacters) {
-    opts.ShowFullPath = true;
+    opts.options.showFullPath = true;
     writeSized(dir / "Old/\xc3\xa9t\xc3\xa9.txt", 1); // "été.txt": 7 characters, 9 bytes
-    opts.SearchDirectoryTree(root());
+    opts.searchTree(root());
     auto r = rows(opts);
     EXPECT_NE(std::find(r.begin(), r.end(), Row{root() + "Old/d.txt", "Archived/File"}), r.end());
-    EXPECT_EQ(opts.MaxPathLength, root().size() + 11);
+    EXPECT_EQ(opts.maxPathLength, root().size() + 11);
 
-    TrelmFormatOptions one{TrelmFormatOptions::Detached{}};
-    one.ShowFullPath = true;
-    one.SearchDirectory(root());
+    Search one;
+    one.options.showFullPath = true;
+    one.searchOneLevel(root());
     r = rows(one);
     EXPECT_NE(std::find(r.begin(), r.end(), Row{"--> " + root() + "Old", "Directory"}), r.end());
-    EXPECT_EQ(one.MaxPathLength, root().size() + 5);
+    EXPECT_EQ(one.maxPathLength, root().size() + 5);
 }
 
 TEST_F(Walk, FileRowCarriesEveryField) {
@@ -199,31 +200,31 @@ TEST_F(Walk, FileRowCarriesEveryField) {
     ASSERT_EQ(::ftruncate(fd, 5000000000), 0);
     ::close(fd);
     t::setTimes(dir / "d/big", 966443172, 917919005); // 2000-08-16 16:26:12, 1999-02-02 01:30:05
-    opts.ShowFullPath = true;
-    opts.ShowMilitaryTime = false;
-    opts.SearchDirectoryTree(dir / "d/");
-    ASSERT_EQ(opts.Listings.Count(), 3u);
-    auto r = opts.Listings[1];
-    EXPECT_EQ(r.Path, dir / "d/big");
-    EXPECT_EQ(r.Access, "4:26:12 PM Wed 16 Aug 2000");
-    EXPECT_EQ(r.Written, "1:30:05 AM Tue 2 Feb 1999");
-    EXPECT_FALSE(r.Created.empty());
-    EXPECT_EQ(r.Attribute, "Archived/File/Read only");
-    EXPECT_EQ(r.SizeKB, "5000000KB");
-    EXPECT_EQ(r.SizeByte, "5000000000");
-    EXPECT_EQ(opts.Listings[2].Path, "Sub Total = 5000000000 Bytes");
-    auto heading = opts.Listings[0];
-    EXPECT_EQ(heading.Path, dir / "d/");
+    opts.options.showFullPath = true;
+    opts.options.militaryTime = false;
+    opts.searchTree(dir / "d/");
+    ASSERT_EQ(opts.rows.size(), 3u);
+    auto r = opts.rows[1];
+    EXPECT_EQ(r.path, dir / "d/big");
+    EXPECT_EQ(r.access, "4:26:12 PM Wed 16 Aug 2000");
+    EXPECT_EQ(r.written, "1:30:05 AM Tue 2 Feb 1999");
+    EXPECT_FALSE(r.created.empty());
+    EXPECT_EQ(r.attribute, "Archived/File/Read only");
+    EXPECT_EQ(r.sizeKB, "5000000KB");
+    EXPECT_EQ(r.sizeBytes, "5000000000");
+    EXPECT_EQ(opts.rows[2].path, "Sub Total = 5000000000 Bytes");
+    auto heading = opts.rows[0];
+    EXPECT_EQ(heading.path, dir / "d/");
     for (auto c :
-         {heading.Created, heading.Access, heading.Written, heading.SizeKB, heading.SizeByte})
+         {heading.created, heading.access, heading.written, heading.sizeKB, heading.sizeBytes})
         EXPECT_EQ(c, "");
 
-    opts.ShowFileAttributes = opts.ShowSubTotals = false;
-    opts.Listings.ClearListings();
-    opts.SearchDirectoryTree(dir / "d/");
-    ASSERT_EQ(opts.Listings.Count(), 2u);
-    EXPECT_EQ(opts.Listings[0].Attribute, "");
-    EXPECT_EQ(opts.Listings[1].Attribute, "");
+    opts.options.showAttributes = opts.options.showSubTotals = false;
+    opts.rows.clear();
+    opts.searchTree(dir / "d/");
+    ASSERT_EQ(opts.rows.size(), 2u);
+    EXPECT_EQ(opts.rows[0].attribute, "");
+    EXPECT_EQ(opts.rows[1].attribute, "");
 }
 
 TEST_F(Walk, FilterByAttributes) {
@@ -234,8 +235,8 @@ TEST_F(Walk, FilterByAttributes) {
     ASSERT_EQ(::symlink(".", (dir / "self").c_str()), 0);
     t::makeDir(dir / ".hdir");
     writeSized(dir / ".hdir/inner", 1);
-    opts.ShowSubTotals = false;
-    opts.ShowFullPath = false;
+    opts.options.showSubTotals = false;
+    opts.options.showFullPath = false;
 
     const std::vector<Row> every = {{".hidden", "Archived/File/Hidden"},
                                     {"loop", "File/NORMAL"},
@@ -253,12 +254,12 @@ TEST_F(Walk, FilterByAttributes) {
     };
     for (const auto& c : cases) {
         for (bool tree : {false, true}) {
-            TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
-            o.ShowSubTotals = o.ShowFullPath = false;
-            o.ShowSysFile = c.sys;
-            o.ShowHiddenFiles = c.hidden;
-            o.ShowArchivedFiles = c.archived;
-            tree ? o.SearchDirectoryTree(root()) : o.SearchDirectory(root());
+            Search o;
+            o.options.showSubTotals = o.options.showFullPath = false;
+            o.options.showSystemFiles = c.sys;
+            o.options.showHiddenFiles = c.hidden;
+            o.options.showArchivedFiles = c.archived;
+            tree ? o.searchTree(root()) : o.searchOneLevel(root());
             std::vector<Row> files;
             for (const Row& r : rows(o)) {
                 if (r.path != root() && r.path.rfind("--> ", 0) != 0 && r.path != dir / ".hdir/" &&
@@ -311,19 +312,19 @@ TEST_F(Walk, SubTotalRules) {
          {{"sized/", "Directory"}, {"s", "Archived/File"}, {"Sub Total = 7 Bytes", ""}}},
     };
     for (const auto& c : cases) {
-        TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
-        o.ShowFullPath = false;
-        o.ShowHiddenFiles = false;
-        o.ShowSubTotals = c.subTotals;
+        Search o;
+        o.options.showFullPath = false;
+        o.options.showHiddenFiles = false;
+        o.options.showSubTotals = c.subTotals;
         std::string start = dir / c.start + "/";
-        c.tree ? o.SearchDirectoryTree(start) : o.SearchDirectory(start);
+        c.tree ? o.searchTree(start) : o.searchOneLevel(start);
         std::vector<Row> expected = c.expected;
         if (!expected.empty())
             expected[0].path = start;
         EXPECT_EQ(rows(o), expected) << c.start << " tree " << c.tree;
-        EXPECT_EQ(o.DirCount, c.tree && !expected.empty() ? 1 : 0) << c.start;
+        EXPECT_EQ(o.dirCount, c.tree && !expected.empty() ? 1 : 0) << c.start;
         if (!c.subTotals) {
-            EXPECT_EQ(o.SubTotalBytes, 0u);
+            EXPECT_EQ(o.subTotalBytes, 0u);
         }
     }
 }
@@ -334,13 +335,13 @@ TEST_F(Walk, CancelStopsEachPassAtItsNextFetch) {
     exampleFlags();
     for (int k : {1, 3}) {
         for (bool tree : {false, true}) {
-            TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
-            o.ShowFullPath = false;
+            Search o;
+            o.options.showFullPath = false;
             RecordingStatus s;
             s.cancelAfter = k;
-            o.StatusWindow = &s;
-            tree ? o.SearchDirectoryTree(root()) : o.SearchDirectory(root());
-            EXPECT_EQ(o.FileCount, k);
+            o.status = &s;
+            tree ? o.searchTree(root()) : o.searchOneLevel(root());
+            EXPECT_EQ(o.fileCount, k);
             auto r = rows(o);
             ASSERT_EQ(r.size(), size_t(k) + 2);
             EXPECT_EQ(r.front().path, root());
@@ -355,29 +356,29 @@ TEST_F(Walk, CancelStillStartsTheSecondPassAndUnwindsSubTotals) {
         writeSized(dir / ("sub/f" + std::to_string(i)), 1);
     exampleFlags();
     status.cancelAfter = 1;
-    opts.SearchDirectoryTree(root());
+    opts.searchTree(root());
     // Cancelled in sub's first pass; sub was still entered from the root's second
     // pass, its first file listed and its sub-total appended on the way out.
     auto r = rows(opts);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0], (Row{root() + "sub/", "Directory"}));
     EXPECT_EQ(r[2], (Row{"Sub Total = 1 Bytes", ""}));
-    EXPECT_EQ(opts.FileCount, 1);
+    EXPECT_EQ(opts.fileCount, 1);
 }
 
 TEST_F(Walk, MissingStartDirectory) {
     std::string missing = dir / "gone/";
-    opts.SearchDirectoryTree(missing);
+    opts.searchTree(missing);
     EXPECT_EQ(app.boxes, std::vector<std::string>{"Invalid: Invalid search parameters"});
     EXPECT_EQ(status.failed, std::vector<std::string>{missing});
-    EXPECT_EQ(opts.Listings.Count(), 0u);
-    EXPECT_EQ(opts.FileCount, 0);
-    EXPECT_EQ(opts.DirCount, 0);
+    EXPECT_EQ(opts.rows.size(), 0u);
+    EXPECT_EQ(opts.fileCount, 0);
+    EXPECT_EQ(opts.dirCount, 0);
 
     app.boxes.clear();
-    TrelmFormatOptions one{TrelmFormatOptions::Detached{}};
-    one.StatusWindow = &status;
-    one.SearchDirectory(missing);
+    Search one;
+    one.status = &status;
+    one.searchOneLevel(missing);
     EXPECT_TRUE(app.boxes.empty());
     EXPECT_EQ(status.failed.size(), 1u);
     EXPECT_EQ(rows(one), (std::vector<Row>{{missing, "Directory"}}));
@@ -385,10 +386,10 @@ TEST_F(Walk, MissingStartDirectory) {
 
 TEST_F(Walk, WorksWithoutAStatusWindow) {
     writeSized(dir / "f", 3);
-    opts.StatusWindow = nullptr;
-    opts.SearchDirectoryTree(root());
-    opts.SearchDirectory(root());
-    EXPECT_EQ(opts.FileCount, 2);
+    opts.status = nullptr;
+    opts.searchTree(root());
+    opts.searchOneLevel(root());
+    EXPECT_EQ(opts.fileCount, 2);
 }
 
 TEST_F(Walk, AwkwardNamesAreKeptByteForByte) {
@@ -397,20 +398,20 @@ TEST_F(Walk, AwkwardNamesAreKeptByteForByte) {
     for (const auto& n : names)
         writeSized(dir / n, 1);
     exampleFlags();
-    opts.SearchDirectoryTree(root());
+    opts.searchTree(root());
     std::vector<std::string> listed;
     for (const Row& r : rows(opts))
         listed.push_back(r.path);
     for (const auto& n : names)
         EXPECT_EQ(std::count(listed.begin(), listed.end(), n), 1) << n;
-    EXPECT_EQ(opts.MaxPathLength, 10u); // each invalid byte is one character
+    EXPECT_EQ(opts.maxPathLength, 10u); // each invalid byte is one character
 }
 
-std::string report(const TrelmFormatOptions& o, const RecordingApp& app) {
+std::string report(const Search& o, const RecordingApp& app) {
     std::string out;
     for (const Row& r : rows(o))
         out += r.path + " | " + r.attribute + "\n";
-    out += "files " + std::to_string(o.FileCount) + " dirs " + std::to_string(o.DirCount) +
+    out += "files " + std::to_string(o.fileCount) + " dirs " + std::to_string(o.dirCount) +
            " boxes " + std::to_string(app.boxes.size());
     return out;
 }
@@ -477,15 +478,14 @@ TEST_F(Walk, TenThousandLevelsUnderALowDescriptorLimit) {
             return std::string("setrlimit failed");
         int before = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         ::close(before);
-        TrelmFormatOptions o{TrelmFormatOptions::Detached{}};
-        o.ShowFullPath = false;
-        o.SearchDirectoryTree(base + "/");
-        size_t deepest =
-            o.Listings.Count() >= 3 ? o.Listings[o.Listings.Count() - 3].Path.size() : 0;
+        Search o;
+        o.options.showFullPath = false;
+        o.searchTree(base + "/");
+        size_t deepest = o.rows.size() >= 3 ? o.rows[o.rows.size() - 3].path.size() : 0;
         int after = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        return "files " + std::to_string(o.FileCount) + " dirs " + std::to_string(o.DirCount) +
-               " rows " + std::to_string(o.Listings.Count()) + " deepest " +
-               std::to_string(deepest) + " boxes " + std::to_string(app.boxes.size()) + " leaked " +
+        return "files " + std::to_string(o.fileCount) + " dirs " + std::to_string(o.dirCount) +
+               " rows " + std::to_string(o.rows.size()) + " deepest " + std::to_string(deepest) +
+               " boxes " + std::to_string(app.boxes.size()) + " leaked " +
                std::to_string(after - before);
     });
     size_t deepest = base.size() + 1 + 2 * depth;
@@ -510,9 +510,9 @@ TEST_F(Walk, ParentMovedAwayIsFoundAgainFromAnAncestor) {
         }
     };
     exampleFlags();
-    opts.SearchDirectoryTree(root());
+    opts.searchTree(root());
     EXPECT_TRUE(moved);
-    EXPECT_EQ(opts.FileCount, 4);
+    EXPECT_EQ(opts.fileCount, 4);
     EXPECT_TRUE(app.boxes.empty());
 }
 
@@ -528,11 +528,11 @@ TEST_F(Walk, UnlistableDirectory) {
             return std::string("skip: cannot drop capabilities");
         if (::access((dir / "locked").c_str(), R_OK) == 0)
             return std::string("skip: mode bits do not block this process");
-        opts.SearchDirectoryTree(root());
+        opts.searchTree(root());
         std::string tree = report(opts, app);
         app.boxes.clear();
-        TrelmFormatOptions one{TrelmFormatOptions::Detached{}};
-        one.SearchDirectory(dir / "locked/");
+        Search one;
+        one.searchOneLevel(dir / "locked/");
         return tree + "\n" + report(one, app);
     });
     if (out.rfind("skip:", 0) == 0)

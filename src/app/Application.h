@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QApplication>
+#include <exception>
+#include <utility>
+
+namespace pellex {
+
+// Shows what an escaping exception says in the standard error box.
+void showException(const std::exception& e);
+void showUnknownException();
+
+// Runs f; an exception that leaves it is shown in the standard error box
+// instead of unwinding into Qt, and the program goes on.
+template <class F> void guarded(F&& f) {
+    try {
+        std::forward<F>(f)();
+    } catch (const std::exception& e) {
+        showException(e);
+    } catch (...) {
+        showUnknownException();
+    }
+}
+
+// The application object: titles the program and installs the Qt services for
+// the engine. An exception from any event handler is shown and the program goes on.
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace pellex

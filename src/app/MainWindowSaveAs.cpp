@@ -1,0 +1,113 @@
+// Save As: the listing as comma- or tab-delimited text.
+#include "app/MainWindowSaveAs.h"
+
+#include "app/MainWindow.h"
+#include "dialogs/StatusWindow.h"
+#include "output/Export.h"
+#include "platform/AppServices.h"
+#include "platform/QtAppServices.h"
+#include "platform/SettingsStore.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <memory>
+#include <sys/stat.h>
+
+namespace pellex {
+
+namespace {
+
+constexpr const char* kSaveAsKey = "Software\\Trelm\\Pellex\\MainForm\\SaveAs";
+
+bool runDialog(QFileDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool confirmReplace(const QString& fileName) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save As"),
+                    QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(fileName),
+                    QMessageBox::Yes | QMessageBox::No, theMainWindow);
+    box.setDefaultButton(QMessageBox::No);
+    QtAppServices::runBox(box);
+    return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+SaveAsPrompts prompts{runDialog, confirmReplace};
+
+int filterIndex(const QFileDialog& dialog) {
+    return int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+SaveAsPrompts setSaveAsPrompts(SaveAsPrompts p) {
+    SaveAsPrompts old = prompts;
+    prompts.RunDialog = p.RunDialog ? p.RunDialog : runDialog;
+    prompts.ConfirmReplace = p.ConfirmReplace ? p.ConfirmReplace : confirmReplace;
+    return old;
+}
+
+void MainWindow::btnSaveAsClick() {
+    QFileDialog& dialog = *SaveAsDialog;
+    {
+        SettingsStore reg;
+        if (reg.openKey(kSaveAsKey, false)) {
+            if (auto folder = reg.readString("SaveDirectory")) {
+                if (!folder->empty())
+                    dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(*folder)));
+                if (auto index = reg.readInteger("FilterIndex");
+                    index && *index >= 1 && *index <= dialog.nameFilters().size())
+                    dialog.selectNameFilter(dialog.nameFilters().at(*index - 1));
+            }
+        }
+    }
+    if (!prompts.RunDialog(dialog) || dialog.selectedFiles().isEmpty())
+        return;
+
+    const std::string chosen = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    const int index = filterIndex(dialog);
+    if (index == 1 || index == 2) {
+        const auto type = ExportType(index);
+        const std::string fileName = changeFileExtension(chosen, exportExtension(type));
+        // The dialog asked about the name the user typed; a different name made by
+        // the forced extension is asked about here.
+        if (fileName == chosen || !exists(fileName) ||
+            prompts.ConfirmReplace(QFile::decodeName(QByteArray::fromStdString(fileName))))
+            WriteListing(fileName, type);
+    }
+
+    SettingsStore reg;
+    if (reg.openKey(kSaveAsKey, true)) {
+        reg.writeString("SaveDirectory", chosen.substr(0, chosen.rfind('/') + 1));
+        reg.writeInteger("FilterIndex", index);
+    }
+}
+
+void MainWindow::WriteListing(const std::string& fileName, ExportType type) {
+    // The store must not change under the writer while it pumps messages.
+    EnableResultCommands(false);
+    std::unique_ptr<StatusWindow> status;
+    QtAppServices::resetPumpClock();
+    ExportResult result = ExportResult::WriteFailed;
+    try {
+        result = writeListingFile(fileName, search_->rows, search_->options, type, [&] {
+            status = std::make_unique<StatusWindow>(this);
+            status->show();
+            return status.get();
+        });
+    } catch (const std::exception&) {
+        // Reported like any other failed write below.
+    }
+    status.reset();
+    EnableResultCommands(true);
+    if (result == ExportResult::OpenFailed || result == ExportResult::WriteFailed)
+        appServices().messageBox("Could not write file", "Failure");
+}
+
+} // namespace pellex

@@ -1,0 +1,110 @@
+// The search command: choose a directory, walk it, show the rows.
+#include "app/ListingModel.h"
+#include "app/MainWindow.h"
+#include "dialogs/DirectoryChooser.h"
+#include "dialogs/StatusWindow.h"
+#include "platform/AppServices.h"
+#include "platform/QtAppServices.h"
+
+#include <QPushButton>
+#include <charconv>
+#include <chrono>
+#include <exception>
+#include <memory>
+
+namespace pellex {
+
+void MainWindow::btnChooseDirClick() {
+    {
+        DirectoryChooser chooser(this);
+        chooser.exec();
+        if (chooser.Cancelled)
+            return;
+        searchPath_ = chooser.directory();
+    }
+
+    auto status = std::make_unique<StatusWindow>(this);
+    status->setCaption("Clearing screen...");
+    status->show();
+    status->setStatusText("Clearing the display list of previous search");
+    listingModel_->clear();
+    status->setStatusText("Clearing storage list of previous search");
+    Search& o = *search_;
+    o.rows.clear();
+    o.fileCount = 0;
+    o.dirCount = 0;
+    if (status->cancelRequested())
+        return;
+
+    EnableResultCommands(false);
+    searching_ = true;
+    o.status = status.get();
+    o.subTotalBytes = 0;
+    o.maxPathLength = 0;
+    if (searchPath_.empty() || searchPath_.back() != '/')
+        searchPath_ += '/';
+    try {
+        QtAppServices::resetPumpClock();
+        if (o.options.includeSubDirs)
+            o.searchTree(searchPath_);
+        else
+            o.searchOneLevel(searchPath_);
+    } catch (const std::exception& e) {
+        // Whatever was stored before the failure is still shown below.
+        appServices().messageBox(e.what(), "Search");
+    }
+    o.status = nullptr;
+    try {
+        DisplaySearch();
+    } catch (const std::exception& e) {
+        appServices().messageBox(e.what(), "Search");
+    }
+    searching_ = false;
+    EnableResultCommands(true);
+}
+
+void MainWindow::DisplaySearch() {
+    StatusWindow display(this);
+    display.setCaption("Displaying search, please wait...");
+    display.btnCancelSearch->setText("Cancel Display");
+    display.show();
+
+    const ListingStore& rows = search_->rows;
+    const size_t n = rows.size();
+    // The progress text and the pump are due once per pump interval, not per row:
+    // a text no repaint would show is not worth making. Rows reach the view in
+    // batches a few times a second (each insertion lays the view out again).
+    // Cancel is still tested before every row.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kPump = std::chrono::milliseconds(QtAppServices::kPumpIntervalMs);
+    constexpr auto kBatch = std::chrono::milliseconds(250);
+    auto pumpDue = Clock::now();
+    auto batchDue = pumpDue;
+    std::string progress;
+    QtAppServices::resetPumpClock();
+    size_t i = 0;
+    for (; i < n && !display.cancelRequested(); ++i) {
+        const auto now = Clock::now();
+        if (now < pumpDue)
+            continue;
+        char num[24];
+        auto end = std::to_chars(num, num + sizeof num, n - i).ptr;
+        progress.assign("Files left: ");
+        progress.append(num, end);
+        progress.append(" File: ");
+        progress.append(rows[i].path);
+        display.setStatusText(progress);
+        if (now >= batchDue) {
+            listingModel_->showRows(i + 1);
+            batchDue = now + kBatch;
+        }
+        QtAppServices::resetPumpClock();
+        appServices().processMessages();
+        pumpDue = Clock::now() + kPump;
+    }
+    listingModel_->showRows(i);
+    ShowStatusBarText(
+        QString("Total dirs: %1\\Total files: %2").arg(search_->dirCount).arg(search_->fileCount));
+}
+
+} // namespace pellex

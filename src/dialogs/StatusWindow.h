@@ -1,0 +1,49 @@
+#pragma once
+
+#include "search/Search.h"
+
+#include <QDialog>
+#include <string>
+#include <string_view>
+
+class QLabel;
+class QPushButton;
+
+namespace pellex {
+
+// Moves a top-level window to the middle of its screen (clamped at the
+// screen's top left corner); both dialogs open this way.
+void centreOnScreen(QWidget& window);
+
+// The progress-and-cancel window of a long operation. The operation shows it
+// modeless, writes progress into it, pumps messages and polls CancelRequested.
+// The user cannot close it; Esc presses its button.
+class StatusWindow : public QDialog, public SearchStatus {
+    Q_OBJECT
+public:
+    explicit StatusWindow(QWidget* owner = nullptr);
+
+    void setCaption(const std::string& caption) override;
+    // Only stores the text; the label shows it from the next pump on.
+    void setStatusText(std::string_view text) override;
+    bool cancelRequested() const override { return cancelRequested_; }
+
+    void btnCancelSearchClick();
+
+    QLabel* lbShowStat;
+    QPushButton* btnCancelSearch;
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void applyText();
+
+    bool cancelRequested_ = false;
+    std::string text_;          // the latest text, to skip unchanged texts cheaply
+    bool labelPending_ = false; // the label has yet to take text_
+};
+
+} // namespace pellex

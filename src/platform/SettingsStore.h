@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pellex {
+
+// Per-user typed key/value store in one text file in the registry-export form:
+//
+//   [HKEY_CURRENT_USER\Software\Trelm\Pellex\MainForm]
+//   "Top"=dword:0000007c
+//   "Folder"="/home/ann/lists"
+//
+// Keys are full paths such as "Software\Trelm\Pellex\MainForm". Writes are
+// buffered until CloseKey (or destruction), then merged under a file lock with
+// whatever other instances stored meanwhile and published atomically.
+class SettingsStore {
+public:
+    struct Value {
+        std::string name;
+        bool isString = false;
+        uint32_t dword = 0;
+        std::string text;
+    };
+    struct Key {
+        std::string path;
+        std::vector<Value> values;
+    };
+
+    SettingsStore();
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // The settings file: $XDG_CONFIG_HOME/Trelm/Pellex.reg, ~/.config when unset.
+    static std::string filePath();
+
+    // Without create, fails when the key is not stored. With create, succeeds
+    // when the settings folder exists or can be made.
+    bool openKey(const std::string& key, bool canCreate);
+    // Publishes buffered writes. False when they could not be stored; LastError()
+    // then tells why.
+    bool closeKey();
+
+    // Fails on a missing value and on a value of the other type.
+    std::optional<int32_t> readInteger(std::string_view name) const;
+    std::optional<bool> readBool(std::string_view name) const;
+    // A missing value reads as the empty string; an integer value fails.
+    std::optional<std::string> readString(std::string_view name) const;
+
+    bool writeInteger(std::string_view name, int32_t value);
+    bool writeBool(std::string_view name, bool value) { return writeInteger(name, value ? 1 : 0); }
+    bool writeString(std::string_view name, std::string_view value);
+
+    const std::string& lastError() const { return lastError_; }
+
+    // The text form, exposed for the store's own tests and tools.
+    static std::vector<Key> parse(std::string_view text);
+    static std::string serialize(const std::vector<Key>& keys);
+
+private:
+    const Value* find(std::string_view name) const;
+    void put(Value v);
+    bool publish();
+
+    std::string file_;
+    std::string openKey_;
+    bool open_ = false;
+    bool createKey_ = false;     // opened with create and not stored yet
+    std::vector<Value> current_; // values of the open key as last read
+    std::vector<Value> pending_; // writes not yet published
+    std::string lastError_;
+};
+
+} // namespace pellex

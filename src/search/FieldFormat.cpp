@@ -1,0 +1,164 @@
+#include "search/FieldFormat.h"
+#include "platform/FileTime.h"
+
+#include <charconv>
+
+namespace pellex {
+
+namespace {
+
+void appendNumber(std::string& out, uint64_t n) {
+    char digits[24];
+    auto r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, r.ptr);
+}
+
+void appendTwoDigits(std::string& out, unsigned n) {
+    if (n <= 9)
+        out += '0';
+    appendNumber(out, n);
+}
+
+} // namespace
+
+void appendFileTime(uint64_t localFileTime, const FormatOptions& options, std::string& out) {
+    SystemTime st;
+    if (!fileTimeToSystemTime(localFileTime, st)) {
+        out += "File information not available";
+        return;
+    }
+    const size_t start = out.size();
+    if (st.Hour > 24) {
+        out += "unknown";
+    } else {
+        unsigned h = st.Hour;
+        if (!options.militaryTime) {
+            if (h > 12)
+                h %= 12;
+            if (h == 0)
+                h = 12;
+        }
+        appendNumber(out, h);
+        out += ':';
+        appendTwoDigits(out, st.Minute);
+        out += ':';
+        appendTwoDigits(out, st.Second);
+        std::string_view time(out.data() + start, out.size() - start);
+        // Exactly midnight or noon reads as a time nobody set.
+        if (time == "0:00:00" || time == "12:00:00") {
+            out.resize(start);
+            out += "unknown";
+        } else if (!options.militaryTime) {
+            out += st.Hour >= 12 ? " PM" : " AM";
+        }
+    }
+    out += ' ';
+    if (options.showDayName)
+        appendDayName(st.DayOfWeek, out);
+    if (options.showMonthName) {
+        appendNumber(out, st.Day);
+        appendMonthName(st.Month, out);
+    } else {
+        appendNumber(out, st.Month);
+        out += '/';
+        appendNumber(out, st.Day);
+        out += '/';
+    }
+    appendNumber(out, st.Year);
+}
+
+std::string formatFileTime(uint64_t localFileTime, const FormatOptions& options) {
+    std::string text;
+    appendFileTime(localFileTime, options, text);
+    return text;
+}
+
+void appendDayName(uint16_t dayOfWeek, std::string& text) {
+    static constexpr const char* names[] = {"Sun ", "Mon ", "Tue ", "Wed ", "Thu ", "Fri "};
+    text += dayOfWeek < 6 ? names[dayOfWeek] : "Sat ";
+}
+
+void appendMonthName(uint16_t month, std::string& text) {
+    static constexpr const char* names[] = {" Jan ", " Feb ", " Mar ", " Apr ", " May ", " Jun ",
+                                            " Jul ", " Aug ", " Sep ", " Oct ", " Nov "};
+    text += month >= 1 && month <= 11 ? names[month - 1] : " Dec ";
+}
+
+void appendAttributes(uint32_t attributes, std::string& out) {
+    struct Name {
+        uint32_t bit;
+        const char* text;
+    };
+    static constexpr Name before[] = {{0x20, "Archived"}, {0x800, "Compressed"}};
+    static constexpr Name after[] = {
+        {0x2, "Hidden"},    {0x80, "NORMAL"}, {0x1000, "No attributes set"},
+        {0x1, "Read only"}, {0x4, "System"},  {0x100, "Temporary"}};
+    for (const auto& n : before) {
+        if (attributes & n.bit) {
+            out += n.text;
+            out += '/';
+        }
+    }
+    out += (attributes & 0x10) ? "Directory" : "File";
+    for (const auto& n : after) {
+        if (attributes & n.bit) {
+            out += '/';
+            out += n.text;
+        }
+    }
+}
+
+std::string formatAttributes(uint32_t attributes) {
+    std::string text;
+    appendAttributes(attributes, text);
+    return text;
+}
+
+void appendSizeKB(uint64_t size, std::string& out) {
+    if (size == 0) {
+        out += "Unknown";
+        return;
+    }
+    uint64_t k = size / 1000;
+    if (k == 0)
+        k = 1;
+    else if (size > 1000 && (size / 100) % 10 >= 5)
+        ++k;
+    appendNumber(out, k);
+    out += "KB";
+}
+
+std::string formatSizeKB(uint64_t size) {
+    std::string text;
+    appendSizeKB(size, text);
+    return text;
+}
+
+void appendSizeBytes(uint64_t size, std::string& out) {
+    if (size == 0)
+        out += "Unknown";
+    else
+        appendNumber(out, size);
+}
+
+std::string formatSizeBytes(uint64_t size) {
+    std::string text;
+    appendSizeBytes(size, text);
+    return text;
+}
+
+size_t textLength(std::string_view text) {
+    size_t n = 0;
+    for (size_t i = 0; i < text.size();) {
+        auto b = uint8_t(text[i]);
+        size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        bool valid = len > 0 && i + len <= text.size();
+        for (size_t k = 1; valid && k < len; ++k)
+            valid = (uint8_t(text[i + k]) & 0xC0) == 0x80;
+        i += valid ? len : 1;
+        ++n;
+    }
+    return n;
+}
+
+} // namespace pellex

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "search/FormatOptions.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pellex {
+
+// The texts of a listing's fields. The append forms add to a caller's buffer, so a
+// walk builds its rows without a heap text per field. Times are local file times.
+void appendFileTime(uint64_t localFileTime, const FormatOptions& options, std::string& out);
+std::string formatFileTime(uint64_t localFileTime, const FormatOptions& options);
+void appendDayName(uint16_t dayOfWeek, std::string& text);
+void appendMonthName(uint16_t month, std::string& text);
+void appendAttributes(uint32_t attributes, std::string& out);
+std::string formatAttributes(uint32_t attributes);
+void appendSizeKB(uint64_t size, std::string& out);
+std::string formatSizeKB(uint64_t size);
+void appendSizeBytes(uint64_t size, std::string& out);
+std::string formatSizeBytes(uint64_t size);
+
+// Length of a text in characters: UTF-8 code points, each invalid byte counting one.
+size_t textLength(std::string_view text);
+
+} // namespace pellex

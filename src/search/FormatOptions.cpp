@@ -1,0 +1,57 @@
+#include "search/FormatOptions.h"
+
+#include "platform/SettingsStore.h"
+
+#include <cstdio>
+
+namespace pellex {
+
+// "ShowArchvivedFiles" is the name the options have always been stored under.
+const FormatFlagInfo kFormatFlags[15] = {
+    {"IncSubDirs", &FormatOptions::includeSubDirs},
+    {"ShowFullPath", &FormatOptions::showFullPath},
+    {"ShowSysFile", &FormatOptions::showSystemFiles},
+    {"ShowArchvivedFiles", &FormatOptions::showArchivedFiles},
+    {"ShowHiddenFiles", &FormatOptions::showHiddenFiles},
+    {"ShowFileAttributes", &FormatOptions::showAttributes},
+    {"ShowCreationTime", &FormatOptions::showCreationTime},
+    {"ShowLastAccess", &FormatOptions::showLastAccess},
+    {"ShowWrittenLast", &FormatOptions::showWrittenLast},
+    {"ShowFileSizeKB", &FormatOptions::showSizeKB},
+    {"ShowFileSizeByte", &FormatOptions::showSizeBytes},
+    {"ShowSubTotals", &FormatOptions::showSubTotals},
+    {"ShowMilitaryTime", &FormatOptions::militaryTime},
+    {"ShowDayName", &FormatOptions::showDayName},
+    {"ShowMonthName", &FormatOptions::showMonthName},
+};
+
+FormatOptions loadFormatOptions() {
+    FormatOptions options;
+    SettingsStore reg;
+    if (!reg.openKey(kFormatOptsKey, false))
+        return options;
+    // All or nothing: a stored set is never mixed with defaults.
+    for (const auto& f : kFormatFlags) {
+        auto v = reg.readBool(f.valueName);
+        if (!v)
+            return FormatOptions{};
+        options.*f.flag = *v;
+    }
+    return options;
+}
+
+bool saveFormatOptions(const FormatOptions& options) {
+    SettingsStore reg;
+    bool ok = reg.openKey(kFormatOptsKey, true);
+    if (ok) {
+        for (const auto& f : kFormatFlags)
+            reg.writeBool(f.valueName, options.*f.flag);
+        ok = reg.closeKey();
+    }
+    if (!ok)
+        std::fprintf(stderr, "pellex: could not save the format options to %s: %s\n",
+                     SettingsStore::filePath().c_str(), reg.lastError().c_str());
+    return ok;
+}
+
+} // namespace pellex

@@ -1,0 +1,38 @@
+#pragma once
+
+namespace pellex {
+
+// The fifteen format options in their storage order.
+struct FormatOptions {
+    bool includeSubDirs = true;
+    bool showFullPath = true;
+    bool showSystemFiles = true;
+    bool showArchivedFiles = true;
+    bool showHiddenFiles = true;
+    bool showAttributes = true;
+    bool showCreationTime = true;
+    bool showLastAccess = true;
+    bool showWrittenLast = true;
+    bool showSizeKB = true;
+    bool showSizeBytes = true;
+    bool showSubTotals = true;
+    bool militaryTime = true;
+    bool showDayName = true;
+    bool showMonthName = true;
+};
+
+// One option's stored value name and its member, in storage order.
+struct FormatFlagInfo {
+    const char* valueName;
+    bool FormatOptions::*flag;
+};
+extern const FormatFlagInfo kFormatFlags[15];
+
+inline constexpr const char* kFormatOptsKey = "Software\\Trelm\\Pellex\\FormatOpts";
+
+// Reads the stored options: all fifteen or, on any failure, all on.
+FormatOptions loadFormatOptions();
+// Stores the fifteen options; false (with one line on stderr) when that failed.
+bool saveFormatOptions(const FormatOptions& options);
+
+} // namespace pellex

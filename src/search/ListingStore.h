@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace pellex {
+
+// The seven columns of a listing line, in the order every reader uses: list view,
+// stored column widths, export and print.
+enum class Column : int { Path, Created, Access, Written, Attribute, SizeKB, SizeByte };
+inline constexpr int ColumnCount = 7;
+
+// One result row. The views point into the store (valid until the next clear) or,
+// when a row is being appended, into the caller's buffers, which the store copies.
+struct ListingRow {
+    std::string_view path, created, access, written, attribute, sizeKB, sizeBytes;
+
+    std::string_view field(Column c) const {
+        switch (c) {
+        case Column::Path:
+            return path;
+        case Column::Created:
+            return created;
+        case Column::Access:
+            return access;
+        case Column::Written:
+            return written;
+        case Column::Attribute:
+            return attribute;
+        case Column::SizeKB:
+            return sizeKB;
+        case Column::SizeByte:
+            return sizeBytes;
+        }
+        return {};
+    }
+};
+
+// Rows packed back to back in large blocks: seven length prefixes and the text
+// bytes, plus one 8-byte index entry per row. A million rows cost about the bytes
+// of their texts, not a million times seven heap strings.
+class ListingStore {
+public:
+    ListingStore() = default;
+    ListingStore(const ListingStore&) = delete;
+    ListingStore& operator=(const ListingStore&) = delete;
+
+    // Copies the row in. On allocation failure throws std::bad_alloc and leaves
+    // the store as it was.
+    void append(const ListingRow& row);
+    // Empties the store and keeps the room it had reserved.
+    void clear();
+
+    size_t size() const { return index_.size(); }
+    ListingRow operator[](size_t i) const;
+
+    // Bytes held by the store (blocks and index), for the memory budget.
+    size_t reservedBytes() const;
+
+private:
+    static constexpr size_t kBlockSize = size_t(4) << 20;
+    struct Block {
+        std::unique_ptr<char[]> data;
+        size_t size;
+    };
+    std::vector<Block> blocks_;
+    size_t block_ = 0;            // block being filled
+    size_t used_ = 0;             // bytes used in it
+    std::vector<uint64_t> index_; // block << 32 | offset
+};
+
+} // namespace pellex

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "search/FormatOptions.h"
+#include "search/ListingStore.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pellex {
+
+// What a walk needs of the status window of the running search.
+class SearchStatus {
+public:
+    virtual ~SearchStatus() = default;
+    virtual void setCaption(const std::string& caption) = 0;
+    virtual void setStatusText(std::string_view text) = 0;
+    virtual bool cancelRequested() const = 0;
+    // Told which directory could not be listed, before the message box shows.
+    virtual void listingFailed(std::string_view /*path*/) {}
+};
+
+// The search engine: the options it lists with, the result store with its
+// counters, and the two walks.
+class Search {
+public:
+    Search() = default;
+    explicit Search(const FormatOptions& o) : options(o) {}
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+
+    // The whole tree below path, or one level of it. path ends in "/".
+    void searchTree(const std::string& path);
+    void searchOneLevel(const std::string& path);
+
+    FormatOptions options;
+    ListingStore rows;
+    uint32_t maxPathLength = 0;
+    int32_t fileCount = 0;
+    int32_t dirCount = 0;
+    uint64_t subTotalBytes = 0;
+    SearchStatus* status = nullptr;
+};
+
+} // namespace pellex

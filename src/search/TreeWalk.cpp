@@ -1,0 +1,424 @@
+#include "platform/AppServices.h"
+#include "platform/DirListing.h"
+#include "platform/FileTime.h"
+#include "search/FieldFormat.h"
+#include "search/Search.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace pellex {
+
+namespace {
+
+constexpr const char* kSearchCaption = "Performing search, please wait...";
+// Directories of the walk kept open besides the start; deeper ancestors are set
+// aside and opened again on the way back up.
+constexpr size_t kOpenDirs = 16;
+constexpr int kSubDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
+
+bool isDotName(std::string_view name) {
+    return name == "." || name == "..";
+}
+
+// The entry is no longer a directory there: it went away between the two reads.
+bool vanished(int error) {
+    return error == ENOENT || error == ENOTDIR || error == ELOOP;
+}
+
+} // namespace
+
+// Both walks over one reused listing and one set of row buffers.
+class TreeWalk {
+public:
+    explicit TreeWalk(Search& o);
+    ~TreeWalk();
+
+    void tree(const std::string& start);
+    void oneLevel(const std::string& start);
+
+private:
+    struct SubDir {
+        uint32_t othersBefore; // entries of the second pass before this one
+        uint32_t nameOffset;
+        uint32_t nameLength;
+    };
+    // One directory of the tree walk, its second pass read ahead so that only a
+    // few descriptors stay open however deep the tree goes.
+    struct Frame {
+        size_t pathLength = 0; // path_ up to and including this directory's "/"
+        int fd = -1;           // -1: not listed, or set aside
+        bool listed = false;
+        bool idKnown = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        std::vector<SubDir> subs;
+        std::string names; // NUL-separated
+        uint32_t othersAfter = 0;
+        size_t nextSub = 0;
+        uint32_t handled = 0; // second-pass entries handled so far
+        bool stopped = false;
+    };
+
+    bool cancelled() const { return o_.status && o_.status->cancelRequested(); }
+    void pump() { appServices().processMessages(); }
+    void setCaption();
+    bool passes(uint32_t attributes) const;
+    template <class BeforeFirst> void filePass(BeforeFirst&& beforeFirst);
+    void fileRow(const DirEntry& e);
+    void headingRow();
+    void subTotalRow();
+    uint64_t local(uint64_t fileTime) const;
+
+    void enterDir(const char* name);
+    void readSubDirs(Frame& f);
+    bool nextSubDir(Frame& f, size_t& sub);
+    void leaveDir();
+    void setAsideOldest();
+    int reopen(size_t index);
+    bool sameDir(int fd, const Frame& f) const;
+
+    Search& o_;
+    unsigned want_ = 0;
+    DirListing list_;
+    std::vector<Frame> stack_;
+    std::string path_; // directory being listed, ending in "/"
+    std::string full_, created_, access_, written_, attribute_, sizeKB_, sizeByte_;
+};
+
+TreeWalk::TreeWalk(Search& o) : o_(o) {
+    if (o.options.showSizeKB || o.options.showSizeBytes || o.options.showSubTotals)
+        want_ |= kWantSize;
+    if (o.options.showCreationTime)
+        want_ |= kWantCreation;
+    if (o.options.showLastAccess)
+        want_ |= kWantAccess;
+    if (o.options.showWrittenLast)
+        want_ |= kWantWrite;
+}
+
+TreeWalk::~TreeWalk() {
+    for (const Frame& f : stack_) {
+        if (f.fd >= 0)
+            ::close(f.fd);
+    }
+}
+
+void TreeWalk::setCaption() {
+    if (o_.status)
+        o_.status->setCaption(kSearchCaption);
+}
+
+bool TreeWalk::passes(uint32_t a) const {
+    if ((a & kAttrSystem) && !o_.options.showSystemFiles)
+        return false;
+    if ((a & kAttrHidden) && !o_.options.showHiddenFiles)
+        return false;
+    if ((a & kAttrArchive) && !o_.options.showArchivedFiles)
+        return false;
+    return !(a & kAttrDirectory);
+}
+
+uint64_t TreeWalk::local(uint64_t fileTime) const {
+    uint64_t t;
+    return fileTimeToLocal(fileTime, t) ? t : kFileTimeUnknown;
+}
+
+// First pass over the open listing: the files of path_. Every entry read counts
+// as fetched, so a cancel is seen only from the second entry on.
+template <class BeforeFirst> void TreeWalk::filePass(BeforeFirst&& beforeFirst) {
+    DirName n;
+    DirEntry e;
+    bool first = true;
+    while (list_.nextName(n)) {
+        if (!first && cancelled())
+            break;
+        // Directories need no statx, nor do dot names when hidden files are not
+        // shown and no DOS attributes here could say otherwise.
+        if (n.Type == DT_DIR || (!o_.options.showHiddenFiles && list_.nameDecidesHidden() &&
+                                 (nameAttributes(n.Name) & kAttrHidden))) {
+            first = false;
+            continue;
+        }
+        if (!list_.examine(n, want_, e))
+            continue; // gone since the read: as if never listed
+        first = false;
+        if (!passes(e.Attributes) || isDotName(e.Name))
+            continue;
+        beforeFirst();
+        fileRow(e);
+    }
+}
+
+void TreeWalk::fileRow(const DirEntry& e) {
+    full_.assign(path_);
+    full_.append(e.Name);
+    if (o_.status)
+        o_.status->setStatusText(full_);
+    std::string_view path = o_.options.showFullPath ? std::string_view(full_) : e.Name;
+    ++o_.fileCount;
+    size_t length = textLength(path);
+    if (length > o_.maxPathLength)
+        o_.maxPathLength = uint32_t(length);
+
+    created_.clear();
+    access_.clear();
+    written_.clear();
+    attribute_.clear();
+    sizeKB_.clear();
+    sizeByte_.clear();
+    if (o_.options.showCreationTime)
+        appendFileTime(local(e.CreationTime), o_.options, created_);
+    if (o_.options.showLastAccess)
+        appendFileTime(local(e.LastAccessTime), o_.options, access_);
+    if (o_.options.showWrittenLast)
+        appendFileTime(local(e.LastWriteTime), o_.options, written_);
+    if (o_.options.showAttributes)
+        appendAttributes(e.Attributes, attribute_);
+    if (o_.options.showSizeKB)
+        appendSizeKB(e.Size, sizeKB_);
+    if (o_.options.showSizeBytes)
+        appendSizeBytes(e.Size, sizeByte_);
+    if (o_.options.showSubTotals)
+        o_.subTotalBytes += e.Size;
+    o_.rows.append({path, created_, access_, written_, attribute_, sizeKB_, sizeByte_});
+    pump();
+}
+
+void TreeWalk::headingRow() {
+    std::string_view attribute = o_.options.showAttributes ? "Directory" : "";
+    o_.rows.append({path_, {}, {}, {}, attribute, {}, {}});
+}
+
+void TreeWalk::subTotalRow() {
+    full_.assign("Sub Total = ");
+    full_.append(std::to_string(o_.subTotalBytes));
+    full_.append(" Bytes");
+    o_.rows.append({full_, {}, {}, {}, {}, {}, {}});
+}
+
+void TreeWalk::oneLevel(const std::string& start) {
+    path_ = start;
+    setCaption();
+    headingRow();
+    if (!list_.open(path_))
+        return;
+    filePass([] {});
+    if (list_.rewind()) {
+        DirName n;
+        bool first = true;
+        while (list_.nextName(n)) {
+            if (!first && cancelled())
+                break;
+            first = false;
+            if (!isDotName(n.Name) && list_.isDirectory(n)) {
+                full_.assign("--> ");
+                if (o_.options.showFullPath)
+                    full_.append(path_);
+                full_.append(n.Name);
+                std::string_view attribute = o_.options.showAttributes ? "Directory" : "";
+                o_.rows.append({full_, {}, {}, {}, attribute, {}, {}});
+                ++o_.dirCount;
+            }
+            pump();
+        }
+    }
+    list_.close();
+    if (o_.options.showSubTotals)
+        subTotalRow();
+}
+
+void TreeWalk::tree(const std::string& start) {
+    path_ = start;
+    enterDir(nullptr);
+    while (!stack_.empty()) {
+        Frame& f = stack_.back();
+        size_t sub;
+        if (!nextSubDir(f, sub)) {
+            leaveDir();
+            continue;
+        }
+        const SubDir& s = f.subs[sub];
+        path_.resize(f.pathLength);
+        path_.append(f.names, s.nameOffset, s.nameLength);
+        path_ += '/';
+        enterDir(f.names.c_str() + s.nameOffset);
+    }
+}
+
+// Starts the walk of path_: caption, both passes, then the frame that replays the
+// second pass. name is the entry in the directory on top of the stack (nullptr
+// for the start directory).
+void TreeWalk::enterDir(const char* name) {
+    bool opened;
+    if (name) {
+        opened = list_.openAt(stack_.back().fd, name);
+        if (!opened && vanished(list_.error())) {
+            path_.resize(stack_.back().pathLength);
+            pump();
+            return;
+        }
+    } else {
+        opened = list_.open(path_);
+    }
+    setCaption();
+    Frame f;
+    f.pathLength = path_.size();
+    if (!opened) {
+        if (o_.status)
+            o_.status->listingFailed(path_);
+        appServices().messageBox("Invalid search parameters", "Invalid");
+    } else {
+        bool heading = false;
+        filePass([&] {
+            if (heading)
+                return;
+            if (o_.subTotalBytes != 0 && o_.options.showSubTotals) {
+                subTotalRow();
+                o_.subTotalBytes = 0;
+            }
+            headingRow();
+            ++o_.dirCount;
+            heading = true;
+        });
+        if (list_.rewind())
+            readSubDirs(f);
+        f.listed = true;
+        f.fd = list_.release();
+    }
+    try {
+        stack_.push_back(std::move(f));
+    } catch (...) {
+        if (f.fd >= 0)
+            ::close(f.fd);
+        throw;
+    }
+    setAsideOldest();
+}
+
+void TreeWalk::readSubDirs(Frame& f) {
+    DirName n;
+    uint32_t others = 0;
+    while (list_.nextName(n)) {
+        if (isDotName(n.Name) || !list_.isDirectory(n)) {
+            ++others;
+            continue;
+        }
+        f.subs.push_back({others, uint32_t(f.names.size()), uint32_t(n.Name.size())});
+        f.names.append(n.Name);
+        f.names += '\0';
+        others = 0;
+    }
+    f.othersAfter = others;
+}
+
+// Replays the second pass up to the next sub-directory: a pump for every entry
+// that is not one, and the cancel test after each fetch but the first.
+bool TreeWalk::nextSubDir(Frame& f, size_t& sub) {
+    if (f.stopped)
+        return false;
+    bool more = f.nextSub < f.subs.size();
+    uint32_t others = more ? f.subs[f.nextSub].othersBefore : f.othersAfter;
+    for (uint32_t k = 0; k <= others; ++k) {
+        if (k == others && !more)
+            return false;
+        if (f.handled++ > 0 && cancelled()) {
+            f.stopped = true;
+            return false;
+        }
+        if (k < others)
+            pump();
+    }
+    sub = f.nextSub++;
+    return true;
+}
+
+// End of a directory: the last pump and the pending sub-total, then back to the
+// parent, whose pass pumps once for the entry just walked.
+void TreeWalk::leaveDir() {
+    pump();
+    if (o_.options.showSubTotals && o_.subTotalBytes != 0) {
+        subTotalRow();
+        o_.subTotalBytes = 0;
+    }
+    size_t top = stack_.size() - 1;
+    if (top > 0 && stack_[top - 1].listed && stack_[top - 1].fd < 0)
+        stack_[top - 1].fd = reopen(top - 1);
+    if (stack_[top].fd >= 0)
+        ::close(stack_[top].fd);
+    stack_.pop_back();
+    if (!stack_.empty()) {
+        path_.resize(stack_.back().pathLength);
+        pump();
+    }
+}
+
+void TreeWalk::setAsideOldest() {
+    if (stack_.size() <= kOpenDirs + 1)
+        return;
+    Frame& f = stack_[stack_.size() - 1 - kOpenDirs];
+    if (f.fd < 0)
+        return;
+    struct stat st;
+    f.idKnown = ::fstat(f.fd, &st) == 0;
+    f.dev = st.st_dev;
+    f.ino = st.st_ino;
+    ::close(f.fd);
+    f.fd = -1;
+}
+
+bool TreeWalk::sameDir(int fd, const Frame& f) const {
+    struct stat st;
+    if (!f.idKnown)
+        return true;
+    return ::fstat(fd, &st) == 0 && st.st_dev == f.dev && st.st_ino == f.ino;
+}
+
+// Opens a set-aside directory again: through ".." of its child on top of the
+// stack, or, when that is not the same directory any more, by short steps down
+// from the nearest ancestor still open.
+int TreeWalk::reopen(size_t index) {
+    const Frame& child = stack_[index + 1];
+    if (child.fd >= 0) {
+        int fd = ::openat(child.fd, "..", kSubDirFlags);
+        if (fd >= 0 && sameDir(fd, stack_[index]))
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    size_t a = index;
+    while (a > 0 && stack_[a - 1].fd < 0)
+        --a;
+    if (a == 0)
+        return -1;
+    int base = stack_[a - 1].fd;
+    int fd = base;
+    std::string name;
+    for (size_t i = a; i <= index && fd >= 0; ++i) {
+        size_t from = stack_[i - 1].pathLength;
+        name.assign(path_, from, stack_[i].pathLength - from - 1);
+        int next = ::openat(fd, name.c_str(), kSubDirFlags);
+        if (fd != base)
+            ::close(fd);
+        fd = next;
+    }
+    if (fd >= 0 && !sameDir(fd, stack_[index])) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
+void Search::searchTree(const std::string& path) {
+    TreeWalk(*this).tree(path);
+}
+
+void Search::searchOneLevel(const std::string& path) {
+    TreeWalk(*this).oneLevel(path);
+}
+
+} // namespace pellex

@@ -1,0 +1,403 @@
+#include "app/MainWindowFormat.h"
+#include "TestSupport.h"
+#include "app/MainWindow.h"
+#include "dialogs/FormatWindow.h"
+#include "platform/InstallDir.h"
+#include "platform/QtAppServices.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QIcon>
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace pellex {
+namespace {
+
+using Box = QCheckBox* FormatWindow::*;
+using Flag = bool FormatOptions::*;
+
+// The fifteen boxes with their flags, in the order the command copies them.
+const std::pair<Box, Flag> kPairs[] = {
+    {&FormatWindow::cbIncSubDirs, &FormatOptions::includeSubDirs},
+    {&FormatWindow::cbShowFullPath, &FormatOptions::showFullPath},
+    {&FormatWindow::cbShowHidden, &FormatOptions::showHiddenFiles},
+    {&FormatWindow::cbShowSystem, &FormatOptions::showSystemFiles},
+    {&FormatWindow::cbShowArchived, &FormatOptions::showArchivedFiles},
+    {&FormatWindow::cbFileCreate, &FormatOptions::showCreationTime},
+    {&FormatWindow::cbLastAccess, &FormatOptions::showLastAccess},
+    {&FormatWindow::cbWrittenLast, &FormatOptions::showWrittenLast},
+    {&FormatWindow::cbFileType, &FormatOptions::showAttributes},
+    {&FormatWindow::cbFileSizeKB, &FormatOptions::showSizeKB},
+    {&FormatWindow::cbFileSizeB, &FormatOptions::showSizeBytes},
+    {&FormatWindow::cbSubTotals, &FormatOptions::showSubTotals},
+    {&FormatWindow::cbMilitaryTime, &FormatOptions::militaryTime},
+    {&FormatWindow::cbDayName, &FormatOptions::showDayName},
+    {&FormatWindow::cbMonthName, &FormatOptions::showMonthName},
+};
+
+const Column kColumns[] = {Column::Path,      Column::Created, Column::Access,  Column::Written,
+                           Column::Attribute, Column::SizeKB,  Column::SizeByte};
+
+struct Shown {
+    QMessageBox::Icon Icon;
+    QString Caption;
+    QString Text;
+};
+
+class FormatCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<MainWindow>();
+        setFormatPictureFolder(pictures.path());
+        oldRunner = QtAppServices::setBoxRunner([this](QMessageBox& box) {
+            boxes.push_back({box.icon(), box.windowTitle(), box.text()});
+        });
+    }
+    void TearDown() override {
+        QtAppServices::setBoxRunner(oldRunner);
+        setFormatPictureFolder("");
+        window.reset();
+    }
+
+    // Runs the format command; `inside` acts on the format window while it is shown,
+    // then the window is closed by "&Close" or by its close box. False when the
+    // window never showed.
+    bool Format(const std::function<void(FormatWindow&)>& inside, bool byCloseBox = false) {
+        bool shown = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            auto* form = qobject_cast<FormatWindow*>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            shown = true;
+            inside(*form);
+            if (byCloseBox)
+                form->close();
+            else
+                form->btClose->click();
+        });
+        window->btnFormatClick();
+        QCoreApplication::processEvents(); // the timer of a window that never showed
+        return shown;
+    }
+
+    void SetWidths(std::vector<int> widths) {
+        for (size_t i = 0; i < widths.size(); ++i)
+            window->SetColumnWidth(kColumns[i], widths[i]);
+    }
+    std::vector<int> Widths() const {
+        std::vector<int> widths;
+        for (Column c : kColumns)
+            widths.push_back(window->ColumnWidth(c));
+        return widths;
+    }
+    FormatOptions& Flags() { return window->search().options; }
+
+    test::TempSettings settings;
+    test::TempDir pictures;
+    std::unique_ptr<MainWindow> window;
+    std::vector<Shown> boxes;
+    QtAppServices::BoxRunner oldRunner;
+};
+
+// Column widths as the format window opens and as its boxes change.
+struct Step {
+    Box Changed; // nullptr: the user drags the path column to Path
+    bool Ticked;
+    int path, Width; // after the change
+};
+struct Opening {
+    int path, Width; // once the window shows
+    std::vector<Step> Steps;
+};
+struct ColumnCase {
+    const char* Name;
+    Column Col;
+    Flag FlagOfCol;
+    bool FlagOn;
+    int path, Width; // before the first opening; the other data columns are at 100
+    std::vector<Opening> Openings;
+};
+
+const ColumnCase kColumnCases[] = {
+    {"all flags on: opening changes nothing",
+     Column::SizeKB,
+     &FormatOptions::showSizeKB,
+     true,
+     150,
+     100,
+     {{150, 100, {}}}},
+    {"hiding gives the width to the path, showing takes it back",
+     Column::SizeByte,
+     &FormatOptions::showSizeBytes,
+     true,
+     200,
+     100,
+     {{200,
+       100,
+       {{&FormatWindow::cbFileSizeB, false, 300, 0},
+        {&FormatWindow::cbFileSizeB, true, 200, 100}}}}},
+    {"a column comes back at the width it had",
+     Column::Access,
+     &FormatOptions::showLastAccess,
+     true,
+     200,
+     120,
+     {{200,
+       120,
+       {{&FormatWindow::cbLastAccess, false, 320, 0},
+        {&FormatWindow::cbLastAccess, true, 200, 120}}}}},
+    {"flag off, column hidden: stays hidden, narrow path widened",
+     Column::Created,
+     &FormatOptions::showCreationTime,
+     false,
+     100,
+     0,
+     {{250, 0, {{&FormatWindow::cbFileCreate, true, 150, 100}}}}},
+    {"flag on, stored width 0: hides with nothing saved, shows at 100",
+     Column::Created,
+     &FormatOptions::showCreationTime,
+     true,
+     300,
+     0,
+     {{300,
+       0,
+       {{&FormatWindow::cbFileCreate, false, 300, 0},
+        {&FormatWindow::cbFileCreate, true, 200, 100}}}}},
+    {"path narrowed to 60 is widened to 210",
+     Column::Created,
+     &FormatOptions::showCreationTime,
+     false,
+     160,
+     0,
+     {{160, 0, {{&FormatWindow::cbFileCreate, true, 210, 100}}}}},
+    {"path dragged narrower than the returning column ends at 150",
+     Column::Access,
+     &FormatOptions::showLastAccess,
+     true,
+     150,
+     300,
+     {{150,
+       300,
+       {{&FormatWindow::cbLastAccess, false, 450, 0},
+        {nullptr, false, 100, 0},
+        {&FormatWindow::cbLastAccess, true, 150, 300}}}}},
+    {"hidden in an earlier opening: comes back at 100",
+     Column::Written,
+     &FormatOptions::showWrittenLast,
+     true,
+     200,
+     120,
+     {{200, 120, {{&FormatWindow::cbWrittenLast, false, 320, 0}}},
+      {320, 0, {{&FormatWindow::cbWrittenLast, true, 220, 100}}}}},
+};
+
+TEST_F(FormatCommand, ColumnWidths) {
+    for (const ColumnCase& c : kColumnCases) {
+        SCOPED_TRACE(c.Name);
+        Flags().*c.FlagOfCol = c.FlagOn;
+        std::vector<int> widths(7, 100);
+        widths[0] = c.path;
+        widths[static_cast<int>(c.Col)] = c.Width;
+        SetWidths(widths);
+
+        bool ticked = c.FlagOn;
+        for (const Opening& opening : c.Openings) {
+            auto expect = [&](int path, int width, const char* when) {
+                widths[0] = path;
+                widths[static_cast<int>(c.Col)] = width;
+                EXPECT_EQ(Widths(), widths) << when;
+            };
+            ASSERT_TRUE(Format([&](FormatWindow& form) {
+                expect(opening.path, opening.Width, "opened");
+                for (const Step& step : opening.Steps) {
+                    if (!step.Changed) {
+                        window->SetColumnWidth(Column::Path, step.path);
+                        continue;
+                    }
+                    (form.*step.Changed)->setChecked(step.Ticked);
+                    expect(step.path, step.Width, step.Ticked ? "ticked" : "cleared");
+                    ticked = step.Ticked;
+                }
+            }));
+            EXPECT_EQ(Flags().*c.FlagOfCol, ticked);
+        }
+        Flags() = FormatOptions{};
+    }
+}
+
+// Each column box drives its own column and no other; the other nine boxes drive
+// none, and no box changes another.
+TEST_F(FormatCommand, EachBoxActsOnItsOwnColumnOnly) {
+    const std::vector<int> start = {200, 101, 102, 103, 104, 105, 106};
+    SetWidths(start);
+    const std::pair<Box, int> boxColumn[] = {
+        {&FormatWindow::cbIncSubDirs, 0},   {&FormatWindow::cbShowFullPath, 0},
+        {&FormatWindow::cbShowSystem, 0},   {&FormatWindow::cbShowHidden, 0},
+        {&FormatWindow::cbShowArchived, 0}, {&FormatWindow::cbFileType, 4},
+        {&FormatWindow::cbFileCreate, 1},   {&FormatWindow::cbWrittenLast, 3},
+        {&FormatWindow::cbLastAccess, 2},   {&FormatWindow::cbFileSizeKB, 5},
+        {&FormatWindow::cbFileSizeB, 6},    {&FormatWindow::cbSubTotals, 0},
+        {&FormatWindow::cbMonthName, 0},    {&FormatWindow::cbDayName, 0},
+        {&FormatWindow::cbMilitaryTime, 0},
+    };
+    ASSERT_TRUE(Format([&](FormatWindow& form) {
+        for (const auto& [box, column] : boxColumn) {
+            SCOPED_TRACE((form.*box)->text().toStdString());
+            (form.*box)->setChecked(false);
+            std::vector<int> expected = start;
+            if (column) {
+                expected[0] += expected[column];
+                expected[column] = 0;
+            }
+            EXPECT_EQ(Widths(), expected);
+            for (const auto& [other, unused] : boxColumn)
+                EXPECT_EQ((form.*other)->isChecked(), other != box);
+            (form.*box)->setChecked(true);
+            EXPECT_EQ(Widths(), start);
+        }
+    }));
+}
+
+// The flags reach their own boxes, and the boxes reach their own flags whichever
+// way the window is closed; clearing every box is kept too.
+TEST_F(FormatCommand, FlagsAndBoxesBothWaysByCloseButtonOrCloseBox) {
+    const size_t n = std::size(kPairs);
+    for (bool byCloseBox : {false, true}) {
+        for (size_t i = 0; i < n; ++i) {
+            SCOPED_TRACE(testing::Message() << "row " << i + 1 << " close box " << byCloseBox);
+            Flags() = FormatOptions{};
+            Flags().*kPairs[i].second = false;
+            const size_t next = (i + 1) % n;
+            ASSERT_TRUE(Format(
+                [&](FormatWindow& form) {
+                    for (size_t j = 0; j < n; ++j)
+                        EXPECT_EQ((form.*kPairs[j].first)->isChecked(), j != i) << j + 1;
+                    (form.*kPairs[i].first)->setChecked(true);
+                    (form.*kPairs[next].first)->setChecked(false);
+                },
+                byCloseBox));
+            for (size_t j = 0; j < n; ++j)
+                EXPECT_EQ(Flags().*kPairs[j].second, j != next) << j + 1;
+        }
+    }
+
+    Flags() = FormatOptions{};
+    ASSERT_TRUE(Format([&](FormatWindow& form) {
+        for (const auto& pair : kPairs)
+            (form.*pair.first)->setChecked(false);
+    }));
+    ASSERT_TRUE(Format([&](FormatWindow& form) {
+        for (const auto& pair : kPairs)
+            EXPECT_FALSE((form.*pair.first)->isChecked());
+    }));
+    for (const auto& pair : kPairs)
+        EXPECT_FALSE(Flags().*pair.second);
+}
+
+// Does the icon show the two halves of the picture file (see-through where the
+// bottom-left pixel's colour is)?
+bool IconShowsPicture(const QIcon& icon, const std::string& file) {
+    const QImage picture(QString::fromStdString(file));
+    if (picture.isNull())
+        return false;
+    const int half = picture.width() / 2;
+    const QRgb clear = picture.pixel(0, picture.height() - 1);
+    for (auto [mode, left] : {std::pair{QIcon::Normal, 0}, std::pair{QIcon::Disabled, half}}) {
+        const QImage shown = icon.pixmap(QSize(half, picture.height()), mode)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        if (shown.size() != QSize(half, picture.height()))
+            return false;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < half; ++x) {
+                const QRgb want = picture.pixel(left + x, y);
+                const QRgb got = shown.pixel(x, y);
+                if (want == clear ? qAlpha(got) != 0 : got != (want | 0xff000000))
+                    return false;
+            }
+    }
+    return true;
+}
+
+TEST_F(FormatCommand, ButtonShowsOpenBookWhileOpenAndShutBookAfter) {
+    setFormatPictureFolder("");
+    bool openShown = false;
+    ASSERT_TRUE(Format([&](FormatWindow&) {
+        openShown = IconShowsPicture(window->btnFormat->icon(), dataFile("bookopen.bmp"));
+    }));
+    EXPECT_TRUE(openShown);
+    EXPECT_TRUE(IconShowsPicture(window->btnFormat->icon(), dataFile("bookshut.bmp")));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(FormatCommand, MissingPicturesKeepTheButtonsPicture) {
+    const qint64 before = window->btnFormat->icon().cacheKey();
+    qint64 during = 0;
+    ASSERT_TRUE(Format([&](FormatWindow& form) {
+        during = window->btnFormat->icon().cacheKey();
+        form.cbSubTotals->setChecked(false);
+    }));
+    EXPECT_EQ(during, before);
+    EXPECT_EQ(window->btnFormat->icon().cacheKey(), before);
+    EXPECT_FALSE(Flags().showSubTotals);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A picture file that is there but holds no bitmap stops the command at that step
+// with the error box.
+TEST_F(FormatCommand, BrokenPictureStopsTheCommand) {
+    struct Case {
+        const char* Broken;
+        bool WindowShows;
+        const char* PictureAfter; // nullptr: the button's own
+    };
+    const Case cases[] = {{"bookopen.bmp", false, nullptr}, {"bookshut.bmp", true, "bookopen.bmp"}};
+    const std::string good = test::readFile(dataFile("bookshut.bmp"));
+    ASSERT_GT(good.size(), 100u);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Broken);
+        for (const char* name : {"bookopen.bmp", "bookshut.bmp"})
+            test::writeFile(pictures / name, test::readFile(dataFile(name)));
+        // A cut-off copy: it opens, but is no bitmap.
+        test::writeFile(pictures / c.Broken, good.substr(0, 40));
+        Flags() = FormatOptions{};
+        Flags().showWrittenLast = false;
+        SetWidths({200, 100, 100, 100, 100, 100, 100});
+        const qint64 iconBefore = window->btnFormat->icon().cacheKey();
+        boxes.clear();
+
+        const bool shown = Format([&](FormatWindow& form) {
+            form.cbIncSubDirs->setChecked(false);
+            form.cbFileCreate->setChecked(false);
+        });
+
+        EXPECT_EQ(shown, c.WindowShows);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Icon, QMessageBox::Critical);
+        EXPECT_TRUE(boxes[0].Text.contains(QString::fromStdString(pictures / c.Broken)))
+            << boxes[0].Text.toStdString();
+        // The flags stay as they were: never copied back.
+        EXPECT_TRUE(Flags().includeSubDirs);
+        EXPECT_TRUE(Flags().showCreationTime);
+        EXPECT_FALSE(Flags().showWrittenLast);
+        // Column changes already made stay made.
+        EXPECT_EQ(window->ColumnWidth(Column::Created), shown ? 0 : 100);
+        EXPECT_EQ(window->ColumnWidth(Column::Written), shown ? 0 : 100);
+        if (c.PictureAfter)
+            EXPECT_TRUE(IconShowsPicture(window->btnFormat->icon(), pictures / c.PictureAfter));
+        else
+            EXPECT_EQ(window->btnFormat->icon().cacheKey(), iconBefore);
+    }
+}
+
+} // namespace
+} // namespace pellex

@@ -1,0 +1,287 @@
+#include "app/MainWindow.h"
+#include "BoxRecorder.h"
+#include "TestSupport.h"
+#include "app/ListingModel.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace pellex {
+namespace {
+
+using test::BoxRecorder;
+using test::TempSettings;
+
+struct Layout {
+    int left, top, width, height;
+    std::array<int, ColumnCount> widths;
+};
+
+Layout layoutOf(const MainWindow& w) {
+    Layout l{w.x(), w.y(), w.width(), w.height(), {}};
+    for (int i = 0; i < ColumnCount; ++i)
+        l.widths[i] = w.ColumnWidth(Column(i));
+    return l;
+}
+
+void expectLayout(const MainWindow& w, const Layout& want) {
+    const Layout got = layoutOf(w);
+    EXPECT_EQ(got.left, want.left);
+    EXPECT_EQ(got.top, want.top);
+    EXPECT_EQ(got.width, want.width);
+    EXPECT_EQ(got.height, want.height);
+    EXPECT_EQ(got.widths, want.widths);
+    for (int i = 0; i < ColumnCount; ++i)
+        EXPECT_EQ(w.lvFileNames->header()->isSectionHidden(i), want.widths[i] == 0) << i;
+}
+
+const Layout kDesigned{154, 124, 795, 480, {150, 100, 100, 100, 100, 100, 100}};
+
+std::string mainFormKey(const std::string& values) {
+    return "Windows Registry Editor Version 5.00\n\n"
+           "[HKEY_CURRENT_USER\\Software\\Trelm\\Pellex\\MainForm]\n" +
+           values;
+}
+
+TEST(MainWindow, NewUserOpensAtDesignedLayoutAndStoresItBeforeTheFlags) {
+    TempSettings settings;
+    {
+        MainWindow w;
+        EXPECT_EQ(theMainWindow, &w);
+        EXPECT_EQ(w.windowTitle(), "Trelm Pellex");
+        EXPECT_TRUE(w.searchPath().empty());
+        expectLayout(w, kDesigned);
+    }
+    EXPECT_EQ(theMainWindow, nullptr);
+
+    std::string flags = "\n[HKEY_CURRENT_USER\\Software\\Trelm\\Pellex\\FormatOpts]\n";
+    for (const auto& f : kFormatFlags)
+        flags += std::string("\"") + f.valueName + "\"=dword:00000001\n";
+    EXPECT_EQ(settings.read(), mainFormKey("\"Top\"=dword:0000007c\n"
+                                           "\"Left\"=dword:0000009a\n"
+                                           "\"Height\"=dword:000001e0\n"
+                                           "\"Width\"=dword:0000031b\n"
+                                           "\"PathWidth\"=dword:00000096\n"
+                                           "\"CreatedWidth\"=dword:00000064\n"
+                                           "\"AccessWidth\"=dword:00000064\n"
+                                           "\"WrittenWidth\"=dword:00000064\n"
+                                           "\"AttributeWidth\"=dword:00000064\n"
+                                           "\"SizeKBWidth\"=dword:00000064\n"
+                                           "\"SizeByteWidth\"=dword:00000064\n") +
+                                   flags);
+}
+
+TEST(MainWindow, RestoresStoredValuesUpToTheFirstBadOne) {
+    struct Case {
+        const char* name;
+        std::string values;
+        Layout want;
+    };
+    const std::string top = "\"Top\"=dword:0000001e\n", left = "\"Left\"=dword:00000028\n",
+                      height = "\"Height\"=dword:00000190\n";
+    const Case cases[] = {
+        {"all eleven, one column hidden",
+         top + left + height +
+             "\"Width\"=dword:00000280\n\"PathWidth\"=dword:000000dc\n"
+             "\"CreatedWidth\"=dword:00000000\n\"AccessWidth\"=dword:0000005a\n"
+             "\"WrittenWidth\"=dword:00000050\n\"AttributeWidth\"=dword:00000046\n"
+             "\"SizeKBWidth\"=dword:0000003c\n\"SizeByteWidth\"=dword:00000082\n",
+         {40, 30, 640, 400, {220, 0, 90, 80, 70, 60, 130}}},
+        {"Height missing",
+         top + left + "\"Width\"=dword:00000280\n",
+         {40, 30, 795, 480, kDesigned.widths}},
+        {"Width stored as text",
+         top + left + height + "\"Width\"=\"640\"\n",
+         {40, 30, 795, 400, kDesigned.widths}},
+        {"a column width stored as text",
+         top + left + height +
+             "\"Width\"=dword:00000280\n\"PathWidth\"=dword:000000dc\n"
+             "\"CreatedWidth\"=\"x\"\n\"AccessWidth\"=dword:0000005a\n",
+         {40, 30, 640, 400, {220, 100, 100, 100, 100, 100, 100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempSettings settings;
+        settings.write(mainFormKey(c.values));
+        MainWindow w;
+        expectLayout(w, c.want);
+    }
+}
+
+TEST(MainWindow, StoredLayoutComesBackAsItWasWithHiddenColumns) {
+    TempSettings settings;
+    const Layout stored{37, 21, 701, 333, {260, 0, 95, 100, 0, 64, 120}};
+    {
+        MainWindow w;
+        w.move(stored.left, stored.top);
+        w.resize(stored.width, stored.height);
+        for (int i = 0; i < ColumnCount; ++i)
+            w.SetColumnWidth(Column(i), stored.widths[i]);
+    }
+    MainWindow w;
+    expectLayout(w, stored);
+    // A hidden column can come back.
+    w.SetColumnWidth(Column::Created, 120);
+    EXPECT_EQ(w.ColumnWidth(Column::Created), 120);
+    EXPECT_FALSE(w.lvFileNames->header()->isSectionHidden(int(Column::Created)));
+}
+
+TEST(MainWindow, ButtonHintsGoToToolTipAndStatusBar) {
+    TempSettings settings;
+    MainWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    struct Hint {
+        QToolButton* button;
+        const char* tip;
+        const char* status;
+    };
+    const Hint hints[] = {
+        {w.btnChooseDir, "Choose Directory", "Choose a Directory to Search"},
+        {w.btnFormat, "Format Form", "Show the Format Form"},
+        {w.btnPrint, "Print List", "Print the Contents of the Search"},
+        {w.btnSaveAs, "Save As", "Save as a comma delimited file, *.csv or text file, *.txt"},
+        {w.btnExit, "Close Application", "Close the Application"},
+    };
+    for (const Hint& h : hints) {
+        SCOPED_TRACE(h.tip);
+        QTest::mouseMove(h.button);
+        EXPECT_EQ(h.button->toolTip(), h.tip);
+        EXPECT_EQ(w.sbShowHint->currentMessage(), h.status);
+    }
+
+    QTest::mouseMove(w.lvFileNames->viewport());
+    EXPECT_EQ(w.sbShowHint->currentMessage(), "");
+    // Moving about where there is no hint leaves other status texts alone.
+    w.ShowStatusBarText("Total dirs: 1\\Total files: 2");
+    QTest::mouseMove(w.lvFileNames->viewport(), QPoint(5, 5));
+    QTest::mouseMove(w.Panel1, QPoint(200, 10));
+    EXPECT_EQ(w.sbShowHint->currentMessage(), "Total dirs: 1\\Total files: 2");
+}
+
+QStringList captions(const QList<QAction*>& actions) {
+    QStringList out;
+    for (QAction* a : actions) {
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+    }
+    return out;
+}
+
+TEST(MainWindow, MenusHoldTheirItemsInOrder) {
+    TempSettings settings;
+    MainWindow w;
+    EXPECT_EQ(w.mmPellex->actions(),
+              (QList<QAction*>{w.mmFile->menuAction(), w.mmMisc->menuAction()}));
+    EXPECT_EQ(captions(w.mmPellex->actions()), (QStringList{"&File", "&Misc."}));
+    EXPECT_EQ(w.mmFile->actions(), (QList<QAction*>{w.mmChooseDir, w.N1, w.mmSaveAs, w.mmPrint,
+                                                    w.mmExport, w.dash, w.mmExit}));
+    EXPECT_EQ(captions(w.mmFile->actions()),
+              (QStringList{"&Choose Dir.", "-", "&Save As...", "&Print", "&Export", "-", "E&xit"}));
+    EXPECT_EQ(w.mmMisc->actions(),
+              (QList<QAction*>{w.mmFormatting, w.N2, w.mmHelp, w.N3, w.mmAbout}));
+    EXPECT_EQ(captions(w.mmMisc->actions()),
+              (QStringList{"Format Form", "-", "&Help", "-", "&About"}));
+    EXPECT_EQ(w.pmPellex->actions(), (QList<QAction*>{w.pmChooseDir, w.N4, w.pmSaveAs, w.pmPrint,
+                                                      w.pmExport, w.N5, w.pmExit}));
+    EXPECT_EQ(captions(w.pmPellex->actions()),
+              (QStringList{"Choose Dir", "-", "Save As", "Print", "Export", "-", "Exit"}));
+}
+
+TEST(MainWindow, EveryExitClosesTheWindow) {
+    TempSettings settings;
+    const std::pair<const char*, void (*)(MainWindow&)> exits[] = {
+        {"tool button", [](MainWindow& w) { w.btnExit->click(); }},
+        {"main menu", [](MainWindow& w) { w.mmExit->trigger(); }},
+        {"popup menu", [](MainWindow& w) { w.pmExit->trigger(); }},
+        {"close box", [](MainWindow& w) { w.close(); }},
+    };
+    for (const auto& [name, exit] : exits) {
+        SCOPED_TRACE(name);
+        MainWindow w;
+        w.show();
+        ASSERT_TRUE(w.isVisible());
+        exit(w);
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
+TEST(MainWindow, RightClickAnywhereOpensThePopupMenu) {
+    TempSettings settings;
+    MainWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QWidget* targets[] = {w.lvFileNames->viewport(), w.lvFileNames->header()->viewport(), w.Panel1,
+                          w.btnSaveAs, w.sbShowHint};
+    for (QWidget* target : targets) {
+        SCOPED_TRACE(target->metaObject()->className());
+        QWidget* opened = nullptr;
+        QTimer::singleShot(0, &w, [&] {
+            opened = QApplication::activePopupWidget();
+            if (opened)
+                opened->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                target->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(target, &event);
+        QApplication::processEvents();
+        EXPECT_EQ(opened, w.pmPellex);
+    }
+}
+
+TEST(MainWindow, ExportItemsDoNothing) {
+    TempSettings settings;
+    BoxRecorder boxes;
+    MainWindow w;
+    w.show();
+    w.ShowStatusBarText("unchanged");
+    for (bool enabled : {true, false}) {
+        w.EnableResultCommands(enabled);
+        const auto windowsBefore = QApplication::topLevelWidgets().size();
+        for (QAction* item : {w.mmExport, w.pmExport}) {
+            item->trigger();
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+        EXPECT_EQ(w.sbShowHint->currentMessage(), "unchanged");
+        EXPECT_TRUE(boxes.boxes.empty());
+    }
+}
+
+TEST(MainWindow, ResultCommandsSwitchTogetherAndExitHelpAboutStay) {
+    TempSettings settings;
+    MainWindow w;
+    const std::array<QObject*, 13> expected{
+        w.btnChooseDir, w.mmChooseDir, w.pmChooseDir, w.btnFormat, w.mmFormatting,
+        w.btnPrint,     w.mmPrint,     w.pmPrint,     w.mmExport,  w.pmExport,
+        w.btnSaveAs,    w.mmSaveAs,    w.pmSaveAs};
+    EXPECT_EQ(w.ResultCommands(), expected);
+
+    auto enabled = [](QObject* o) {
+        if (auto* a = qobject_cast<QAction*>(o))
+            return a->isEnabled();
+        return qobject_cast<QWidget*>(o)->isEnabled();
+    };
+    const QObject* alwaysOn[] = {w.btnExit, w.mmExit, w.pmExit, w.mmHelp, w.mmAbout};
+    for (bool on : {false, true}) {
+        w.EnableResultCommands(on);
+        for (QObject* c : expected)
+            EXPECT_EQ(enabled(c), on) << c->objectName().toStdString();
+        for (const QObject* c : alwaysOn)
+            EXPECT_TRUE(enabled(const_cast<QObject*>(c)));
+    }
+}
+
+} // namespace
+} // namespace pellex

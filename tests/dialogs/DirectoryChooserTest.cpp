@@ -1,0 +1,327 @@
+#include "dialogs/DirectoryChooser.h"
+#include "TestSupport.h"
+#include "dialogs/FolderList.h"
+#include "platform/AppServices.h"
+#include "platform/SettingsStore.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+using pellex::currentDirectory;
+using pellex::DirectoryChooser;
+using pellex::FolderList;
+using pellex::Mount;
+using pellex::SettingsStore;
+using pellex::test::makeDir;
+using pellex::test::TempDir;
+using pellex::test::TempSettings;
+
+namespace {
+
+const std::string kKey = "Software\\Trelm\\Pellex\\ChooseDir";
+const std::string kNotUtf8 = "b\xff\xfe";
+
+// Records message boxes instead of showing them.
+class BoxRecorder : public pellex::AppServices {
+public:
+    BoxRecorder() : old_(pellex::setAppServices(this)) {}
+    ~BoxRecorder() override { pellex::setAppServices(old_); }
+    void messageBox(const std::string& text, const std::string& caption) override {
+        boxes.emplace_back(text, caption);
+    }
+    std::vector<std::pair<std::string, std::string>> boxes;
+
+private:
+    pellex::AppServices* old_;
+};
+
+// A tree with sub-directories "a", "B", "c" and one whose name is not UTF-8,
+// plus a file and links that must not be listed as directories.
+struct Tree {
+    TempDir dir;
+    Tree() {
+        for (const std::string& name : std::vector<std::string>{"c", "a", "B", kNotUtf8})
+            makeDir(dir / name);
+        pellex::test::writeFile(dir / "file.txt", "x");
+        EXPECT_EQ(::symlink("a", (dir / "link").c_str()), 0);
+        EXPECT_EQ(::symlink("file.txt", (dir / "filelink").c_str()), 0);
+    }
+};
+
+// The drive list of these tests: the root, and a temporary folder as a second drive.
+std::vector<Mount> testDrives(const std::string& second) {
+    return {{"/", "/dev/root", "ext4"}, {second, "/dev/sdz1", "vfat"}};
+}
+
+int RowOf(const FolderList& list, const std::string& path) {
+    for (int row = 0; row < list.count(); ++row)
+        if (list.pathOf(row) == path)
+            return row;
+    return -1;
+}
+
+void DoubleClick(FolderList& list, int row) {
+    ASSERT_GE(row, 0);
+    list.scrollToItem(list.item(row));
+    QWidget* viewport = list.viewport();
+    const QPoint at = list.visualItemRect(list.item(row)).center();
+    const QPoint global = viewport->mapToGlobal(at);
+    auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
+void PressKey(QWidget* target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+std::string Hex(std::string_view bytes) {
+    return QByteArray(bytes.data(), qsizetype(bytes.size())).toHex().toStdString();
+}
+
+TEST(DirectoryChooser, ListsTheOpenChainThenSubDirectoriesAndOpensOnDoubleClick) {
+    TempSettings settings;
+    Tree tree;
+    DirectoryChooser dlg(nullptr, testDrives(tree.dir.path()));
+    dlg.show();
+    FolderList& list = *dlg.dlbChooseDirectory;
+    ASSERT_TRUE(list.setDirectory(tree.dir.path() + "/./a/../"));
+    ASSERT_EQ(list.directory(), tree.dir.path());
+
+    std::vector<std::string> shown;
+    for (int row = 0; row < list.count(); ++row)
+        shown.push_back(list.pathOf(row));
+    std::vector<std::string> expected = {"/"};
+    for (size_t slash = tree.dir.path().find('/', 1); slash != std::string::npos;
+         slash = tree.dir.path().find('/', slash + 1))
+        expected.push_back(tree.dir.path().substr(0, slash));
+    expected.push_back(tree.dir.path());
+    EXPECT_EQ(list.openRow(), int(expected.size()) - 1);
+    for (const std::string& name : std::vector<std::string>{"a", "B", kNotUtf8, "c", "link"})
+        expected.push_back(tree.dir / name);
+    EXPECT_EQ(shown, expected);
+
+    // A highlighted entry is not the chosen one.
+    list.setCurrentRow(RowOf(list, tree.dir / "a"));
+    EXPECT_EQ(dlg.directory(), tree.dir.path());
+
+    DoubleClick(list, RowOf(list, tree.dir / kNotUtf8));
+    EXPECT_EQ(Hex(dlg.directory()), Hex(tree.dir / kNotUtf8)); // bytes kept exactly
+    EXPECT_EQ(list.currentRow(), list.openRow());
+
+    DoubleClick(list, 0); // up the chain to the root
+    EXPECT_EQ(dlg.directory(), "/");
+    EXPECT_EQ(list.openRow(), 0);
+}
+
+TEST(DirectoryChooser, EnterOpensAHighlightedEntryAndOtherwisePressesOk) {
+    TempSettings settings;
+    Tree tree;
+    DirectoryChooser dlg(nullptr, testDrives(tree.dir.path()));
+    dlg.show();
+    FolderList& list = *dlg.dlbChooseDirectory;
+    ASSERT_TRUE(list.setDirectory(tree.dir.path()));
+    list.setFocus();
+    list.setCurrentRow(RowOf(list, tree.dir / "c"));
+    PressKey(&list, Qt::Key_Return);
+    EXPECT_EQ(dlg.directory(), tree.dir / "c");
+    EXPECT_TRUE(dlg.isVisible());
+    PressKey(&list, Qt::Key_Return);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_FALSE(dlg.Cancelled);
+}
+
+TEST(DirectoryChooser, UnreadablePlacesSayNotReadyAndPutTheDriveBack) {
+    TempSettings settings;
+    Tree tree;
+    BoxRecorder recorder;
+    // A drive whose mount point is gone stands for a drive without a medium.
+    std::vector<Mount> drives = testDrives(tree.dir.path());
+    drives.push_back({tree.dir / "zz-gone", "/dev/sr0", "iso9660"});
+    DirectoryChooser dlg(nullptr, drives);
+    dlg.show();
+    const std::string start = dlg.directory();
+    ASSERT_EQ(dlg.dcbChooseDrive->currentIndex(), 0) << "the test runs from " << start;
+
+    dlg.dcbChooseDrive->setCurrentIndex(2);
+    using Boxes = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(recorder.boxes, (Boxes{{"The drive is not ready", "Not Ready"}}));
+    EXPECT_EQ(dlg.dcbChooseDrive->currentIndex(), 0);
+    EXPECT_EQ(dlg.PreviousDriveIndex, 0);
+    EXPECT_EQ(dlg.directory(), start);
+
+    // A good drive opens at its mount point; a directory that vanished after
+    // it was listed cannot be opened and leaves the list where it was.
+    dlg.dcbChooseDrive->setCurrentIndex(1);
+    EXPECT_EQ(dlg.directory(), tree.dir.path());
+    EXPECT_EQ(dlg.PreviousDriveIndex, 1);
+    ASSERT_EQ(::rmdir((tree.dir / "a").c_str()), 0);
+    DoubleClick(*dlg.dlbChooseDirectory, RowOf(*dlg.dlbChooseDirectory, tree.dir / "a"));
+    EXPECT_EQ(recorder.boxes.size(), 2u);
+    EXPECT_EQ(recorder.boxes.back(), recorder.boxes.front());
+    EXPECT_EQ(dlg.directory(), tree.dir.path());
+    EXPECT_EQ(dlg.dcbChooseDrive->currentIndex(), 1);
+
+    // Back on the first drive: the directory the user left there.
+    dlg.dcbChooseDrive->setCurrentIndex(0);
+    EXPECT_EQ(dlg.directory(), start);
+    EXPECT_EQ(recorder.boxes.size(), 2u);
+}
+
+struct Stored {
+    const char* name;
+    std::string values; // registry text of the ChooseDir key, "" for no key
+    int drive;
+    std::string directory; // "cwd" or a name in the tree
+    std::optional<QPoint> place;
+    QSize size;
+};
+
+TEST(DirectoryChooser, RestoresSettingsInOrderUpToTheFirstBadValue) {
+    Tree tree;
+    const std::string sub = tree.dir / "c";
+    const std::string all = "\"LastDrive\"=dword:00000001\n\"LastDirectory\"=\"" + sub +
+                            "\"\n\"Top\"=dword:00000014\n\"Left\"=dword:0000001e\n"
+                            "\"Height\"=dword:0000012c\n\"Width\"=dword:000000fa\n";
+    auto without = [&](const std::string& line) {
+        std::string text = all;
+        text.erase(text.find(line), line.size() + 1);
+        return text;
+    };
+    auto replaced = [&](const std::string& line, const std::string& by) {
+        std::string text = all;
+        return text.replace(text.find(line), line.size(), by);
+    };
+    const QSize design(187, 365);
+    const QPoint place(30, 20);
+    const Stored cases[] = {
+        {"no key", "", 0, "cwd", std::nullopt, design},
+        {"all", all, 1, "c", place, QSize(250, 300)},
+        {"drive as text", replaced("dword:00000001", "\"1\""), 0, "cwd", std::nullopt, design},
+        {"directory as number", replaced("\"" + sub + "\"", "dword:00000001"), 1, "cwd",
+         std::nullopt, design},
+        {"directory deleted", replaced(sub, tree.dir / "gone"), 1, "cwd", std::nullopt, design},
+        {"directory empty", replaced(sub, ""), 1, "cwd", place, QSize(250, 300)},
+        {"drive past the end", replaced("dword:00000001", "dword:00000007"), -1, "c", place,
+         QSize(250, 300)},
+        {"height missing", without("\"Height\"=dword:0000012c"), 1, "c", place, design},
+    };
+    for (const Stored& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempSettings settings;
+        if (!c.values.empty())
+            settings.write("[HKEY_CURRENT_USER\\" + kKey + "]\n" + c.values);
+        DirectoryChooser dlg(nullptr, testDrives(tree.dir.path()));
+        EXPECT_EQ(dlg.dcbChooseDrive->currentIndex(), c.drive);
+        EXPECT_EQ(dlg.PreviousDriveIndex, 0); // the current drive until the user changes it
+        EXPECT_EQ(dlg.directory(),
+                  c.directory == "cwd" ? currentDirectory() : tree.dir / c.directory);
+        if (c.place) {
+            EXPECT_EQ(dlg.pos(), *c.place);
+        }
+        EXPECT_EQ(dlg.size(), c.size);
+    }
+}
+
+TEST(DirectoryChooser, OpensCentredWhateverPlaceWasStored) {
+    TempSettings settings;
+    settings.write("[HKEY_CURRENT_USER\\" + kKey +
+                   "]\n\"LastDrive\"=dword:00000000\n"
+                   "\"LastDirectory\"=\"/\"\n\"Top\"=dword:ffffec78\n\"Left\"=dword:00004e20\n"
+                   "\"Height\"=dword:00000190\n\"Width\"=dword:000000c8\n");
+    DirectoryChooser dlg;
+    dlg.show();
+    const QRect screen = dlg.screen()->geometry();
+    const QSize outer = dlg.frameGeometry().size();
+    EXPECT_EQ(dlg.size(), QSize(200, 400));
+    EXPECT_EQ(dlg.pos(), QPoint(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
+                                screen.y() + std::max(0, (screen.height() - outer.height()) / 2)));
+}
+
+TEST(DirectoryChooser, SavesOnlyAfterOk) {
+    Tree tree;
+    TempSettings settings;
+    enum class Leave { Cancel, CloseBox, Esc };
+    for (Leave leave : {Leave::Cancel, Leave::CloseBox, Leave::Esc}) {
+        {
+            DirectoryChooser dlg(nullptr, testDrives(tree.dir.path()));
+            dlg.show();
+            dlg.dcbChooseDrive->setCurrentIndex(1);
+            ASSERT_EQ(dlg.directory(), tree.dir.path());
+            if (leave == Leave::Cancel)
+                dlg.btCancel->click();
+            else if (leave == Leave::CloseBox)
+                dlg.close();
+            else
+                PressKey(&dlg, Qt::Key_Escape);
+            EXPECT_FALSE(dlg.isVisible());
+            EXPECT_TRUE(dlg.Cancelled);
+        }
+        EXPECT_EQ(settings.read(), "") << int(leave);
+    }
+
+    QPoint place;
+    {
+        DirectoryChooser dlg(nullptr, testDrives(tree.dir.path()));
+        QTimer::singleShot(0, &dlg, [&] {
+            dlg.dcbChooseDrive->setCurrentIndex(1);
+            DoubleClick(*dlg.dlbChooseDirectory,
+                        RowOf(*dlg.dlbChooseDirectory, tree.dir / kNotUtf8));
+            dlg.dlbChooseDirectory->setCurrentRow(RowOf(*dlg.dlbChooseDirectory, "/"));
+            dlg.resize(240, 310);
+            place = dlg.pos();
+            dlg.btOK->click();
+        });
+        dlg.exec();
+        ASSERT_FALSE(dlg.Cancelled);
+        ASSERT_EQ(Hex(dlg.directory()), Hex(tree.dir / kNotUtf8));
+        EXPECT_EQ(settings.read(), "") << "nothing is stored before the window goes";
+    }
+    SettingsStore reg;
+    ASSERT_TRUE(reg.openKey(kKey, false));
+    EXPECT_EQ(reg.readInteger("LastDrive"), 1);
+    EXPECT_EQ(Hex(reg.readString("LastDirectory").value_or("")), Hex(tree.dir / kNotUtf8));
+    EXPECT_EQ(reg.readInteger("Top"), place.y());
+    EXPECT_EQ(reg.readInteger("Left"), place.x());
+    EXPECT_EQ(reg.readInteger("Height"), 310);
+    EXPECT_EQ(reg.readInteger("Width"), 240);
+
+    DirectoryChooser again(nullptr, testDrives(tree.dir.path()));
+    EXPECT_EQ(Hex(again.directory()), Hex(tree.dir / kNotUtf8));
+    EXPECT_EQ(again.dcbChooseDrive->currentIndex(), 1);
+}
+
+TEST(DirectoryChooser, DriveListAndButtonsFollowTheWidth) {
+    TempSettings settings;
+    DirectoryChooser dlg;
+    dlg.show();
+    for (int width : {187, 300, 301, 120}) {
+        dlg.resize(width, 400);
+        EXPECT_EQ(dlg.dcbChooseDrive->width(), width);
+        EXPECT_EQ(dlg.btCancel->x(), 2);
+        EXPECT_EQ(dlg.btCancel->width(), width / 2);
+        EXPECT_EQ(dlg.btOK->x(), width / 2);
+        EXPECT_EQ(dlg.btOK->width(), width / 2);
+        EXPECT_EQ(dlg.dlbChooseDirectory->window(), &dlg);
+        EXPECT_GT(dlg.dlbChooseDirectory->height(), 300);
+    }
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+#include "dialogs/StatusWindow.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <gtest/gtest.h>
+#include <string>
+
+using pellex::StatusWindow;
+
+namespace {
+
+constexpr const char* kCanceling = "Canceling search, please wait";
+
+void PressKey(QWidget* target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+TEST(StatusWindow, EscPressesTheButtonAndNothingClosesTheWindow) {
+    StatusWindow status;
+    status.show();
+    status.setStatusText("/home/ann/a.txt");
+    QCoreApplication::processEvents(); // the label follows at the next pump
+    EXPECT_FALSE(status.close());      // a close request is not a cancel
+    EXPECT_FALSE(status.cancelRequested());
+    EXPECT_EQ(status.lbShowStat->text(), "/home/ann/a.txt");
+
+    PressKey(status.btnCancelSearch, Qt::Key_Escape);
+    EXPECT_TRUE(status.isVisible());
+    EXPECT_TRUE(status.cancelRequested());
+    EXPECT_EQ(status.lbShowStat->text(), kCanceling);
+
+    PressKey(status.btnCancelSearch, Qt::Key_Escape); // again: still open, still cancelled
+    EXPECT_TRUE(status.isVisible());
+    EXPECT_TRUE(status.cancelRequested());
+}
+
+TEST(StatusWindow, CancelTextGivesWayToTheNextProgressText) {
+    StatusWindow status;
+    status.setStatusText("/data/x");
+    QCoreApplication::processEvents(); // the label follows at the next pump
+    status.btnCancelSearch->click();
+    EXPECT_EQ(status.lbShowStat->text(), kCanceling);
+    // The same text as before the cancel must show again, not be skipped as unchanged.
+    status.setStatusText("/data/x");
+    QCoreApplication::processEvents(); // the label follows at the next pump
+    EXPECT_EQ(status.lbShowStat->text(), "/data/x");
+    EXPECT_TRUE(status.cancelRequested()); // never set back
+}
+
+TEST(StatusWindow, TwoWindowsKeepSeparateFlags) {
+    QWidget owner;
+    auto* search = new StatusWindow(&owner);
+    auto* display = new StatusWindow(&owner);
+    search->setCaption("Performing search, please wait...");
+    display->setCaption("Displaying search, please wait...");
+    display->btnCancelSearch->setText("Cancel Display");
+    search->show();
+    display->show();
+    EXPECT_EQ(search->geometry(), display->geometry()); // the newer covers the older exactly
+
+    display->btnCancelSearch->click();
+    EXPECT_TRUE(display->cancelRequested());
+    EXPECT_EQ(display->lbShowStat->text(), kCanceling);
+    EXPECT_FALSE(search->cancelRequested());
+    EXPECT_EQ(search->lbShowStat->text(), "");
+    EXPECT_EQ(search->windowTitle(), "Performing search, please wait...");
+}
+
+TEST(StatusWindow, LongOrMultiLineTextsNeitherGrowNorWrap) {
+    StatusWindow status;
+    status.show();
+    const QRect label = status.lbShowStat->geometry();
+    const std::string longPath = "/" + std::string(2000, 'w') + "/file.txt";
+    status.setStatusText(longPath);
+    QApplication::processEvents();
+    EXPECT_EQ(status.size(), QSize(404, 92));
+    EXPECT_EQ(status.lbShowStat->geometry(), label);
+    EXPECT_LE(label.right(), status.width());
+    EXPECT_EQ(status.lbShowStat->text().size(), qsizetype(longPath.size()));
+
+    status.setStatusText("/data/two\nlines\tand <b>markup</b> \xff");
+    QApplication::processEvents();
+    EXPECT_EQ(status.size(), QSize(404, 92));
+    const QString shown = status.lbShowStat->text();
+    EXPECT_FALSE(shown.contains('\n'));
+    EXPECT_TRUE(shown.startsWith("/data/two"));
+    EXPECT_TRUE(shown.contains("<b>markup</b>"));
+    EXPECT_EQ(status.lbShowStat->sizeHint().height(), status.lbShowStat->fontMetrics().height());
+}
+
+TEST(StatusWindow, FixedStayOnTopWindowWithoutBoxesOpensCentred) {
+    StatusWindow status;
+    EXPECT_EQ(status.windowTitle(), "Status");
+    EXPECT_FALSE(status.cancelRequested());
+    const Qt::WindowFlags flags = status.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    for (auto box : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                     Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint})
+        EXPECT_FALSE(flags & box) << box;
+    EXPECT_EQ(status.minimumSize(), QSize(404, 92));
+    EXPECT_EQ(status.maximumSize(), QSize(404, 92));
+
+    status.move(0, 0);
+    status.show();
+    EXPECT_FALSE(status.isModal());
+    const QRect screen = status.screen()->geometry();
+    const QSize outer = status.frameGeometry().size();
+    EXPECT_EQ(status.pos(), QPoint(screen.x() + (screen.width() - outer.width()) / 2,
+                                   screen.y() + (screen.height() - outer.height()) / 2));
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "platform/SettingsStore.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using pellex::SettingsStore;
+using pellex::test::TempSettings;
+
+namespace {
+
+const std::string kKey = "Software\\Trelm\\Pellex\\MainForm";
+
+TEST(SettingsStore, StoresIntegersAndOddTextsExactly) {
+    TempSettings settings;
+    const std::string odd = "a \"quoted\" C:\\path\nwith\r\tcontrol, and \xff\xfe bytes";
+    {
+        SettingsStore reg;
+        ASSERT_TRUE(reg.openKey(kKey, true));
+        reg.writeInteger("Top", 124);
+        reg.writeInteger("Negative", -5);
+        reg.writeString("Folder", odd);
+        ASSERT_TRUE(reg.closeKey());
+    }
+    SettingsStore reg;
+    ASSERT_TRUE(reg.openKey(kKey, false));
+    EXPECT_EQ(reg.readInteger("Top"), 124);
+    EXPECT_EQ(reg.readInteger("top"), 124); // names ignore case, as on the original store
+    EXPECT_EQ(reg.readInteger("Negative"), -5);
+    EXPECT_EQ(reg.readString("Folder"), odd);
+    EXPECT_NE(settings.read().find("[HKEY_CURRENT_USER\\Software\\Trelm\\Pellex\\MainForm]\n"
+                                   "\"Top\"=dword:0000007c\n"),
+              std::string::npos);
+}
+
+TEST(SettingsStore, TypedReadsFailAsTheCallersExpect) {
+    TempSettings settings;
+    settings.write("[HKEY_CURRENT_USER\\Software\\Trelm\\Pellex\\MainForm]\n"
+                   "\"Width\"=\"795\"\n"
+                   "\"Height\"=dword:000001e0\n");
+    SettingsStore reg;
+    EXPECT_FALSE(reg.openKey("Software\\Trelm\\Pellex\\Other", false));
+    ASSERT_TRUE(reg.openKey(kKey, false));
+    EXPECT_FALSE(reg.readInteger("Width"));   // a string is not an integer
+    EXPECT_FALSE(reg.readInteger("Missing")); // nor is nothing
+    EXPECT_EQ(reg.readString("Missing"), ""); // a missing string reads empty
+    EXPECT_FALSE(reg.readString("Height"));   // an integer is not a string
+    EXPECT_EQ(reg.readBool("Height"), true);
+}
+
+TEST(SettingsStore, OpeningWithCreateMakesTheKeyEvenWithoutValues) {
+    TempSettings settings;
+    {
+        SettingsStore reg;
+        ASSERT_TRUE(reg.openKey(kKey, true));
+    }
+    SettingsStore reg;
+    EXPECT_TRUE(reg.openKey(kKey, false));
+}
+
+TEST(SettingsStore, DamagedFileReadsAsMissingValues) {
+    TempSettings settings;
+    const std::string text = "Windows Registry Editor Version 5.00\n\n"
+                             "\"Orphan\"=dword:00000001\n"
+                             "[HKEY_CURRENT_USER\\Software\\Trelm\\Pellex\\MainForm]\n"
+                             "garbage line\n"
+                             "\"Top\"=dword:0000007c\r\n"
+                             "\"Bad\"=dword:zz\n"
+                             "\"Short\"=dword:0000\n"
+                             "\"Open\"=\"no closing quote\n"
+                             "\"Left\"=dword:0000009a";
+    settings.write(text);
+    {
+        SettingsStore reg;
+        ASSERT_TRUE(reg.openKey(kKey, false));
+        EXPECT_EQ(reg.readInteger("Top"), 124);
+        EXPECT_EQ(reg.readInteger("Left"), 154);
+        for (const char* name : {"Orphan", "Bad", "Short", "Open"})
+            EXPECT_FALSE(reg.readInteger(name)) << name;
+    }
+    // Cut at every byte: never a crash, and a value is read whole or not at all.
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+        settings.write(text.substr(0, cut));
+        SettingsStore reg;
+        if (!reg.openKey(kKey, false))
+            continue;
+        auto top = reg.readInteger("Top");
+        EXPECT_TRUE(!top || *top == 124) << cut;
+        auto left = reg.readInteger("Left");
+        EXPECT_TRUE(!left || *left == 154) << cut;
+    }
+}
+
+TEST(SettingsStore, InstancesMergeInsteadOfOverwriting) {
+    TempSettings settings;
+    SettingsStore a, b;
+    ASSERT_TRUE(a.openKey(kKey, true));
+    ASSERT_TRUE(b.openKey("Software\\Trelm\\Pellex\\FormatOpts", true));
+    a.writeInteger("Top", 1);
+    b.writeInteger("IncSubDirs", 0);
+    ASSERT_TRUE(a.closeKey());
+    ASSERT_TRUE(b.closeKey()); // b read the file before a stored; a's key must survive
+    SettingsStore c;
+    ASSERT_TRUE(c.openKey(kKey, false));
+    EXPECT_EQ(c.readInteger("Top"), 1);
+    ASSERT_TRUE(c.openKey("Software\\Trelm\\Pellex\\FormatOpts", false));
+    EXPECT_EQ(c.readInteger("IncSubDirs"), 0);
+}
+
+TEST(SettingsStore, ProcessesWritingConcurrentlyLoseNoKey) {
+    TempSettings settings;
+    constexpr int kRounds = 40;
+    pid_t kids[2];
+    for (int k = 0; k < 2; ++k) {
+        kids[k] = ::fork();
+        ASSERT_GE(kids[k], 0);
+        if (kids[k] == 0) {
+            for (int i = 0; i < kRounds; ++i) {
+                SettingsStore reg;
+                if (!reg.openKey(kKey, true))
+                    ::_exit(1);
+                reg.writeInteger("p" + std::to_string(k) + "_" + std::to_string(i), i);
+                if (!reg.closeKey())
+                    ::_exit(1);
+            }
+            ::_exit(0);
+        }
+    }
+    for (pid_t kid : kids) {
+        int status = 0;
+        ::waitpid(kid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    SettingsStore reg;
+    ASSERT_TRUE(reg.openKey(kKey, false));
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < kRounds; ++i)
+            EXPECT_EQ(reg.readInteger("p" + std::to_string(k) + "_" + std::to_string(i)), i);
+}
+
+TEST(SettingsStore, UnwritableFolderFailsWithAReason) {
+    TempSettings settings;
+    pellex::test::writeFile(settings.dir() / "Trelm", "a file where the folder should be");
+    SettingsStore reg;
+    EXPECT_FALSE(reg.openKey(kKey, true));
+    EXPECT_NE(reg.lastError().find("Trelm"), std::string::npos);
+}
+
+} // namespace
