@@ -43,7 +43,7 @@ void searchThroughWindow(MainWindow& w, const std::string& dir) {
         chooser->dlbChooseDirectory->setDirectory(dir);
         chooser->btOKClick();
     });
-    w.btnChooseDirClick();
+    w.chooseDirectory();
 }
 
 } // namespace
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         const char* out =
             access("/dev/shm", W_OK) == 0 ? "/dev/shm/pellex-bench.csv" : "/tmp/pellex-bench.csv";
         auto t0 = Clock::now();
-        ExportResult r = writeListingFile(out, o.rows, o, ExportType::Comma);
+        ExportResult r = writeListingFile(out, o.rows, o.options, ExportType::Comma);
         std::printf("export of 1000000 rows to %s: %.0f ms (%s)\n", out, msSince(t0),
                     r == ExportResult::Written ? "written" : "FAILED");
         unlink(out);
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         w.show();
         fillTypicalRows(w.search().rows, 1000000);
         auto t0 = Clock::now();
-        w.DisplaySearch();
+        w.showSearchResults();
         QCoreApplication::processEvents(); // the view lays out what it was given
         std::printf("display of 1000000 rows: %.0f ms (%d rows in the view)\n", msSince(t0),
                     w.listingModel()->rowCount());

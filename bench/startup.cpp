@@ -115,7 +115,7 @@ void storeShotSettings(const char* dir) {
         // Every column wide enough for its texts, the path in full.
         for (int i = 0; i < pellex::ColumnCount; ++i) {
             static constexpr int kWidths[] = {330, 180, 180, 180, 190, 80, 90};
-            reg.writeInteger(pellex::columnInfo(pellex::Column(i)).WidthValue, kWidths[i]);
+            reg.writeInteger(pellex::columnInfo(pellex::Column(i)).widthValueName, kWidths[i]);
         }
         reg.closeKey();
     }
@@ -161,10 +161,11 @@ int runOnce(int argc, char** argv, int fd, const char* grabFile, SearchShot shot
         if (shot.dir) {
             // The status bar keeps the totals of the listing.
             grabChooserThenOK(&window, shot.chooserFile);
-            window.btnChooseDirClick();
+            window.chooseDirectory();
         } else {
             // Rest the pointer on a tool button so that the status bar shows its hint.
-            QCursor::setPos(window.btnSaveAs->mapToGlobal(window.btnSaveAs->rect().center()));
+            if (auto* saveAs = window.findChild<QToolButton*>(QStringLiteral("saveAsButton")))
+                QCursor::setPos(saveAs->mapToGlobal(saveAs->rect().center()));
         }
         QTimer::singleShot(500, &window, [&] {
             if (!window.grab().save(QString::fromLocal8Bit(grabFile), "PNG")) {

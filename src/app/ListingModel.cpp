@@ -50,7 +50,7 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const {
         return QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
     case Qt::TextAlignmentRole:
-        return int(columnInfo(column).Align);
+        return int(columnInfo(column).alignment);
     default:
         return {};
     }
@@ -62,9 +62,9 @@ QVariant ListingModel::headerData(int section, Qt::Orientation orientation, int 
     const ColumnInfo& info = columnInfo(Column(section));
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromLatin1(info.Caption);
+        return QString::fromLatin1(info.caption);
     case Qt::TextAlignmentRole:
-        return int(info.Align);
+        return int(info.alignment);
     default:
         return {};
     }

@@ -8,14 +8,14 @@ namespace pellex {
 
 // How the list view shows one column, and where its width is stored.
 struct ColumnInfo {
-    const char* Caption;
-    Qt::Alignment Align;
-    int DesignedWidth;
-    const char* WidthValue; // value name under the main window's settings key
+    const char* caption;
+    Qt::Alignment alignment;
+    int designedWidth;
+    const char* widthValueName; // under the main window's settings key
 };
 const ColumnInfo& columnInfo(Column c);
 
-// The list view's rows: the first ShownRows() rows of the result store, read in
+// The list view's rows: the first shownRows() rows of the result store, read in
 // place, so a million rows cost no more than the store already holds.
 class ListingModel : public QAbstractTableModel {
     Q_OBJECT

@@ -1,18 +1,15 @@
-// The main window: its parts, their wiring and the hints.
+// The main window: its parts, their layout, the hints and the switching of commands.
 #include "app/MainWindow.h"
 
-#include "app/Application.h"
-#include "app/Glyphs.h"
 #include "app/ListingModel.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolButton>
@@ -21,176 +18,78 @@
 
 namespace pellex {
 
-MainWindow* theMainWindow = nullptr;
-
-namespace {
-
-using Handler = void (MainWindow::*)();
-
-} // namespace
-
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Trelm Pellex"));
-    BuildToolBar();
-    BuildMenus();
-    BuildListView();
+    createButtonBar();
+    createMenus();
+    createListView();
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(Panel1);
-    layout->addWidget(lvFileNames);
+    layout->addWidget(buttonBar_);
+    layout->addWidget(listView_);
     setCentralWidget(central);
 
-    sbShowHint = statusBar();
+    statusBar_ = statusBar();
+    statusBar_->setObjectName(QStringLiteral("statusBar"));
 
-    searchPath_.clear();
     search_ = std::make_unique<Search>(loadFormatOptions());
     listingModel_ = new ListingModel(search_->rows, this);
-    lvFileNames->setModel(listingModel_);
-    QHeaderView* header = lvFileNames->header();
+    listView_->setModel(listingModel_);
+    QHeaderView* header = listView_->header();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
     for (int i = 0; i < ColumnCount; ++i)
-        header->resizeSection(i, columnInfo(Column(i)).DesignedWidth);
+        header->resizeSection(i, columnInfo(Column(i)).designedWidth);
 
-    theMainWindow = this;
-    FormCreate();
+    readSettings();
 }
 
 MainWindow::~MainWindow() {
     // Bounds and widths are stored before the engine stores its flags.
-    FormDestroy();
+    writeSettings();
     // The view outlives this body and may still ask for rows while it closes: it
     // must not read the store after the engine is gone.
     listingModel_->clear();
     saveFormatOptions(search_->options);
     search_.reset();
-    if (theMainWindow == this)
-        theMainWindow = nullptr;
 }
 
-void MainWindow::BuildToolBar() {
-    Panel1 = new QFrame(this);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setFixedHeight(24);
-
-    struct Button {
-        QToolButton* MainWindow::*field;
-        int left;
-        Glyph glyph;
-        const char* tip;
-        const char* statusTip;
-        Handler click;
-    };
-    const Button buttons[] = {
-        {&MainWindow::btnChooseDir, 1, Glyph::ChooseDir, "Choose Directory",
-         "Choose a Directory to Search", &MainWindow::btnChooseDirClick},
-        {&MainWindow::btnFormat, 23, Glyph::Format, "Format Form", "Show the Format Form",
-         &MainWindow::btnFormatClick},
-        {&MainWindow::btnPrint, 45, Glyph::Print, "Print List", "Print the Contents of the Search",
-         &MainWindow::btnPrintClick},
-        {&MainWindow::btnSaveAs, 67, Glyph::SaveAs, "Save As",
-         "Save as a comma delimited file, *.csv or text file, *.txt", &MainWindow::btnSaveAsClick},
-        {&MainWindow::btnExit, 90, Glyph::Exit, "Close Application", "Close the Application",
-         &MainWindow::btnExitClick},
-    };
-    for (const Button& b : buttons) {
-        auto* button = new QToolButton(Panel1);
-        button->setGeometry(b.left, 1, 23, 22);
-        button->setIcon(glyphIcon(b.glyph));
-        button->setIconSize(QSize(16, 16));
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setToolTip(QString::fromLatin1(b.tip));
-        button->setStatusTip(QString::fromLatin1(b.statusTip));
-        const Handler click = b.click;
-        connect(button, &QToolButton::clicked, this,
-                [this, click] { guarded([&] { (this->*click)(); }); });
-        this->*b.field = button;
-    }
+void MainWindow::createListView() {
+    listView_ = new QTreeView(this);
+    listView_->setObjectName(QStringLiteral("listView"));
+    listView_->setRootIsDecorated(false);
+    listView_->setItemsExpandable(false);
+    listView_->setUniformRowHeights(true); // keeps millions of rows cheap to lay out
+    listView_->setSortingEnabled(false);
+    listView_->setAllColumnsShowFocus(true);
+    listView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
-void MainWindow::BuildMenus() {
-    // nullptr handler: the item does nothing.
-    auto item = [this](QMenu* menu, const char* caption, Handler handler) {
-        QAction* action = menu->addAction(QString::fromLatin1(caption));
-        if (handler)
-            connect(action, &QAction::triggered, this,
-                    [this, handler] { guarded([&] { (this->*handler)(); }); });
-        return action;
-    };
-
-    mmPellex = menuBar();
-    mmFile = mmPellex->addMenu(QStringLiteral("&File"));
-    mmChooseDir = item(mmFile, "&Choose Dir.", &MainWindow::btnChooseDirClick);
-    N1 = mmFile->addSeparator();
-    mmSaveAs = item(mmFile, "&Save As...", &MainWindow::btnSaveAsClick);
-    mmPrint = item(mmFile, "&Print", &MainWindow::btnPrintClick);
-    mmExport = item(mmFile, "&Export", nullptr);
-    dash = mmFile->addSeparator();
-    mmExit = item(mmFile, "E&xit", &MainWindow::btnExitClick);
-
-    mmMisc = mmPellex->addMenu(QStringLiteral("&Misc."));
-    mmFormatting = item(mmMisc, "Format Form", &MainWindow::btnFormatClick);
-    N2 = mmMisc->addSeparator();
-    mmHelp = item(mmMisc, "&Help", &MainWindow::mmHelpClick);
-    N3 = mmMisc->addSeparator();
-    mmAbout = item(mmMisc, "&About", &MainWindow::mmAboutClick);
-
-    pmPellex = new QMenu(this);
-    pmChooseDir = item(pmPellex, "Choose Dir", &MainWindow::btnChooseDirClick);
-    N4 = pmPellex->addSeparator();
-    pmSaveAs = item(pmPellex, "Save As", &MainWindow::btnSaveAsClick);
-    pmPrint = item(pmPellex, "Print", &MainWindow::btnPrintClick);
-    pmExport = item(pmPellex, "Export", nullptr);
-    N5 = pmPellex->addSeparator();
-    pmExit = item(pmPellex, "Exit", &MainWindow::btnExitClick);
+std::vector<QObject*> MainWindow::resultCommands() const {
+    return {chooseDirButton_,  chooseDirAction_,   popupChooseDirAction_, formatButton_,
+            formatAction_,     printButton_,       printAction_,          popupPrintAction_,
+            exportAction_,     popupExportAction_, saveAsButton_,         saveAsAction_,
+            popupSaveAsAction_};
 }
 
-void MainWindow::BuildListView() {
-    lvFileNames = new QTreeView(this);
-    lvFileNames->setRootIsDecorated(false);
-    lvFileNames->setItemsExpandable(false);
-    lvFileNames->setUniformRowHeights(true); // keeps millions of rows cheap to lay out
-    lvFileNames->setSortingEnabled(false);
-    lvFileNames->setAllColumnsShowFocus(true);
-    lvFileNames->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvFileNames->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvFileNames->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvFileNames->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-}
-
-QFileDialog* LazySaveDialog::get() const {
-    if (!dialog_) {
-        dialog_ = new QFileDialog(owner_);
-        dialog_->setAcceptMode(QFileDialog::AcceptSave);
-        dialog_->setFileMode(QFileDialog::AnyFile);
-        dialog_->setDefaultSuffix(QStringLiteral("csv"));
-        dialog_->setNameFilters(
-            {QStringLiteral("Comma Delimited (*.csv)"), QStringLiteral("Text Files (*.txt)")});
-        dialog_->setSizeGripEnabled(true);
-    }
-    return dialog_;
-}
-
-std::array<QObject*, MainWindow::kResultCommandCount> MainWindow::ResultCommands() const {
-    return {btnChooseDir, mmChooseDir, pmChooseDir, btnFormat, mmFormatting, btnPrint, mmPrint,
-            pmPrint,      mmExport,    pmExport,    btnSaveAs, mmSaveAs,     pmSaveAs};
-}
-
-void MainWindow::EnableResultCommands(bool enable) {
-    for (QObject* command : ResultCommands()) {
+void MainWindow::setResultCommandsEnabled(bool enabled) {
+    for (QObject* command : resultCommands()) {
         if (auto* widget = qobject_cast<QWidget*>(command))
-            widget->setEnabled(enable);
+            widget->setEnabled(enabled);
         else if (auto* action = qobject_cast<QAction*>(command))
-            action->setEnabled(enable);
+            action->setEnabled(enabled);
     }
 }
 
-void MainWindow::btnExitClick() {
+void MainWindow::quit() {
     close();
 }
 
@@ -202,12 +101,12 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     QMainWindow::closeEvent(e);
 }
 
-void MainWindow::ShowStatusBarText(const QString& text) {
-    sbShowHint->showMessage(text);
+void MainWindow::showStatusText(const QString& text) {
+    statusBar_->showMessage(text);
 }
 
-void MainWindow::DisplayHint(const QString& hint) {
-    ShowStatusBarText(hint);
+void MainWindow::showHint(const QString& hint) {
+    showStatusText(hint);
 }
 
 bool MainWindow::event(QEvent* e) {
@@ -218,7 +117,7 @@ bool MainWindow::event(QEvent* e) {
         const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
         if (tip != hint_) {
             hint_ = tip;
-            DisplayHint(tip);
+            showHint(tip);
         }
         return true;
     }
@@ -227,7 +126,7 @@ bool MainWindow::event(QEvent* e) {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* e) {
     // Controls without a menu of their own pass right clicks up to here.
-    pmPellex->exec(e->globalPos());
+    popupMenu_->exec(e->globalPos());
     e->accept();
 }
 

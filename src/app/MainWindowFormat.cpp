@@ -22,10 +22,7 @@ namespace pellex {
 
 namespace {
 
-std::string PictureFolder; // empty: the installed data folder
-
-// The width each data column had when it was last hidden; program-wide, never stored.
-int SavedWidth[ColumnCount] = {};
+std::string pictureFolder; // empty: the installed data folder
 
 // The boxes and flags in the order they are copied, both ways.
 struct BoxFlag {
@@ -53,7 +50,7 @@ constexpr BoxFlag kBoxFlags[] = {
 // A tool-button picture file: two images side by side, normal left and disabled
 // right; the colour of the bottom-left pixel is see-through. Nothing when the file
 // cannot be opened; throws when it opens but holds no bitmap.
-std::optional<QIcon> LoadButtonPicture(const std::string& path) {
+std::optional<QIcon> loadButtonPicture(const std::string& path) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -81,40 +78,23 @@ std::optional<QIcon> LoadButtonPicture(const std::string& path) {
     return icon;
 }
 
-void LoadFormatButtonPicture(QToolButton* button, const char* name) {
-    const std::string path = PictureFolder.empty() ? dataFile(name) : PictureFolder + "/" + name;
-    if (auto icon = LoadButtonPicture(path))
+void setButtonPicture(QToolButton* button, const char* name) {
+    const std::string path = pictureFolder.empty() ? dataFile(name) : pictureFolder + "/" + name;
+    if (auto icon = loadButtonPicture(path))
         button->setIcon(*icon);
-}
-
-void ShowDataColumn(MainWindow& window, Column column, bool show) {
-    int& saved = SavedWidth[static_cast<int>(column)];
-    if (show) {
-        if (saved == 0)
-            saved = 100;
-        // A path column narrower than the returning width ends at 0, not below.
-        window.SetColumnWidth(Column::Path, std::max(0, window.ColumnWidth(Column::Path) - saved));
-        window.SetColumnWidth(column, saved);
-    } else {
-        saved = window.ColumnWidth(column);
-        window.SetColumnWidth(column, 0);
-        window.SetColumnWidth(Column::Path, window.ColumnWidth(Column::Path) + saved);
-    }
-    window.CheckPathColumnWidth();
 }
 
 } // namespace
 
 void setFormatPictureFolder(const std::string& folder) {
-    PictureFolder = folder;
+    pictureFolder = folder;
 }
 
-void MainWindow::btnFormatClick() {
+void MainWindow::showFormatWindow() {
     try {
         auto form = std::make_unique<FormatWindow>(this);
-        connect(form.get(), &FormatWindow::columnShown, this,
-                [this](Column column, bool shown) { ShowDataColumn(*this, column, shown); });
-        LoadFormatButtonPicture(btnFormat, "bookopen.bmp");
+        connect(form.get(), &FormatWindow::columnShown, this, &MainWindow::showDataColumn);
+        setButtonPicture(formatButton_, "bookopen.bmp");
 
         // Every box starts ticked, so this toggles exactly the boxes whose flag is
         // off, and a column box that toggles hides its column.
@@ -124,7 +104,7 @@ void MainWindow::btnFormatClick() {
         // No Cancel: however the window closes, its boxes are taken.
         form->exec();
 
-        LoadFormatButtonPicture(btnFormat, "bookshut.bmp");
+        setButtonPicture(formatButton_, "bookshut.bmp");
         for (const BoxFlag& bf : kBoxFlags)
             search_->options.*bf.flag = ((*form).*bf.Box)->isChecked();
     } catch (const std::exception& e) {
@@ -132,34 +112,26 @@ void MainWindow::btnFormatClick() {
     }
 }
 
-void MainWindow::ShowCreatedColumn(bool show) {
-    ShowDataColumn(*this, Column::Created, show);
+void MainWindow::showDataColumn(Column column, bool show) {
+    int& saved = hiddenWidths_[static_cast<int>(column)];
+    if (show) {
+        if (saved == 0)
+            saved = 100;
+        // A path column narrower than the returning width ends at 0, not below.
+        setColumnWidth(Column::Path, std::max(0, columnWidth(Column::Path) - saved));
+        setColumnWidth(column, saved);
+    } else {
+        saved = columnWidth(column);
+        setColumnWidth(column, 0);
+        setColumnWidth(Column::Path, columnWidth(Column::Path) + saved);
+    }
+    widenNarrowPathColumn();
 }
 
-void MainWindow::ShowAccessColumn(bool show) {
-    ShowDataColumn(*this, Column::Access, show);
-}
-
-void MainWindow::ShowWrittenColumn(bool show) {
-    ShowDataColumn(*this, Column::Written, show);
-}
-
-void MainWindow::ShowAttributeColumn(bool show) {
-    ShowDataColumn(*this, Column::Attribute, show);
-}
-
-void MainWindow::ShowSizeKBColumn(bool show) {
-    ShowDataColumn(*this, Column::SizeKB, show);
-}
-
-void MainWindow::ShowSizeByteColumn(bool show) {
-    ShowDataColumn(*this, Column::SizeByte, show);
-}
-
-void MainWindow::CheckPathColumnWidth() {
-    const int width = ColumnWidth(Column::Path);
+void MainWindow::widenNarrowPathColumn() {
+    const int width = columnWidth(Column::Path);
     if (width < 150)
-        SetColumnWidth(Column::Path, width + 150);
+        setColumnWidth(Column::Path, width + 150);
 }
 
 } // namespace pellex

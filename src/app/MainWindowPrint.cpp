@@ -4,9 +4,9 @@
 
 namespace pellex {
 
-void MainWindow::btnPrintClick() {
-    PrintWindow printMe(this, *search_, searchPath_);
-    printMe.exec();
+void MainWindow::print() {
+    PrintWindow window(this, *search_, searchPath_);
+    window.exec();
 }
 
 } // namespace pellex

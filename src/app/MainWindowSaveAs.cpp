@@ -20,20 +20,20 @@ namespace {
 
 constexpr const char* kSaveAsKey = "Software\\Trelm\\Pellex\\MainForm\\SaveAs";
 
-bool runDialog(QFileDialog& dialog) {
+bool execDialog(QFileDialog& dialog) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool confirmReplace(const QString& fileName) {
+bool askToReplace(QWidget* owner, const QString& fileName) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Save As"),
                     QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(fileName),
-                    QMessageBox::Yes | QMessageBox::No, theMainWindow);
+                    QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::No);
     QtAppServices::runBox(box);
     return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
-SaveAsPrompts prompts{runDialog, confirmReplace};
+SaveAsPrompts prompts{execDialog, askToReplace};
 
 int filterIndex(const QFileDialog& dialog) {
     return int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
@@ -48,13 +48,27 @@ bool exists(const std::string& path) {
 
 SaveAsPrompts setSaveAsPrompts(SaveAsPrompts p) {
     SaveAsPrompts old = prompts;
-    prompts.RunDialog = p.RunDialog ? p.RunDialog : runDialog;
-    prompts.ConfirmReplace = p.ConfirmReplace ? p.ConfirmReplace : confirmReplace;
+    prompts.runDialog = p.runDialog ? p.runDialog : execDialog;
+    prompts.confirmReplace = p.confirmReplace ? p.confirmReplace : askToReplace;
     return old;
 }
 
-void MainWindow::btnSaveAsClick() {
-    QFileDialog& dialog = *SaveAsDialog;
+QFileDialog& MainWindow::saveDialog() {
+    if (!saveDialog_) {
+        saveDialog_ = new QFileDialog(this);
+        saveDialog_->setObjectName(QStringLiteral("saveDialog"));
+        saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+        saveDialog_->setFileMode(QFileDialog::AnyFile);
+        saveDialog_->setDefaultSuffix(QStringLiteral("csv"));
+        saveDialog_->setNameFilters(
+            {QStringLiteral("Comma Delimited (*.csv)"), QStringLiteral("Text Files (*.txt)")});
+        saveDialog_->setSizeGripEnabled(true);
+    }
+    return *saveDialog_;
+}
+
+void MainWindow::saveAs() {
+    QFileDialog& dialog = saveDialog();
     {
         SettingsStore reg;
         if (reg.openKey(kSaveAsKey, false)) {
@@ -67,7 +81,7 @@ void MainWindow::btnSaveAsClick() {
             }
         }
     }
-    if (!prompts.RunDialog(dialog) || dialog.selectedFiles().isEmpty())
+    if (!prompts.runDialog(dialog) || dialog.selectedFiles().isEmpty())
         return;
 
     const std::string chosen = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
@@ -78,8 +92,8 @@ void MainWindow::btnSaveAsClick() {
         // The dialog asked about the name the user typed; a different name made by
         // the forced extension is asked about here.
         if (fileName == chosen || !exists(fileName) ||
-            prompts.ConfirmReplace(QFile::decodeName(QByteArray::fromStdString(fileName))))
-            WriteListing(fileName, type);
+            prompts.confirmReplace(this, QFile::decodeName(QByteArray::fromStdString(fileName))))
+            writeListing(fileName, type);
     }
 
     SettingsStore reg;
@@ -89,9 +103,9 @@ void MainWindow::btnSaveAsClick() {
     }
 }
 
-void MainWindow::WriteListing(const std::string& fileName, ExportType type) {
+void MainWindow::writeListing(const std::string& fileName, ExportType type) {
     // The store must not change under the writer while it pumps messages.
-    EnableResultCommands(false);
+    setResultCommandsEnabled(false);
     std::unique_ptr<StatusWindow> status;
     QtAppServices::resetPumpClock();
     ExportResult result = ExportResult::WriteFailed;
@@ -105,7 +119,7 @@ void MainWindow::WriteListing(const std::string& fileName, ExportType type) {
         // Reported like any other failed write below.
     }
     status.reset();
-    EnableResultCommands(true);
+    setResultCommandsEnabled(true);
     if (result == ExportResult::OpenFailed || result == ExportResult::WriteFailed)
         appServices().messageBox("Could not write file", "Failure");
 }

@@ -14,7 +14,7 @@
 
 namespace pellex {
 
-void MainWindow::btnChooseDirClick() {
+void MainWindow::chooseDirectory() {
     {
         DirectoryChooser chooser(this);
         chooser.exec();
@@ -29,41 +29,41 @@ void MainWindow::btnChooseDirClick() {
     status->setStatusText("Clearing the display list of previous search");
     listingModel_->clear();
     status->setStatusText("Clearing storage list of previous search");
-    Search& o = *search_;
-    o.rows.clear();
-    o.fileCount = 0;
-    o.dirCount = 0;
+    Search& engine = *search_;
+    engine.rows.clear();
+    engine.fileCount = 0;
+    engine.dirCount = 0;
     if (status->cancelRequested())
         return;
 
-    EnableResultCommands(false);
+    setResultCommandsEnabled(false);
     searching_ = true;
-    o.status = status.get();
-    o.subTotalBytes = 0;
-    o.maxPathLength = 0;
+    engine.status = status.get();
+    engine.subTotalBytes = 0;
+    engine.maxPathLength = 0;
     if (searchPath_.empty() || searchPath_.back() != '/')
         searchPath_ += '/';
     try {
         QtAppServices::resetPumpClock();
-        if (o.options.includeSubDirs)
-            o.searchTree(searchPath_);
+        if (engine.options.includeSubDirs)
+            engine.searchTree(searchPath_);
         else
-            o.searchOneLevel(searchPath_);
+            engine.searchOneLevel(searchPath_);
     } catch (const std::exception& e) {
         // Whatever was stored before the failure is still shown below.
         appServices().messageBox(e.what(), "Search");
     }
-    o.status = nullptr;
+    engine.status = nullptr;
     try {
-        DisplaySearch();
+        showSearchResults();
     } catch (const std::exception& e) {
         appServices().messageBox(e.what(), "Search");
     }
     searching_ = false;
-    EnableResultCommands(true);
+    setResultCommandsEnabled(true);
 }
 
-void MainWindow::DisplaySearch() {
+void MainWindow::showSearchResults() {
     StatusWindow display(this);
     display.setCaption("Displaying search, please wait...");
     display.btnCancelSearch->setText("Cancel Display");
@@ -103,7 +103,7 @@ void MainWindow::DisplaySearch() {
         pumpDue = Clock::now() + kPump;
     }
     listingModel_->showRows(i);
-    ShowStatusBarText(
+    showStatusText(
         QString("Total dirs: %1\\Total files: %2").arg(search_->dirCount).arg(search_->fileCount));
 }
 

@@ -36,7 +36,7 @@ constexpr int kDesignedLeft = 154, kDesignedTop = 124, kDesignedWidth = 795, kDe
 
 } // namespace
 
-void MainWindow::FormCreate() {
+void MainWindow::readSettings() {
     move(kDesignedLeft, kDesignedTop);
     resize(kDesignedWidth, kDesignedHeight);
 
@@ -52,24 +52,23 @@ void MainWindow::FormCreate() {
                 b.set(*this, *v);
             }
             for (int i = 0; i < ColumnCount; ++i) {
-                auto v = reg.readInteger(columnInfo(Column(i)).WidthValue);
+                auto v = reg.readInteger(columnInfo(Column(i)).widthValueName);
                 if (!v)
                     return;
-                SetColumnWidth(Column(i), *v);
+                setColumnWidth(Column(i), *v);
             }
         }();
     }
-    // From here on status tips reach the status bar (see event()).
 }
 
-void MainWindow::FormDestroy() {
+void MainWindow::writeSettings() {
     SettingsStore reg;
     bool ok = reg.openKey(kMainFormKey, true);
     if (ok) {
         for (const Bound& b : kBounds)
             reg.writeInteger(b.name, b.get(*this));
         for (int i = 0; i < ColumnCount; ++i)
-            reg.writeInteger(columnInfo(Column(i)).WidthValue, ColumnWidth(Column(i)));
+            reg.writeInteger(columnInfo(Column(i)).widthValueName, columnWidth(Column(i)));
         ok = reg.closeKey();
     }
     // Losing the window's place is no reason to stop the program from ending.
@@ -78,21 +77,21 @@ void MainWindow::FormDestroy() {
                      SettingsStore::filePath().c_str(), reg.lastError().c_str());
 }
 
-int MainWindow::ColumnWidth(Column c) const {
-    const QHeaderView* header = lvFileNames->header();
-    const int i = int(c);
+int MainWindow::columnWidth(Column column) const {
+    const QHeaderView* header = listView_->header();
+    const int i = int(column);
     return header->isSectionHidden(i) ? 0 : header->sectionSize(i);
 }
 
-void MainWindow::SetColumnWidth(Column c, int w) {
-    QHeaderView* header = lvFileNames->header();
-    const int i = int(c);
-    if (w <= 0) {
+void MainWindow::setColumnWidth(Column column, int width) {
+    QHeaderView* header = listView_->header();
+    const int i = int(column);
+    if (width <= 0) {
         header->hideSection(i);
         return;
     }
     header->showSection(i);
-    header->resizeSection(i, std::min(w, header->maximumSectionSize()));
+    header->resizeSection(i, std::min(width, header->maximumSectionSize()));
 }
 
 } // namespace pellex

@@ -1,4 +1,5 @@
 #include "app/MainWindowFormat.h"
+#include "MainWindowParts.h"
 #include "TestSupport.h"
 #include "app/MainWindow.h"
 #include "dialogs/FormatWindow.h"
@@ -47,9 +48,9 @@ const Column kColumns[] = {Column::Path,      Column::Created, Column::Access,  
                            Column::Attribute, Column::SizeKB,  Column::SizeByte};
 
 struct Shown {
-    QMessageBox::Icon Icon;
-    QString Caption;
-    QString Text;
+    QMessageBox::Icon icon;
+    QString caption;
+    QString text;
 };
 
 class FormatCommand : public ::testing::Test {
@@ -70,7 +71,7 @@ protected:
     // Runs the format command; `inside` acts on the format window while it is shown,
     // then the window is closed by "&Close" or by its close box. False when the
     // window never showed.
-    bool Format(const std::function<void(FormatWindow&)>& inside, bool byCloseBox = false) {
+    bool runFormat(const std::function<void(FormatWindow&)>& inside, bool byCloseBox = false) {
         bool shown = false;
         QTimer::singleShot(0, window.get(), [&] {
             auto* form = qobject_cast<FormatWindow*>(QApplication::activeModalWidget());
@@ -83,22 +84,23 @@ protected:
             else
                 form->btClose->click();
         });
-        window->btnFormatClick();
+        window->showFormatWindow();
         QCoreApplication::processEvents(); // the timer of a window that never showed
         return shown;
     }
 
-    void SetWidths(std::vector<int> widths) {
+    void setColumnWidths(std::vector<int> widths) {
         for (size_t i = 0; i < widths.size(); ++i)
-            window->SetColumnWidth(kColumns[i], widths[i]);
+            window->setColumnWidth(kColumns[i], widths[i]);
     }
-    std::vector<int> Widths() const {
+    std::vector<int> columnWidths() const {
         std::vector<int> widths;
         for (Column c : kColumns)
-            widths.push_back(window->ColumnWidth(c));
+            widths.push_back(window->columnWidth(c));
         return widths;
     }
-    FormatOptions& Flags() { return window->search().options; }
+    FormatOptions& flags() { return window->search().options; }
+    QToolButton* formatButton() const { return test::button(*window, "formatButton"); }
 
     test::TempSettings settings;
     test::TempDir pictures;
@@ -109,21 +111,21 @@ protected:
 
 // Column widths as the format window opens and as its boxes change.
 struct Step {
-    Box Changed; // nullptr: the user drags the path column to Path
-    bool Ticked;
-    int path, Width; // after the change
+    Box changed; // nullptr: the user drags the path column to Path
+    bool ticked;
+    int path, width; // after the change
 };
 struct Opening {
-    int path, Width; // once the window shows
-    std::vector<Step> Steps;
+    int path, width; // once the window shows
+    std::vector<Step> steps;
 };
 struct ColumnCase {
-    const char* Name;
-    Column Col;
-    Flag FlagOfCol;
-    bool FlagOn;
-    int path, Width; // before the first opening; the other data columns are at 100
-    std::vector<Opening> Openings;
+    const char* name;
+    Column column;
+    Flag flag;
+    bool flagOn;
+    int path, width; // before the first opening; the other data columns are at 100
+    std::vector<Opening> openings;
 };
 
 const ColumnCase kColumnCases[] = {
@@ -201,35 +203,35 @@ const ColumnCase kColumnCases[] = {
 
 TEST_F(FormatCommand, ColumnWidths) {
     for (const ColumnCase& c : kColumnCases) {
-        SCOPED_TRACE(c.Name);
-        Flags().*c.FlagOfCol = c.FlagOn;
+        SCOPED_TRACE(c.name);
+        flags().*c.flag = c.flagOn;
         std::vector<int> widths(7, 100);
         widths[0] = c.path;
-        widths[static_cast<int>(c.Col)] = c.Width;
-        SetWidths(widths);
+        widths[static_cast<int>(c.column)] = c.width;
+        setColumnWidths(widths);
 
-        bool ticked = c.FlagOn;
-        for (const Opening& opening : c.Openings) {
+        bool ticked = c.flagOn;
+        for (const Opening& opening : c.openings) {
             auto expect = [&](int path, int width, const char* when) {
                 widths[0] = path;
-                widths[static_cast<int>(c.Col)] = width;
-                EXPECT_EQ(Widths(), widths) << when;
+                widths[static_cast<int>(c.column)] = width;
+                EXPECT_EQ(columnWidths(), widths) << when;
             };
-            ASSERT_TRUE(Format([&](FormatWindow& form) {
-                expect(opening.path, opening.Width, "opened");
-                for (const Step& step : opening.Steps) {
-                    if (!step.Changed) {
-                        window->SetColumnWidth(Column::Path, step.path);
+            ASSERT_TRUE(runFormat([&](FormatWindow& form) {
+                expect(opening.path, opening.width, "opened");
+                for (const Step& step : opening.steps) {
+                    if (!step.changed) {
+                        window->setColumnWidth(Column::Path, step.path);
                         continue;
                     }
-                    (form.*step.Changed)->setChecked(step.Ticked);
-                    expect(step.path, step.Width, step.Ticked ? "ticked" : "cleared");
-                    ticked = step.Ticked;
+                    (form.*step.changed)->setChecked(step.ticked);
+                    expect(step.path, step.width, step.ticked ? "ticked" : "cleared");
+                    ticked = step.ticked;
                 }
             }));
-            EXPECT_EQ(Flags().*c.FlagOfCol, ticked);
+            EXPECT_EQ(flags().*c.flag, ticked);
         }
-        Flags() = FormatOptions{};
+        flags() = FormatOptions{};
     }
 }
 
@@ -237,7 +239,7 @@ TEST_F(FormatCommand, ColumnWidths) {
 // none, and no box changes another.
 TEST_F(FormatCommand, EachBoxActsOnItsOwnColumnOnly) {
     const std::vector<int> start = {200, 101, 102, 103, 104, 105, 106};
-    SetWidths(start);
+    setColumnWidths(start);
     const std::pair<Box, int> boxColumn[] = {
         {&FormatWindow::cbIncSubDirs, 0},   {&FormatWindow::cbShowFullPath, 0},
         {&FormatWindow::cbShowSystem, 0},   {&FormatWindow::cbShowHidden, 0},
@@ -248,7 +250,7 @@ TEST_F(FormatCommand, EachBoxActsOnItsOwnColumnOnly) {
         {&FormatWindow::cbMonthName, 0},    {&FormatWindow::cbDayName, 0},
         {&FormatWindow::cbMilitaryTime, 0},
     };
-    ASSERT_TRUE(Format([&](FormatWindow& form) {
+    ASSERT_TRUE(runFormat([&](FormatWindow& form) {
         for (const auto& [box, column] : boxColumn) {
             SCOPED_TRACE((form.*box)->text().toStdString());
             (form.*box)->setChecked(false);
@@ -257,11 +259,11 @@ TEST_F(FormatCommand, EachBoxActsOnItsOwnColumnOnly) {
                 expected[0] += expected[column];
                 expected[column] = 0;
             }
-            EXPECT_EQ(Widths(), expected);
+            EXPECT_EQ(columnWidths(), expected);
             for (const auto& [other, unused] : boxColumn)
                 EXPECT_EQ((form.*other)->isChecked(), other != box);
             (form.*box)->setChecked(true);
-            EXPECT_EQ(Widths(), start);
+            EXPECT_EQ(columnWidths(), start);
         }
     }));
 }
@@ -273,10 +275,10 @@ TEST_F(FormatCommand, FlagsAndBoxesBothWaysByCloseButtonOrCloseBox) {
     for (bool byCloseBox : {false, true}) {
         for (size_t i = 0; i < n; ++i) {
             SCOPED_TRACE(testing::Message() << "row " << i + 1 << " close box " << byCloseBox);
-            Flags() = FormatOptions{};
-            Flags().*kPairs[i].second = false;
+            flags() = FormatOptions{};
+            flags().*kPairs[i].second = false;
             const size_t next = (i + 1) % n;
-            ASSERT_TRUE(Format(
+            ASSERT_TRUE(runFormat(
                 [&](FormatWindow& form) {
                     for (size_t j = 0; j < n; ++j)
                         EXPECT_EQ((form.*kPairs[j].first)->isChecked(), j != i) << j + 1;
@@ -285,26 +287,26 @@ TEST_F(FormatCommand, FlagsAndBoxesBothWaysByCloseButtonOrCloseBox) {
                 },
                 byCloseBox));
             for (size_t j = 0; j < n; ++j)
-                EXPECT_EQ(Flags().*kPairs[j].second, j != next) << j + 1;
+                EXPECT_EQ(flags().*kPairs[j].second, j != next) << j + 1;
         }
     }
 
-    Flags() = FormatOptions{};
-    ASSERT_TRUE(Format([&](FormatWindow& form) {
+    flags() = FormatOptions{};
+    ASSERT_TRUE(runFormat([&](FormatWindow& form) {
         for (const auto& pair : kPairs)
             (form.*pair.first)->setChecked(false);
     }));
-    ASSERT_TRUE(Format([&](FormatWindow& form) {
+    ASSERT_TRUE(runFormat([&](FormatWindow& form) {
         for (const auto& pair : kPairs)
             EXPECT_FALSE((form.*pair.first)->isChecked());
     }));
     for (const auto& pair : kPairs)
-        EXPECT_FALSE(Flags().*pair.second);
+        EXPECT_FALSE(flags().*pair.second);
 }
 
 // Does the icon show the two halves of the picture file (see-through where the
 // bottom-left pixel's colour is)?
-bool IconShowsPicture(const QIcon& icon, const std::string& file) {
+bool iconShowsPicture(const QIcon& icon, const std::string& file) {
     const QImage picture(QString::fromStdString(file));
     if (picture.isNull())
         return false;
@@ -330,24 +332,24 @@ bool IconShowsPicture(const QIcon& icon, const std::string& file) {
 TEST_F(FormatCommand, ButtonShowsOpenBookWhileOpenAndShutBookAfter) {
     setFormatPictureFolder("");
     bool openShown = false;
-    ASSERT_TRUE(Format([&](FormatWindow&) {
-        openShown = IconShowsPicture(window->btnFormat->icon(), dataFile("bookopen.bmp"));
+    ASSERT_TRUE(runFormat([&](FormatWindow&) {
+        openShown = iconShowsPicture(formatButton()->icon(), dataFile("bookopen.bmp"));
     }));
     EXPECT_TRUE(openShown);
-    EXPECT_TRUE(IconShowsPicture(window->btnFormat->icon(), dataFile("bookshut.bmp")));
+    EXPECT_TRUE(iconShowsPicture(formatButton()->icon(), dataFile("bookshut.bmp")));
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(FormatCommand, MissingPicturesKeepTheButtonsPicture) {
-    const qint64 before = window->btnFormat->icon().cacheKey();
+    const qint64 before = formatButton()->icon().cacheKey();
     qint64 during = 0;
-    ASSERT_TRUE(Format([&](FormatWindow& form) {
-        during = window->btnFormat->icon().cacheKey();
+    ASSERT_TRUE(runFormat([&](FormatWindow& form) {
+        during = formatButton()->icon().cacheKey();
         form.cbSubTotals->setChecked(false);
     }));
     EXPECT_EQ(during, before);
-    EXPECT_EQ(window->btnFormat->icon().cacheKey(), before);
-    EXPECT_FALSE(Flags().showSubTotals);
+    EXPECT_EQ(formatButton()->icon().cacheKey(), before);
+    EXPECT_FALSE(flags().showSubTotals);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -355,47 +357,47 @@ TEST_F(FormatCommand, MissingPicturesKeepTheButtonsPicture) {
 // with the error box.
 TEST_F(FormatCommand, BrokenPictureStopsTheCommand) {
     struct Case {
-        const char* Broken;
-        bool WindowShows;
-        const char* PictureAfter; // nullptr: the button's own
+        const char* broken;
+        bool windowShows;
+        const char* pictureAfter; // nullptr: the button's own
     };
     const Case cases[] = {{"bookopen.bmp", false, nullptr}, {"bookshut.bmp", true, "bookopen.bmp"}};
     const std::string good = test::readFile(dataFile("bookshut.bmp"));
     ASSERT_GT(good.size(), 100u);
 
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Broken);
+        SCOPED_TRACE(c.broken);
         for (const char* name : {"bookopen.bmp", "bookshut.bmp"})
             test::writeFile(pictures / name, test::readFile(dataFile(name)));
         // A cut-off copy: it opens, but is no bitmap.
-        test::writeFile(pictures / c.Broken, good.substr(0, 40));
-        Flags() = FormatOptions{};
-        Flags().showWrittenLast = false;
-        SetWidths({200, 100, 100, 100, 100, 100, 100});
-        const qint64 iconBefore = window->btnFormat->icon().cacheKey();
+        test::writeFile(pictures / c.broken, good.substr(0, 40));
+        flags() = FormatOptions{};
+        flags().showWrittenLast = false;
+        setColumnWidths({200, 100, 100, 100, 100, 100, 100});
+        const qint64 iconBefore = formatButton()->icon().cacheKey();
         boxes.clear();
 
-        const bool shown = Format([&](FormatWindow& form) {
+        const bool shown = runFormat([&](FormatWindow& form) {
             form.cbIncSubDirs->setChecked(false);
             form.cbFileCreate->setChecked(false);
         });
 
-        EXPECT_EQ(shown, c.WindowShows);
+        EXPECT_EQ(shown, c.windowShows);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].Icon, QMessageBox::Critical);
-        EXPECT_TRUE(boxes[0].Text.contains(QString::fromStdString(pictures / c.Broken)))
-            << boxes[0].Text.toStdString();
+        EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString(pictures / c.broken)))
+            << boxes[0].text.toStdString();
         // The flags stay as they were: never copied back.
-        EXPECT_TRUE(Flags().includeSubDirs);
-        EXPECT_TRUE(Flags().showCreationTime);
-        EXPECT_FALSE(Flags().showWrittenLast);
+        EXPECT_TRUE(flags().includeSubDirs);
+        EXPECT_TRUE(flags().showCreationTime);
+        EXPECT_FALSE(flags().showWrittenLast);
         // Column changes already made stay made.
-        EXPECT_EQ(window->ColumnWidth(Column::Created), shown ? 0 : 100);
-        EXPECT_EQ(window->ColumnWidth(Column::Written), shown ? 0 : 100);
-        if (c.PictureAfter)
-            EXPECT_TRUE(IconShowsPicture(window->btnFormat->icon(), pictures / c.PictureAfter));
+        EXPECT_EQ(window->columnWidth(Column::Created), shown ? 0 : 100);
+        EXPECT_EQ(window->columnWidth(Column::Written), shown ? 0 : 100);
+        if (c.pictureAfter)
+            EXPECT_TRUE(iconShowsPicture(formatButton()->icon(), pictures / c.pictureAfter));
         else
-            EXPECT_EQ(window->btnFormat->icon().cacheKey(), iconBefore);
+            EXPECT_EQ(formatButton()->icon().cacheKey(), iconBefore);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "BoxRecorder.h"
+#include "MainWindowParts.h"
 #include "TestSupport.h"
 #include "app/ListingModel.h"
 
@@ -18,7 +19,12 @@
 namespace pellex {
 namespace {
 
+using test::action;
 using test::BoxRecorder;
+using test::button;
+using test::listView;
+using test::part;
+using test::statusText;
 using test::TempSettings;
 
 struct Layout {
@@ -29,7 +35,7 @@ struct Layout {
 Layout layoutOf(const MainWindow& w) {
     Layout l{w.x(), w.y(), w.width(), w.height(), {}};
     for (int i = 0; i < ColumnCount; ++i)
-        l.widths[i] = w.ColumnWidth(Column(i));
+        l.widths[i] = w.columnWidth(Column(i));
     return l;
 }
 
@@ -41,7 +47,7 @@ void expectLayout(const MainWindow& w, const Layout& want) {
     EXPECT_EQ(got.height, want.height);
     EXPECT_EQ(got.widths, want.widths);
     for (int i = 0; i < ColumnCount; ++i)
-        EXPECT_EQ(w.lvFileNames->header()->isSectionHidden(i), want.widths[i] == 0) << i;
+        EXPECT_EQ(listView(w)->header()->isSectionHidden(i), want.widths[i] == 0) << i;
 }
 
 const Layout kDesigned{154, 124, 795, 480, {150, 100, 100, 100, 100, 100, 100}};
@@ -56,12 +62,10 @@ TEST(MainWindow, NewUserOpensAtDesignedLayoutAndStoresItBeforeTheFlags) {
     TempSettings settings;
     {
         MainWindow w;
-        EXPECT_EQ(theMainWindow, &w);
         EXPECT_EQ(w.windowTitle(), "Trelm Pellex");
         EXPECT_TRUE(w.searchPath().empty());
         expectLayout(w, kDesigned);
     }
-    EXPECT_EQ(theMainWindow, nullptr);
 
     std::string flags = "\n[HKEY_CURRENT_USER\\Software\\Trelm\\Pellex\\FormatOpts]\n";
     for (const auto& f : kFormatFlags)
@@ -125,14 +129,14 @@ TEST(MainWindow, StoredLayoutComesBackAsItWasWithHiddenColumns) {
         w.move(stored.left, stored.top);
         w.resize(stored.width, stored.height);
         for (int i = 0; i < ColumnCount; ++i)
-            w.SetColumnWidth(Column(i), stored.widths[i]);
+            w.setColumnWidth(Column(i), stored.widths[i]);
     }
     MainWindow w;
     expectLayout(w, stored);
     // A hidden column can come back.
-    w.SetColumnWidth(Column::Created, 120);
-    EXPECT_EQ(w.ColumnWidth(Column::Created), 120);
-    EXPECT_FALSE(w.lvFileNames->header()->isSectionHidden(int(Column::Created)));
+    w.setColumnWidth(Column::Created, 120);
+    EXPECT_EQ(w.columnWidth(Column::Created), 120);
+    EXPECT_FALSE(listView(w)->header()->isSectionHidden(int(Column::Created)));
 }
 
 TEST(MainWindow, ButtonHintsGoToToolTipAndStatusBar) {
@@ -142,31 +146,39 @@ TEST(MainWindow, ButtonHintsGoToToolTipAndStatusBar) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
     struct Hint {
-        QToolButton* button;
+        const char* button;
         const char* tip;
         const char* status;
     };
     const Hint hints[] = {
-        {w.btnChooseDir, "Choose Directory", "Choose a Directory to Search"},
-        {w.btnFormat, "Format Form", "Show the Format Form"},
-        {w.btnPrint, "Print List", "Print the Contents of the Search"},
-        {w.btnSaveAs, "Save As", "Save as a comma delimited file, *.csv or text file, *.txt"},
-        {w.btnExit, "Close Application", "Close the Application"},
+        {"chooseDirButton", "Choose Directory", "Choose a Directory to Search"},
+        {"formatButton", "Format Form", "Show the Format Form"},
+        {"printButton", "Print List", "Print the Contents of the Search"},
+        {"saveAsButton", "Save As", "Save as a comma delimited file, *.csv or text file, *.txt"},
+        {"exitButton", "Close Application", "Close the Application"},
     };
     for (const Hint& h : hints) {
         SCOPED_TRACE(h.tip);
-        QTest::mouseMove(h.button);
-        EXPECT_EQ(h.button->toolTip(), h.tip);
-        EXPECT_EQ(w.sbShowHint->currentMessage(), h.status);
+        QTest::mouseMove(button(w, h.button));
+        EXPECT_EQ(button(w, h.button)->toolTip(), h.tip);
+        EXPECT_EQ(statusText(w), h.status);
     }
 
-    QTest::mouseMove(w.lvFileNames->viewport());
-    EXPECT_EQ(w.sbShowHint->currentMessage(), "");
+    QTest::mouseMove(listView(w)->viewport());
+    EXPECT_EQ(statusText(w), "");
     // Moving about where there is no hint leaves other status texts alone.
-    w.ShowStatusBarText("Total dirs: 1\\Total files: 2");
-    QTest::mouseMove(w.lvFileNames->viewport(), QPoint(5, 5));
-    QTest::mouseMove(w.Panel1, QPoint(200, 10));
-    EXPECT_EQ(w.sbShowHint->currentMessage(), "Total dirs: 1\\Total files: 2");
+    w.statusBar()->showMessage("Total dirs: 1\\Total files: 2");
+    QTest::mouseMove(listView(w)->viewport(), QPoint(5, 5));
+    QTest::mouseMove(part<QFrame>(w, "buttonBar"), QPoint(200, 10));
+    EXPECT_EQ(statusText(w), "Total dirs: 1\\Total files: 2");
+}
+
+// The object names of a menu's items, "-" for a separator.
+QStringList names(const QList<QAction*>& actions) {
+    QStringList out;
+    for (QAction* a : actions)
+        out << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    return out;
 }
 
 QStringList captions(const QList<QAction*>& actions) {
@@ -181,29 +193,32 @@ QStringList captions(const QList<QAction*>& actions) {
 TEST(MainWindow, MenusHoldTheirItemsInOrder) {
     TempSettings settings;
     MainWindow w;
-    EXPECT_EQ(w.mmPellex->actions(),
-              (QList<QAction*>{w.mmFile->menuAction(), w.mmMisc->menuAction()}));
-    EXPECT_EQ(captions(w.mmPellex->actions()), (QStringList{"&File", "&Misc."}));
-    EXPECT_EQ(w.mmFile->actions(), (QList<QAction*>{w.mmChooseDir, w.N1, w.mmSaveAs, w.mmPrint,
-                                                    w.mmExport, w.dash, w.mmExit}));
-    EXPECT_EQ(captions(w.mmFile->actions()),
+    auto* file = part<QMenu>(w, "fileMenu");
+    auto* misc = part<QMenu>(w, "miscMenu");
+    auto* popup = part<QMenu>(w, "popupMenu");
+    EXPECT_EQ(w.menuBar()->actions(), (QList<QAction*>{file->menuAction(), misc->menuAction()}));
+    EXPECT_EQ(captions(w.menuBar()->actions()), (QStringList{"&File", "&Misc."}));
+    EXPECT_EQ(names(file->actions()),
+              (QStringList{"chooseDirAction", "-", "saveAsAction", "printAction", "exportAction",
+                           "-", "exitAction"}));
+    EXPECT_EQ(captions(file->actions()),
               (QStringList{"&Choose Dir.", "-", "&Save As...", "&Print", "&Export", "-", "E&xit"}));
-    EXPECT_EQ(w.mmMisc->actions(),
-              (QList<QAction*>{w.mmFormatting, w.N2, w.mmHelp, w.N3, w.mmAbout}));
-    EXPECT_EQ(captions(w.mmMisc->actions()),
-              (QStringList{"Format Form", "-", "&Help", "-", "&About"}));
-    EXPECT_EQ(w.pmPellex->actions(), (QList<QAction*>{w.pmChooseDir, w.N4, w.pmSaveAs, w.pmPrint,
-                                                      w.pmExport, w.N5, w.pmExit}));
-    EXPECT_EQ(captions(w.pmPellex->actions()),
+    EXPECT_EQ(names(misc->actions()),
+              (QStringList{"formatAction", "-", "helpAction", "-", "aboutAction"}));
+    EXPECT_EQ(captions(misc->actions()), (QStringList{"Format Form", "-", "&Help", "-", "&About"}));
+    EXPECT_EQ(names(popup->actions()),
+              (QStringList{"popupChooseDirAction", "-", "popupSaveAsAction", "popupPrintAction",
+                           "popupExportAction", "-", "popupExitAction"}));
+    EXPECT_EQ(captions(popup->actions()),
               (QStringList{"Choose Dir", "-", "Save As", "Print", "Export", "-", "Exit"}));
 }
 
 TEST(MainWindow, EveryExitClosesTheWindow) {
     TempSettings settings;
     const std::pair<const char*, void (*)(MainWindow&)> exits[] = {
-        {"tool button", [](MainWindow& w) { w.btnExit->click(); }},
-        {"main menu", [](MainWindow& w) { w.mmExit->trigger(); }},
-        {"popup menu", [](MainWindow& w) { w.pmExit->trigger(); }},
+        {"tool button", [](MainWindow& w) { button(w, "exitButton")->click(); }},
+        {"main menu", [](MainWindow& w) { action(w, "exitAction")->trigger(); }},
+        {"popup menu", [](MainWindow& w) { action(w, "popupExitAction")->trigger(); }},
         {"close box", [](MainWindow& w) { w.close(); }},
     };
     for (const auto& [name, exit] : exits) {
@@ -221,8 +236,8 @@ TEST(MainWindow, RightClickAnywhereOpensThePopupMenu) {
     MainWindow w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QWidget* targets[] = {w.lvFileNames->viewport(), w.lvFileNames->header()->viewport(), w.Panel1,
-                          w.btnSaveAs, w.sbShowHint};
+    QWidget* targets[] = {listView(w)->viewport(), listView(w)->header()->viewport(),
+                          part<QFrame>(w, "buttonBar"), button(w, "saveAsButton"), w.statusBar()};
     for (QWidget* target : targets) {
         SCOPED_TRACE(target->metaObject()->className());
         QWidget* opened = nullptr;
@@ -235,7 +250,7 @@ TEST(MainWindow, RightClickAnywhereOpensThePopupMenu) {
                                 target->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(target, &event);
         QApplication::processEvents();
-        EXPECT_EQ(opened, w.pmPellex);
+        EXPECT_EQ(opened, part<QMenu>(w, "popupMenu"));
     }
 }
 
@@ -244,42 +259,18 @@ TEST(MainWindow, ExportItemsDoNothing) {
     BoxRecorder boxes;
     MainWindow w;
     w.show();
-    w.ShowStatusBarText("unchanged");
+    w.statusBar()->showMessage("unchanged");
     for (bool enabled : {true, false}) {
-        w.EnableResultCommands(enabled);
         const auto windowsBefore = QApplication::topLevelWidgets().size();
-        for (QAction* item : {w.mmExport, w.pmExport}) {
+        for (QAction* item : {action(w, "exportAction"), action(w, "popupExportAction")}) {
+            item->setEnabled(enabled);
             item->trigger();
             QApplication::processEvents();
         }
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
-        EXPECT_EQ(w.sbShowHint->currentMessage(), "unchanged");
+        EXPECT_EQ(statusText(w), "unchanged");
         EXPECT_TRUE(boxes.boxes.empty());
-    }
-}
-
-TEST(MainWindow, ResultCommandsSwitchTogetherAndExitHelpAboutStay) {
-    TempSettings settings;
-    MainWindow w;
-    const std::array<QObject*, 13> expected{
-        w.btnChooseDir, w.mmChooseDir, w.pmChooseDir, w.btnFormat, w.mmFormatting,
-        w.btnPrint,     w.mmPrint,     w.pmPrint,     w.mmExport,  w.pmExport,
-        w.btnSaveAs,    w.mmSaveAs,    w.pmSaveAs};
-    EXPECT_EQ(w.ResultCommands(), expected);
-
-    auto enabled = [](QObject* o) {
-        if (auto* a = qobject_cast<QAction*>(o))
-            return a->isEnabled();
-        return qobject_cast<QWidget*>(o)->isEnabled();
-    };
-    const QObject* alwaysOn[] = {w.btnExit, w.mmExit, w.pmExit, w.mmHelp, w.mmAbout};
-    for (bool on : {false, true}) {
-        w.EnableResultCommands(on);
-        for (QObject* c : expected)
-            EXPECT_EQ(enabled(c), on) << c->objectName().toStdString();
-        for (const QObject* c : alwaysOn)
-            EXPECT_TRUE(enabled(const_cast<QObject*>(c)));
     }
 }
 

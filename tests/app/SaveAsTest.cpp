@@ -1,4 +1,5 @@
 #include "BoxRecorder.h"
+#include "MainWindowParts.h"
 #include "TestSupport.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowSaveAs.h"
@@ -32,7 +33,7 @@ protected:
                                      d.selectFile(QString::fromStdString(answer->first));
                                      return true;
                                  },
-                                 [this](const QString&) {
+                                 [this](QWidget*, const QString&) {
                                      ++confirmations;
                                      return replace;
                                  }});
@@ -64,7 +65,7 @@ private:
 
 TEST_F(SaveAs, TypeDecidesExtensionAndSeparatorAndIsRemembered) {
     answer = {dir / "report.csv", 2};
-    window->btnSaveAsClick();
+    window->saveAs();
     EXPECT_EQ(test::readFile(dir / "report.txt").substr(0, 22), "Path/Names\tFile Creati");
     EXPECT_NE(test::readFile(dir / "report.txt").find("a, b.txt\tt\t"), std::string::npos);
     EXPECT_EQ(storedIndex(), 2);
@@ -74,13 +75,13 @@ TEST_F(SaveAs, TypeDecidesExtensionAndSeparatorAndIsRemembered) {
 
     // The next opening starts in that folder with that type.
     answer.reset();
-    window->btnSaveAsClick();
+    window->saveAs();
     EXPECT_EQ(seenFolder.toStdString(), dir.path());
     EXPECT_EQ(seenFilter, "Text Files (*.txt)");
 }
 
 TEST_F(SaveAs, CancelWritesNothingAndStoresNothing) {
-    window->btnSaveAsClick();
+    window->saveAs();
     EXPECT_EQ(settings.read().find("SaveAs"), std::string::npos);
 }
 
@@ -88,33 +89,32 @@ TEST_F(SaveAs, ForcedExtensionAsksBeforeReplacingAnotherFile) {
     test::writeFile(dir / "x.csv", "keep me");
     answer = {dir / "x.txt", 1};
     replace = false;
-    window->btnSaveAsClick();
+    window->saveAs();
     EXPECT_EQ(confirmations, 1);
     EXPECT_EQ(test::readFile(dir / "x.csv"), "keep me");
     EXPECT_EQ(storedIndex(), 1); // a confirmed dialog is remembered all the same
 
     replace = true;
-    window->btnSaveAsClick();
+    window->saveAs();
     EXPECT_EQ(test::readFile(dir / "x.csv").substr(0, 12), "Path/Names, ");
 }
 
 TEST_F(SaveAs, FailedOpenIsReportedAndStillRemembered) {
     answer = {dir / "missing-folder/list", 1};
-    window->btnSaveAsClick();
+    window->saveAs();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Could not write file");
     EXPECT_EQ(boxes.boxes[0].caption, "Failure");
     EXPECT_EQ(storedIndex(), 1);
-    for (QObject* c : window->ResultCommands())
-        EXPECT_TRUE(qobject_cast<QWidget*>(c) ? qobject_cast<QWidget*>(c)->isEnabled()
-                                              : qobject_cast<QAction*>(c)->isEnabled());
+    for (const char* c : test::kResultCommands)
+        EXPECT_TRUE(test::isEnabled(*window, c)) << c;
 }
 
 TEST_F(SaveAs, StoredFolderWithoutTypeStillApplies) {
     settings.write("[HKEY_CURRENT_USER\\Software\\Trelm\\Pellex\\MainForm\\SaveAs]\n"
                    "\"SaveDirectory\"=\"" +
                    dir.path() + "/\"\n");
-    window->btnSaveAsClick();
+    window->saveAs();
     EXPECT_EQ(seenFolder.toStdString(), dir.path());
     EXPECT_EQ(seenFilter, "Comma Delimited (*.csv)");
 }

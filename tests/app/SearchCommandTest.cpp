@@ -1,4 +1,5 @@
 #include "BoxRecorder.h"
+#include "MainWindowParts.h"
 #include "TestSupport.h"
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
@@ -33,11 +34,10 @@ public:
     }
 };
 
-bool enabled(QObject* command) {
-    if (auto* w = qobject_cast<QWidget*>(command))
-        return w->isEnabled();
-    return qobject_cast<QAction*>(command)->isEnabled();
-}
+using test::isEnabled;
+using test::kAlwaysOnCommands;
+using test::kResultCommands;
+using test::statusText;
 
 StatusWindow* statusWindow(MainWindow& w, const char* buttonText) {
     for (auto* s : w.findChildren<StatusWindow*>())
@@ -81,7 +81,7 @@ protected:
                 chooser->btOKClick();
             }
         });
-        window->btnChooseDirClick();
+        window->chooseDirectory();
     }
 
     std::vector<std::string> shownPaths() const {
@@ -110,22 +110,21 @@ TEST_F(SearchCommand, ListsTheChosenTreeAndShowsTheTotals) {
         if (!statusWindow(w, "&Cancel Search"))
             return;
         sawWalk = true;
-        for (QObject* c : w.ResultCommands())
-            EXPECT_FALSE(enabled(c)) << c->objectName().toStdString();
-        for (QObject* c :
-             std::initializer_list<QObject*>{w.btnExit, w.mmExit, w.pmExit, w.mmHelp, w.mmAbout})
-            EXPECT_TRUE(enabled(c));
+        for (const char* c : kResultCommands)
+            EXPECT_FALSE(isEnabled(w, c)) << c;
+        for (const char* c : kAlwaysOnCommands)
+            EXPECT_TRUE(isEnabled(w, c)) << c;
     };
     search(tree.path());
     EXPECT_TRUE(sawWalk);
     EXPECT_EQ(w.searchPath(), tree.path() + "/");
-    EXPECT_EQ(w.sbShowHint->currentMessage(), "Total dirs: 2\\Total files: 4");
+    EXPECT_EQ(statusText(w), "Total dirs: 2\\Total files: 4");
     auto paths = shownPaths();
     ASSERT_EQ(paths.size(), 8u);
     EXPECT_EQ(paths[0], tree.path() + "/");
     EXPECT_EQ(w.search().rows.size(), 8u);
-    for (QObject* c : w.ResultCommands())
-        EXPECT_TRUE(enabled(c));
+    for (const char* c : kResultCommands)
+        EXPECT_TRUE(isEnabled(w, c)) << c;
     EXPECT_TRUE(w.findChildren<StatusWindow*>().isEmpty()); // both status windows are gone
 
     // A second search replaces the first completely.
@@ -135,7 +134,7 @@ TEST_F(SearchCommand, ListsTheChosenTreeAndShowsTheTotals) {
     EXPECT_EQ(second[0], tree / "Old/");
     EXPECT_EQ(second[3], "Sub Total = 3000 Bytes");
     EXPECT_EQ(w.search().rows.size(), 4u);
-    EXPECT_EQ(w.sbShowHint->currentMessage(), "Total dirs: 1\\Total files: 2");
+    EXPECT_EQ(statusText(w), "Total dirs: 1\\Total files: 2");
 }
 
 TEST_F(SearchCommand, TheNextSearchFollowsTheFormatWindow) {
@@ -148,7 +147,7 @@ TEST_F(SearchCommand, TheNextSearchFollowsTheFormatWindow) {
         format->cbShowFullPath->setChecked(false);
         format->close();
     });
-    w.btnFormatClick();
+    w.showFormatWindow();
     search(tree.path());
     auto* model = w.listingModel();
     std::vector<std::string> paths = shownPaths();
@@ -164,12 +163,12 @@ TEST_F(SearchCommand, CancelOrCloseInTheChooserChangesNothing) {
     MainWindow& w = *window;
     search(tree / "Old");
     const auto before = shownPaths();
-    const QString totals = w.sbShowHint->currentMessage();
+    const QString totals = statusText(w);
     for (const char* answer : {"", "close"}) {
         search(answer);
         EXPECT_EQ(w.searchPath(), tree / "Old/") << answer;
         EXPECT_EQ(shownPaths(), before) << answer;
-        EXPECT_EQ(w.sbShowHint->currentMessage(), totals) << answer;
+        EXPECT_EQ(statusText(w), totals) << answer;
     }
 }
 
@@ -192,8 +191,8 @@ TEST_F(SearchCommand, CancelledWalkStillDisplaysAndReenables) {
     EXPECT_GT(stored, 0u);
     EXPECT_LT(stored, 8u);
     EXPECT_EQ(size_t(w.listingModel()->rowCount()), stored);
-    for (QObject* c : w.ResultCommands())
-        EXPECT_TRUE(enabled(c));
+    for (const char* c : kResultCommands)
+        EXPECT_TRUE(isEnabled(w, c)) << c;
 }
 
 TEST_F(SearchCommand, CancelledDisplayShowsTheRowsSoFarAndAllTotals) {
@@ -212,9 +211,9 @@ TEST_F(SearchCommand, CancelledDisplayShowsTheRowsSoFarAndAllTotals) {
     EXPECT_EQ(progress[0], "Files left: 8 File: " + tree.path() + "/");
     EXPECT_EQ(w.listingModel()->rowCount(), 1);
     EXPECT_EQ(w.search().rows.size(), 8u);
-    EXPECT_EQ(w.sbShowHint->currentMessage(), "Total dirs: 2\\Total files: 4");
-    for (QObject* c : w.ResultCommands())
-        EXPECT_TRUE(enabled(c));
+    EXPECT_EQ(statusText(w), "Total dirs: 2\\Total files: 4");
+    for (const char* c : kResultCommands)
+        EXPECT_TRUE(isEnabled(w, c)) << c;
 }
 
 } // namespace

@@ -118,7 +118,7 @@ TEST(AboutWindow, MainWindowAboutShowsTheWindowOwnedByIt) {
     test::TempSettings settings;
     MainWindow main;
     QObject* owner = nullptr;
-    ASSERT_TRUE(test::WhenModalShows([&] { main.mmAboutClick(); }, &main,
+    ASSERT_TRUE(test::WhenModalShows([&] { main.showAbout(); }, &main,
                                      [&](QWidget& modal) {
                                          auto* about = qobject_cast<AboutWindow*>(&modal);
                                          ASSERT_NE(about, nullptr);

@@ -101,7 +101,7 @@ TEST(HelpWindow, MainWindowHelpAlwaysShowsTheDirectoryHelp) {
     MainWindow main;
     QString text;
     QObject* owner = nullptr;
-    ASSERT_TRUE(test::WhenModalShows([&] { main.mmHelpClick(); }, &main,
+    ASSERT_TRUE(test::WhenModalShows([&] { main.showHelp(); }, &main,
                                      [&](QWidget& modal) {
                                          auto* help = qobject_cast<HelpWindow*>(&modal);
                                          ASSERT_NE(help, nullptr);

@@ -244,6 +244,6 @@ TEST(PrintWindow, MainWindowOpensIt) {
         item = print->cbHeader->itemText(1).toStdString();
         print->btnCancel->click();
     });
-    main.btnPrintClick();
+    main.print();
     EXPECT_EQ(item, "Contents of /home/me/");
 }

@@ -168,8 +168,8 @@ TEST_F(OutputFailure, SaveAsReportsAndLeavesWholeLinesOrTheOldFile) {
                                                   skip = fc.unusable();
                                                   return skip.empty();
                                               },
-                                              [](const QString&) { return true; }});
-        window->btnSaveAsClick();
+                                              [](QWidget*, const QString&) { return true; }});
+        window->saveAs();
         fc.end();
         setSaveAsPrompts(old);
         if (!skip.empty()) {
@@ -193,7 +193,7 @@ TEST_F(OutputFailure, SaveAsReportsAndLeavesWholeLinesOrTheOldFile) {
         } else {
             EXPECT_EQ(written, "");
         }
-        EXPECT_TRUE(window->btnSaveAs->isEnabled());
+        EXPECT_TRUE(window->findChild<QWidget*>("saveAsButton")->isEnabled());
     }
 }
 

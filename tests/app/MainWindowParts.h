@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWidget>
+
+#include <stdexcept>
+#include <string>
+
+namespace pellex::test {
+
+// A part of a window found by its object name, as the window names it; throws
+// (and so fails the test) when there is no such part of that type.
+template <class T> T* part(const QObject& window, const char* name) {
+    if (T* found = window.findChild<T*>(QLatin1String(name)))
+        return found;
+    throw std::runtime_error(std::string("no part named ") + name);
+}
+
+inline QAction* action(const MainWindow& w, const char* name) {
+    return part<QAction>(w, name);
+}
+inline QToolButton* button(const MainWindow& w, const char* name) {
+    return part<QToolButton>(w, name);
+}
+inline QTreeView* listView(const MainWindow& w) {
+    return part<QTreeView>(w, "listView");
+}
+inline QString statusText(const MainWindow& w) {
+    return part<QStatusBar>(w, "statusBar")->currentMessage();
+}
+
+// The commands that start a search or read its results, switched off together
+// while a search runs or a file is written; and those that always stay on.
+inline constexpr const char* kResultCommands[] = {
+    "chooseDirButton",  "chooseDirAction",   "popupChooseDirAction", "formatButton",
+    "formatAction",     "printButton",       "printAction",          "popupPrintAction",
+    "exportAction",     "popupExportAction", "saveAsButton",         "saveAsAction",
+    "popupSaveAsAction"};
+inline constexpr const char* kAlwaysOnCommands[] = {"exitButton", "exitAction", "popupExitAction",
+                                                    "helpAction", "aboutAction"};
+
+inline bool isEnabled(const MainWindow& w, const char* name) {
+    QObject* command = part<QObject>(w, name);
+    if (auto* widget = qobject_cast<QWidget*>(command))
+        return widget->isEnabled();
+    if (auto* a = qobject_cast<QAction*>(command))
+        return a->isEnabled();
+    throw std::runtime_error(std::string(name) + " is no command");
+}
+
+} // namespace pellex::test
