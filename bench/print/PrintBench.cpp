@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(out));
     PrintRequest request;
-    request.HeaderChoice = 1;
-    request.FooterChoice = 3;
-    request.SearchPath = "/srv/data/";
+    request.headerChoice = 1;
+    request.footerChoice = 3;
+    request.searchPath = "/srv/data/";
 
     const auto start = std::chrono::steady_clock::now();
     const PrintResult result =

@@ -16,14 +16,14 @@ bool printListingPdf(const ListOptions& o, const Search& engine, const std::stri
     printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(o.pdf)));
 
     PrintRequest request;
-    request.Orientation = o.portrait ? PageOrientation::Portrait : PageOrientation::Landscape;
-    request.HeaderChoice = o.header;
-    request.FooterChoice = o.footer;
-    request.SearchPath = searchPath;
+    request.orientation = o.portrait ? PageOrientation::Portrait : PageOrientation::Landscape;
+    request.headerChoice = o.header;
+    request.footerChoice = o.footer;
+    request.searchPath = searchPath;
     if (o.spacing) {
         char text[16];
         std::snprintf(text, sizeof text, "%.2f", *o.spacing);
-        request.Spacing = std::string(text) == "-0.00" ? "0.00" : text;
+        request.spacing = std::string(text) == "-0.00" ? "0.00" : text;
     }
     switch (printListing(printer, engine.rows, engine.options, engine.maxPathLength, request)) {
     case PrintResult::Printed:

@@ -1,374 +1,400 @@
+// The print window's controls, its choices and the page count it shows.
 #include "dialogs/PrintWindow.h"
 #include "dialogs/HelpWindow.h"
 #include "output/PrinterCanvas.h"
-#include "platform/AppServices.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <new>
 
 namespace pellex {
 
 namespace {
 
-QString FromBytes(std::string_view s) {
+// The window is never smaller than this, whatever its font.
+constexpr QSize kDesignedSize(509, 314);
+// QLineEdit's own margin on each side of its text.
+constexpr int kLineEditTextMargin = 2;
+
+QString fromBytes(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-// Restores the cursor however the run ends.
-struct HourglassCursor {
-    HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
-};
+// A group box holding its widgets one under the other.
+QGroupBox* stackedGroup(const QString& title, const char* name,
+                        std::initializer_list<QWidget*> widgets) {
+    auto* group = new QGroupBox(title);
+    group->setObjectName(QLatin1String(name));
+    auto* column = new QVBoxLayout(group);
+    for (QWidget* w : widgets)
+        column->addWidget(w);
+    return group;
+}
+
+QLineEdit* choiceEdit(const char* name) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QLatin1String(name));
+    edit->setReadOnly(true);
+    edit->setMaxLength(30);
+    return edit;
+}
+
+QComboBox* choiceCombo(const char* name) {
+    auto* combo = new QComboBox;
+    combo->setObjectName(QLatin1String(name));
+    return combo;
+}
 
 } // namespace
 
-PrintWindow::PrintDialogRunner& PrintWindow::RunPrintDialog() {
-    static PrintDialogRunner runner = [](QPrinter& printer, QWidget* parent) {
-        QPrintDialog dialog(&printer, parent);
-        return dialog.exec() == QDialog::Accepted;
-    };
-    return runner;
-}
-
-PrintWindow::PrintWindow(QWidget* owner, const Search& options, std::string searchPath)
-    : QDialog(owner), MainOptions(options), SearchPath(std::move(searchPath)) {
-    BuildControls();
-    WindowPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    footerOn = false;
-    headerOn = false;
-    RowCount = int32_t(std::min<size_t>(MainOptions.rows.size(), INT32_MAX));
-    ColumnVisible = visibleColumns(MainOptions.options);
-    FillChoiceLists();
-    FormCreate();
+PrintWindow::PrintWindow(QWidget* parent, const Search& search, std::string searchPath,
+                         std::unique_ptr<QPrinter> printer)
+    : QDialog(parent), search_(search), searchPath_(std::move(searchPath)),
+      printer_(printer ? std::move(printer)
+                       : std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    buildControls();
+    rowCount_ = int32_t(std::min<size_t>(search_.rows.size(), INT32_MAX));
+    visible_ = visibleColumns(search_.options);
+    fillChoiceLists();
+    measurePage();
 }
 
 PrintWindow::~PrintWindow() = default;
 
-void PrintWindow::BuildControls() {
+void PrintWindow::buildControls() {
     setWindowTitle(QStringLiteral("Trelm Print"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    resize(509, 314);
 
-    pcPrintForm = new QTabWidget(this);
-    tsPrintOptions = new QWidget(pcPrintForm);
-    pcPrintForm->addTab(tsPrintOptions, QStringLiteral("Print &Options"));
-    QWidget* ts = tsPrintOptions;
-
-    Label6 = new QLabel(QStringLiteral("Page Amount:"), ts);
-    Label6->move(7, 9);
-    labPageAmount = new QLabel(ts);
-    labPageAmount->setGeometry(86, 9, 120, 16);
-
-    rgOrientation = new QGroupBox(QStringLiteral("Printer Orientation"), ts);
-    rgOrientation->setGeometry(7, 33, 231, 57);
-    rgOrientationItems = new QButtonGroup(this);
-    auto* portrait = new QRadioButton(QStringLiteral("Portrait"), rgOrientation);
-    auto* landscape = new QRadioButton(QStringLiteral("Landscape"), rgOrientation);
-    portrait->setGeometry(8, 18, 100, 18);
-    landscape->setGeometry(8, 36, 100, 18);
-    rgOrientationItems->addButton(portrait, 0);
-    rgOrientationItems->addButton(landscape, 1);
-    landscape->setChecked(true);
-    connect(rgOrientationItems, &QButtonGroup::idClicked, this,
-            [this](int) { rgOrientationClick(); });
-
-    Panel2 = new QFrame(ts);
-    Panel2->setFrameShape(QFrame::StyledPanel);
-    Panel2->setGeometry(255, 38, 231, 52);
-    cbDefaults = new QCheckBox(QStringLiteral("Use Defaults"), Panel2);
-    cbDefaults->move(7, 4);
-    cbDefaults->setChecked(true);
-    Label5 = new QLabel(QStringLiteral("Column Spacing"), Panel2);
-    Label5->move(10, 26);
-    eColumnSpacing = new QLineEdit(Panel2);
-    eColumnSpacing->setGeometry(98, 21, 63, 21);
-    eColumnSpacing->setReadOnly(true);
-    udColumnSpacing = new QWidget(Panel2);
-    udColumnSpacing->setGeometry(160, 20, 16, 24);
-    udColumnSpacingUp = new QToolButton(udColumnSpacing);
-    udColumnSpacingUp->setArrowType(Qt::UpArrow);
-    udColumnSpacingUp->setGeometry(0, 0, 16, 12);
-    udColumnSpacingDown = new QToolButton(udColumnSpacing);
-    udColumnSpacingDown->setArrowType(Qt::DownArrow);
-    udColumnSpacingDown->setGeometry(0, 12, 16, 12);
-    for (QToolButton* b : {udColumnSpacingUp, udColumnSpacingDown})
-        b->setAutoRepeat(true);
-    connect(udColumnSpacingUp, &QToolButton::clicked, this, [this] { udColumnSpacingClick(true); });
-    connect(udColumnSpacingDown, &QToolButton::clicked, this,
-            [this] { udColumnSpacingClick(false); });
-    // toggled, not clicked: unticking it from code runs the handler too.
-    connect(cbDefaults, &QCheckBox::toggled, this, [this](bool) { cbDefaultsClick(); });
-
-    GroupBox2 = new QGroupBox(QStringLiteral("Header"), ts);
-    GroupBox2->setGeometry(7, 99, 232, 72);
-    eHeader = new QLineEdit(GroupBox2);
-    eHeader->setGeometry(4, 17, 224, 21);
-    eHeader->setReadOnly(true);
-    eHeader->setMaxLength(30);
-    cbHeader = new QComboBox(GroupBox2);
-    cbHeader->setGeometry(4, 45, 225, 21);
-
-    GroupBox3 = new QGroupBox(QStringLiteral("Footer"), ts);
-    GroupBox3->setGeometry(255, 99, 232, 72);
-    cbFooter = new QComboBox(GroupBox3);
-    cbFooter->setGeometry(4, 17, 225, 21);
-    eFooter = new QLineEdit(GroupBox3);
-    eFooter->setGeometry(4, 45, 224, 21);
-    eFooter->setReadOnly(true);
-    eFooter->setMaxLength(30);
-
-    Panel1 = new QFrame(this);
-    Panel1->setFixedHeight(59);
-    btnPrint = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                               QStringLiteral("&Print"), Panel1);
-    btnPrint->setGeometry(16, 8, 75, 25);
-    btnPrint->setDefault(true);
-    btnCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                QStringLiteral("&Cancel"), Panel1);
-    btnCancel->setGeometry(216, 8, 75, 25);
-    btnHelp = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton),
-                              QStringLiteral("&Help"), Panel1);
-    btnHelp->setGeometry(415, 8, 75, 25);
-    sbPrintHint = new QStatusBar(Panel1);
-    sbPrintHint->setSizeGripEnabled(false);
-    sbPrintHint->setGeometry(0, 40, 501, 19);
-    // The Print button closes the window once its handler returns, whatever happened.
-    connect(btnPrint, &QPushButton::clicked, this, [this] {
-        btnPrintClick();
-        accept();
-    });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
+    tabs_ = new QTabWidget;
+    tabs_->setObjectName(QStringLiteral("tabs"));
+    tabs_->addTab(buildOptionsPage(), QStringLiteral("Print &Options"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(pcPrintForm);
-    layout->addWidget(Panel1);
-    btnPrint->setFocus();
+    layout->addWidget(tabs_, 1);
+    layout->addWidget(buildButtonPanel());
+
+    fitToContents();
+    printButton_->setFocus();
 }
 
-void PrintWindow::FillChoiceLists() {
+QWidget* PrintWindow::buildOptionsPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("optionsPage"));
+
+    auto* pageAmountCaption = new QLabel(QStringLiteral("Page Amount:"));
+    pageAmountCaption->setObjectName(QStringLiteral("pageAmountCaption"));
+    pageAmountLabel_ = new QLabel;
+    pageAmountLabel_->setObjectName(QStringLiteral("pageAmount"));
+    auto* pageAmountRow = new QHBoxLayout;
+    pageAmountRow->addWidget(pageAmountCaption);
+    pageAmountRow->addWidget(pageAmountLabel_, 1);
+
+    auto* portrait = new QRadioButton(QStringLiteral("Portrait"));
+    portrait->setObjectName(QStringLiteral("portraitButton"));
+    auto* landscape = new QRadioButton(QStringLiteral("Landscape"));
+    landscape->setObjectName(QStringLiteral("landscapeButton"));
+    orientationButtons_ = new QButtonGroup(this);
+    orientationButtons_->addButton(portrait, 0);
+    orientationButtons_->addButton(landscape, 1);
+    landscape->setChecked(true);
+    QGroupBox* orientationBox = stackedGroup(QStringLiteral("Printer Orientation"),
+                                             "orientationBox", {portrait, landscape});
+    connect(orientationButtons_, &QButtonGroup::idClicked, this,
+            [this](int) { changeOrientation(); });
+
+    headerEdit_ = choiceEdit("headerEdit");
+    headerCombo_ = choiceCombo("headerCombo");
+    footerCombo_ = choiceCombo("footerCombo");
+    footerEdit_ = choiceEdit("footerEdit");
+    QGroupBox* headerBox =
+        stackedGroup(QStringLiteral("Header"), "headerBox", {headerEdit_, headerCombo_});
+    QGroupBox* footerBox =
+        stackedGroup(QStringLiteral("Footer"), "footerBox", {footerCombo_, footerEdit_});
+
+    // Two columns as designed: orientation over header, spacing over footer.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(17);
+    grid->setVerticalSpacing(9);
+    grid->addWidget(orientationBox, 0, 0);
+    grid->addWidget(buildSpacingPanel(), 0, 1);
+    grid->addWidget(headerBox, 1, 0);
+    grid->addWidget(footerBox, 1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(7, 9, 7, 7);
+    column->setSpacing(9);
+    column->addLayout(pageAmountRow);
+    column->addLayout(grid);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* PrintWindow::buildSpacingPanel() {
+    auto* panel = new QFrame;
+    panel->setObjectName(QStringLiteral("spacingPanel"));
+    panel->setFrameShape(QFrame::StyledPanel);
+
+    useDefaultsBox_ = new QCheckBox(QStringLiteral("Use Defaults"));
+    useDefaultsBox_->setObjectName(QStringLiteral("useDefaultsBox"));
+    useDefaultsBox_->setChecked(true);
+    auto* caption = new QLabel(QStringLiteral("Column Spacing"));
+    caption->setObjectName(QStringLiteral("spacingCaption"));
+    spacingEdit_ = new QLineEdit;
+    spacingEdit_->setObjectName(QStringLiteral("spacingEdit"));
+    spacingEdit_->setReadOnly(true);
+
+    spacingUpButton_ = new QToolButton;
+    spacingUpButton_->setObjectName(QStringLiteral("spacingUpButton"));
+    spacingUpButton_->setArrowType(Qt::UpArrow);
+    spacingDownButton_ = new QToolButton;
+    spacingDownButton_->setObjectName(QStringLiteral("spacingDownButton"));
+    spacingDownButton_->setArrowType(Qt::DownArrow);
+    auto* arrows = new QVBoxLayout;
+    arrows->setSpacing(0);
+    for (QToolButton* b : {spacingUpButton_, spacingDownButton_}) {
+        b->setAutoRepeat(true);
+        b->setFixedSize(16, 12);
+        arrows->addWidget(b);
+    }
+
+    auto* spacingRow = new QHBoxLayout;
+    spacingRow->addWidget(caption);
+    spacingRow->addWidget(spacingEdit_);
+    spacingRow->addLayout(arrows);
+    spacingRow->addStretch(1);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(7, 4, 7, 4);
+    column->addWidget(useDefaultsBox_);
+    column->addLayout(spacingRow);
+
+    connect(spacingUpButton_, &QToolButton::clicked, this, [this] { changeSpacing(true); });
+    connect(spacingDownButton_, &QToolButton::clicked, this, [this] { changeSpacing(false); });
+    // toggled, not clicked: unticking it from code runs the handler too.
+    connect(useDefaultsBox_, &QCheckBox::toggled, this, [this](bool) { toggleDefaults(); });
+    return panel;
+}
+
+QWidget* PrintWindow::buildButtonPanel() {
+    auto* panel = new QFrame;
+    panel->setObjectName(QStringLiteral("buttonPanel"));
+
+    auto button = [this](QStyle::StandardPixmap icon, const QString& caption, const char* name) {
+        auto* b = new QPushButton(style()->standardIcon(icon), caption);
+        b->setObjectName(QLatin1String(name));
+        b->setMinimumSize(75, 25);
+        return b;
+    };
+    printButton_ = button(QStyle::SP_DialogOkButton, QStringLiteral("&Print"), "printButton");
+    printButton_->setDefault(true);
+    cancelButton_ =
+        button(QStyle::SP_DialogCancelButton, QStringLiteral("&Cancel"), "cancelButton");
+    helpButton_ = button(QStyle::SP_DialogHelpButton, QStringLiteral("&Help"), "helpButton");
+    statusBar_ = new QStatusBar;
+    statusBar_->setObjectName(QStringLiteral("statusBar"));
+    statusBar_->setSizeGripEnabled(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(16, 8, 11, 7);
+    buttons->addWidget(printButton_);
+    buttons->addStretch(1);
+    buttons->addWidget(cancelButton_);
+    buttons->addStretch(1);
+    buttons->addWidget(helpButton_);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(buttons);
+    column->addWidget(statusBar_);
+
+    // The Print button closes the window once its handler returns, whatever happened.
+    connect(printButton_, &QPushButton::clicked, this, [this] {
+        print();
+        accept();
+    });
+    connect(cancelButton_, &QPushButton::clicked, this, &PrintWindow::reject);
+    connect(helpButton_, &QPushButton::clicked, this, &PrintWindow::showHelp);
+    return panel;
+}
+
+void PrintWindow::fillChoiceLists() {
     const QString items[] = {QStringLiteral("(none)"),
-                             QStringLiteral("Contents of ") + FromBytes(SearchPath),
+                             QStringLiteral("Contents of ") + fromBytes(searchPath_),
                              QStringLiteral("Page 1"), QStringLiteral("Page 1 of ?")};
     for (const QString& item : items) {
-        cbHeader->addItem(item);
-        cbFooter->addItem(item);
+        headerCombo_->addItem(item);
+        footerCombo_->addItem(item);
     }
-    cbHeader->setCurrentIndex(0);
-    cbFooter->setCurrentIndex(0);
-    eHeader->setText(items[0]);
-    eFooter->setText(items[0]);
-    eColumnSpacing->setText(FromBytes(kDefaultSpacing));
+    headerCombo_->setCurrentIndex(0);
+    footerCombo_->setCurrentIndex(0);
+    headerEdit_->setText(items[0]);
+    footerEdit_->setText(items[0]);
+    spacingEdit_->setText(fromBytes(kDefaultSpacing));
     // Connected only now, so filling the lists runs no handler.
-    connect(cbHeader, &QComboBox::currentIndexChanged, this, [this](int) { cbHeaderChange(); });
-    connect(cbFooter, &QComboBox::activated, this, [this](int) { cbFooterClick(); });
+    connect(headerCombo_, &QComboBox::currentIndexChanged, this, [this](int) { chooseHeader(); });
+    connect(footerCombo_, &QComboBox::activated, this, [this](int) { chooseFooter(); });
 }
 
-void PrintWindow::FormCreate() {
-    if (RowCount == 0)
+void PrintWindow::measurePage() {
+    if (rowCount_ == 0)
         return;
-    Metrics = readPageMetrics(*WindowPrinter);
-    WindowPrinter->setPageOrientation(QPageLayout::Landscape);
-    rgOrientationItems->button(1)->setChecked(true);
-    ComputeLayout();
-    ShowPageAmount();
+    metrics_ = readPageMetrics(*printer_);
+    printer_->setPageOrientation(QPageLayout::Landscape);
+    orientationButtons_->button(1)->setChecked(true);
+    layOutColumns();
+    showPageAmount();
+}
+
+void PrintWindow::fitToContents() {
+    // The style adds its margins when the widgets are polished: measure after that.
+    ensurePolished();
+    // The spacing box is as designed, or as wide as its widest text needs.
+    const QFontMetrics fm(spacingEdit_->font());
+    const int textWidth = std::max(fm.horizontalAdvance(fromBytes(kDefaultSpacing)),
+                                   fm.horizontalAdvance(QStringLiteral("-0.00")));
+    // What the frame and the style take around the text of a box 100 pixels wide.
+    QStyleOptionFrame option;
+    option.initFrom(spacingEdit_);
+    option.rect = QRect(0, 0, 100, fm.height());
+    option.lineWidth = spacingEdit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int around =
+        100 - spacingEdit_->style()
+                  ->subElementRect(QStyle::SE_LineEditContents, &option, spacingEdit_)
+                  .width();
+    // One more pixel for the text cursor.
+    spacingEdit_->setFixedWidth(std::max(63, textWidth + 2 * kLineEditTextMargin + around + 1));
+
+    // Widths at their least, so a long folder name in the lists does not widen the
+    // window; heights as the widgets ask, so no button is squeezed.
+    const QSize least = kDesignedSize.expandedTo(
+        QSize(layout()->minimumSize().width(), layout()->sizeHint().height()));
+    setMinimumSize(least);
+    resize(isVisible() || testAttribute(Qt::WA_Resized) ? size().expandedTo(least) : least);
 }
 
 void PrintWindow::showEvent(QShowEvent* event) {
-    FormShow();
+    tabs_->setCurrentIndex(0);
+    fitToContents();
     QDialog::showEvent(event);
 }
 
-void PrintWindow::FormShow() {
-    if (pcPrintForm->currentIndex() != 0)
-        pcPrintForm->setCurrentIndex(0);
+void PrintWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // A larger font needs more room; the designed size stays the least.
+    if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && layout())
+        fitToContents();
 }
 
-PageOrientation PrintWindow::ChosenOrientation() const {
-    return rgOrientationItems->checkedId() == 0 ? PageOrientation::Portrait
-                                                : PageOrientation::Landscape;
+PageOrientation PrintWindow::chosenOrientation() const {
+    return orientationButtons_->checkedId() == 0 ? PageOrientation::Portrait
+                                                 : PageOrientation::Landscape;
 }
 
 void PrintWindow::applyOrientation() {
-    const PageOrientation o = ChosenOrientation();
-    pellex::applyOrientation(Metrics, o);
-    WindowPrinter->setPageOrientation(o == PageOrientation::Portrait ? QPageLayout::Portrait
-                                                                     : QPageLayout::Landscape);
+    const PageOrientation o = chosenOrientation();
+    pellex::applyOrientation(metrics_, o);
+    printer_->setPageOrientation(o == PageOrientation::Portrait ? QPageLayout::Portrait
+                                                                : QPageLayout::Landscape);
 }
 
-void PrintWindow::rgOrientationClick() {
-    if (RowCount == 0)
+void PrintWindow::changeOrientation() {
+    if (rowCount_ == 0)
         return;
     applyOrientation();
-    ShowPageAmount();
+    showPageAmount();
 }
 
-void PrintWindow::cbHeaderChange() {
-    const int index = cbHeader->currentIndex();
+void PrintWindow::chooseHeader() {
+    const int index = headerCombo_->currentIndex();
     if (index < 0)
         return;
-    eHeader->setText(cbHeader->itemText(index));
-    headerOn = index != 0 && RowCount != 0;
-    HeaderChoice = index;
+    headerEdit_->setText(headerCombo_->itemText(index));
+    headerOn_ = index != 0 && rowCount_ != 0;
+    headerChoice_ = index;
     // The count follows the header both ways: it is exact, not an estimate.
-    if (RowCount != 0)
-        ShowPageAmount();
+    if (rowCount_ != 0)
+        showPageAmount();
 }
 
-void PrintWindow::cbFooterClick() {
-    const int index = cbFooter->currentIndex();
+void PrintWindow::chooseFooter() {
+    const int index = footerCombo_->currentIndex();
     if (index < 0)
         return;
-    eFooter->setText(cbFooter->itemText(index));
-    footerOn = index != 0 && RowCount != 0;
-    FooterChoice = index;
-    if (RowCount != 0)
-        ShowPageAmount();
+    footerEdit_->setText(footerCombo_->itemText(index));
+    footerOn_ = index != 0 && rowCount_ != 0;
+    footerChoice_ = index;
+    if (rowCount_ != 0)
+        showPageAmount();
 }
 
-void PrintWindow::udColumnSpacingClick(bool up) {
-    if (eColumnSpacing->text() == FromBytes(kDefaultSpacing)) {
-        cbDefaults->setChecked(false);
-        eColumnSpacing->setText(QStringLiteral("0.0"));
+void PrintWindow::changeSpacing(bool up) {
+    if (spacingEdit_->text() == fromBytes(kDefaultSpacing)) {
+        useDefaultsBox_->setChecked(false);
+        spacingEdit_->setText(QStringLiteral("0.0"));
     }
-    eColumnSpacing->setText(
-        QString::fromStdString(stepSpacing(eColumnSpacing->text().toStdString(), up)));
-    ComputeLayout();
+    spacingEdit_->setText(
+        QString::fromStdString(pellex::stepSpacing(spacingEdit_->text().toStdString(), up)));
+    layOutColumns();
 }
 
-void PrintWindow::cbDefaultsClick() {
+void PrintWindow::toggleDefaults() {
     // The text decides, not the tick.
-    if (eColumnSpacing->text() == FromBytes(kDefaultSpacing))
-        eColumnSpacing->setText(QStringLiteral("0.0"));
+    if (spacingEdit_->text() == fromBytes(kDefaultSpacing))
+        spacingEdit_->setText(QStringLiteral("0.0"));
     else
-        eColumnSpacing->setText(FromBytes(kDefaultSpacing));
-    ComputeLayout();
+        spacingEdit_->setText(fromBytes(kDefaultSpacing));
+    layOutColumns();
 }
 
-void PrintWindow::btnCancelClick() {
-    reject();
-}
-
-void PrintWindow::btnHelpClick() {
+void PrintWindow::showHelp() {
     HelpWindow help(this);
     help.loadHelpFile(1);
     help.exec();
 }
 
-void PrintWindow::ShowPrintStatus(const std::string& text) {
-    sbPrintHint->showMessage(QString::fromStdString(text));
+void PrintWindow::layOutColumns() {
+    if (rowCount_ == 0)
+        return;
+    slots_ = computeLayout(search_.rows, search_.maxPathLength, spacingEdit_->text().toStdString(),
+                           [this](std::string_view text, int32_t chars) {
+                               return measurePrinterText(*printer_, text, chars);
+                           });
 }
 
-void PrintWindow::ComputeLayout() {
-    if (RowCount == 0)
-        return;
-    ColumnX = pellex::ComputeLayout(MainOptions.rows, MainOptions.maxPathLength,
-                                    eColumnSpacing->text().toStdString(),
-                                    [this](std::string_view text, int32_t chars) {
-                                        return measurePrinterText(*WindowPrinter, text, chars);
-                                    });
+void PrintWindow::showPageAmount() {
+    pageCount_ = countPages(size_t(rowCount_), metrics_, headerOn_, footerOn_);
+    pageAmountLabel_->setText(QString::number(pageCount_));
 }
 
-void PrintWindow::ShowPageAmount() {
-    PageCount = countPages(size_t(RowCount), Metrics, headerOn, footerOn);
-    labPageAmount->setText(QString::number(PageCount));
-}
-
-void PrintWindow::btnPrintClick() {
-    if (printing_)
-        return;
-    QPrinter& printer = *WindowPrinter;
-    printer.setFromTo(0, 0);
-    if (!RunPrintDialog()(printer, this))
-        return;
-    if (RowCount == 0) {
-        appServices().messageBox("There is nothing to print", "Print???");
-        return;
-    }
-    PrintResult result = PrintResult::Failed;
-    try {
-        result = PrintAll();
-    } catch (const std::bad_alloc&) {
-        // Nothing may escape into the event loop; the canvas has aborted the document.
-    }
-    if (result == PrintResult::Failed)
-        appServices().messageBox("Could not print", "Failure");
-}
-
-PrintResult PrintWindow::PrintAll() {
-    // The dialog may have chosen another printer or page: measure again, in the
-    // orientation of this window, so the page count stays what is printed.
-    Metrics = readPageMetrics(*WindowPrinter);
-    applyOrientation();
-    ComputeLayout();
-    ShowPageAmount();
-
+PrintSettings PrintWindow::printSettings() const {
     PrintSettings s;
-    s.Metrics = Metrics;
-    s.ColumnX = ColumnX;
-    s.ColumnVisible = ColumnVisible;
-    s.HeaderChoice = headerOn ? HeaderChoice : 0;
-    s.FooterChoice = footerOn ? FooterChoice : 0;
-    s.SearchPath = SearchPath;
-    s.PageCount = PageCount;
-
-    // Input waits until the run is over; the pump only repaints the progress.
-    SetPrinting(true);
-    struct Done {
-        PrintWindow* w;
-        ~Done() { w->SetPrinting(false); }
-    } done{this};
-    HourglassCursor hourglass;
-
-    PrinterCanvas canvas(*WindowPrinter);
-    PrintRun run(s, canvas);
-    return run.print(
-        MainOptions.rows,
-        [this](const std::string& text) {
-            ShowPrintStatus(text);
-            appServices().processMessages();
-        },
-        canvas.copiesToPrint());
-}
-
-void PrintWindow::SetPrinting(bool on) {
-    printing_ = on;
-    for (QWidget* w : std::initializer_list<QWidget*>{pcPrintForm, btnPrint, btnCancel, btnHelp})
-        w->setEnabled(!on);
-}
-
-void PrintWindow::closeEvent(QCloseEvent* event) {
-    if (printing_) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void PrintWindow::reject() {
-    if (!printing_)
-        QDialog::reject();
+    s.metrics = metrics_;
+    s.slotX = slots_;
+    s.visible = visible_;
+    s.headerChoice = headerOn_ ? headerChoice_ : 0;
+    s.footerChoice = footerOn_ ? footerChoice_ : 0;
+    s.searchPath = searchPath_;
+    s.pageCount = pageCount_;
+    return s;
 }
 
 } // namespace pellex

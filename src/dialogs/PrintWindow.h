@@ -3,6 +3,7 @@
 #include "output/PrintRun.h"
 
 #include <QDialog>
+#include <QPrinter>
 
 #include <array>
 #include <functional>
@@ -16,8 +17,8 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPrinter;
 class QPushButton;
+class QRadioButton;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
@@ -29,82 +30,81 @@ namespace pellex {
 class PrintWindow : public QDialog {
     Q_OBJECT
 public:
-    // Reads the rows, the column flags and MaxPathLength of options, and the
-    // searched folder for the "Contents of " choice; options must outlive the window.
-    PrintWindow(QWidget* owner, const Search& options, std::string searchPath);
+    // Reads the rows, the column flags and maxPathLength of search, and the
+    // searched folder for the "Contents of " choice; search must outlive the window.
+    // The window measures and prints with printer, or with a printer of its own.
+    PrintWindow(QWidget* parent, const Search& search, std::string searchPath,
+                std::unique_ptr<QPrinter> printer = {});
     ~PrintWindow() override;
 
     // Runs the print dialog on the window's printer; false when cancelled.
     // Replaceable so a test can answer the dialog.
     using PrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* parent)>;
-    static PrintDialogRunner& RunPrintDialog();
+    static PrintDialogRunner& printDialogRunner();
 
-    void FormCreate();
-    void FormShow();
-    void rgOrientationClick();
-    void cbHeaderChange();
-    void cbFooterClick();
-    void udColumnSpacingClick(bool up);
-    void cbDefaultsClick();
-    void btnCancelClick();
-    void btnHelpClick();
-    void btnPrintClick();
-    void ShowPrintStatus(const std::string& text);
-    void ComputeLayout();
-    void ShowPageAmount();
+    // What a print would print with now: page metrics, slots, choices, page count.
+    PrintSettings printSettings() const;
+    const QPrinter& printer() const { return *printer_; }
+
     // Esc and Cancel: ignored while a run is going on.
     void reject() override;
-
-    QTabWidget* pcPrintForm;
-    QWidget* tsPrintOptions;
-    QLabel* Label6;
-    QLabel* labPageAmount;
-    QGroupBox* rgOrientation;
-    QButtonGroup* rgOrientationItems; // 0 "Portrait", 1 "Landscape"
-    QFrame* Panel2;
-    QCheckBox* cbDefaults;
-    QLabel* Label5;
-    QLineEdit* eColumnSpacing;
-    QWidget* udColumnSpacing;
-    QToolButton* udColumnSpacingUp;
-    QToolButton* udColumnSpacingDown;
-    QGroupBox* GroupBox2;
-    QLineEdit* eHeader;
-    QComboBox* cbHeader;
-    QGroupBox* GroupBox3;
-    QComboBox* cbFooter;
-    QLineEdit* eFooter;
-    QFrame* Panel1;
-    QPushButton* btnPrint;
-    QPushButton* btnCancel;
-    QPushButton* btnHelp;
-    QStatusBar* sbPrintHint;
-
-    const Search& MainOptions;
-    const std::string SearchPath;
-    std::unique_ptr<QPrinter> WindowPrinter;
-    int32_t RowCount = 0;
-    ColumnSlots ColumnX{};
-    int32_t HeaderChoice = 0;
-    int32_t FooterChoice = 0;
-    PageMetrics Metrics; // LineHeight, LinesPerPage, PageHeight, StartPageWidth/Height
-    int32_t PageCount = 0;
-    std::array<bool, ColumnCount> ColumnVisible{};
-    bool headerOn = false;
-    bool footerOn = false;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    void BuildControls();
-    void FillChoiceLists();
-    PageOrientation ChosenOrientation() const;
+    void buildControls();
+    void fitToContents();
+    QWidget* buildOptionsPage();
+    QWidget* buildSpacingPanel();
+    QWidget* buildButtonPanel();
+    void fillChoiceLists();
+    void measurePage();
+    PageOrientation chosenOrientation() const;
     void applyOrientation();
-    PrintResult PrintAll();
-    void SetPrinting(bool on);
+    void changeOrientation();
+    void chooseHeader();
+    void chooseFooter();
+    void changeSpacing(bool up);
+    void toggleDefaults();
+    void showHelp();
+    void print();
+    PrintResult printAll();
+    void showPrintStatus(const std::string& text);
+    void layOutColumns();
+    void showPageAmount();
+    void setPrinting(bool on);
 
+    QTabWidget* tabs_ = nullptr;
+    QLabel* pageAmountLabel_ = nullptr;
+    QButtonGroup* orientationButtons_ = nullptr; // 0 "Portrait", 1 "Landscape"
+    QCheckBox* useDefaultsBox_ = nullptr;
+    QLineEdit* spacingEdit_ = nullptr;
+    QToolButton* spacingUpButton_ = nullptr;
+    QToolButton* spacingDownButton_ = nullptr;
+    QLineEdit* headerEdit_ = nullptr;
+    QComboBox* headerCombo_ = nullptr;
+    QComboBox* footerCombo_ = nullptr;
+    QLineEdit* footerEdit_ = nullptr;
+    QPushButton* printButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* helpButton_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+
+    const Search& search_;
+    const std::string searchPath_;
+    std::unique_ptr<QPrinter> printer_;
+    int32_t rowCount_ = 0; // rows in the store when the window was built
+    ColumnSlots slots_{};
+    int32_t headerChoice_ = 0;
+    int32_t footerChoice_ = 0;
+    PageMetrics metrics_;
+    int32_t pageCount_ = 0;
+    std::array<bool, ColumnCount> visible_{};
+    bool headerOn_ = false;
+    bool footerOn_ = false;
     bool printing_ = false; // a run is going on: the window ignores input
 };
 

@@ -19,18 +19,18 @@ int32_t mulDiv(int32_t a, int32_t b, int32_t c) {
 PageMetrics takePageMetrics(int pointSize, int dpi, int32_t portraitWidth, int32_t portraitHeight) {
     PageMetrics m;
     int32_t h = std::abs(mulDiv(pointSize, dpi, 72));
-    m.LineHeight = h * 14 / 10;
-    m.StartPageWidth = portraitWidth;
-    m.StartPageHeight = portraitHeight;
+    m.lineHeight = h * 14 / 10;
+    m.portraitWidth = portraitWidth;
+    m.portraitHeight = portraitHeight;
     applyOrientation(m, PageOrientation::Landscape);
     return m;
 }
 
 void applyOrientation(PageMetrics& m, PageOrientation orientation) {
     // The landscape page is as high as the portrait page is wide.
-    m.PageHeight = orientation == PageOrientation::Portrait ? m.StartPageHeight : m.StartPageWidth;
+    m.pageHeight = orientation == PageOrientation::Portrait ? m.portraitHeight : m.portraitWidth;
     // An odd printer may report a line height of 0.
-    m.LinesPerPage = m.LineHeight > 0 ? m.PageHeight / m.LineHeight : 0;
+    m.linesPerPage = m.lineHeight > 0 ? m.pageHeight / m.lineHeight : 0;
 }
 
 namespace {
@@ -104,8 +104,8 @@ ColumnSlots computeSlots(int32_t pathWidth, int32_t timeWidth, int32_t sizeWidth
     return x;
 }
 
-ColumnSlots ComputeLayout(const ListingStore& rows, uint32_t maxPathLength,
-                          std::string_view spacing, const measureText& measure) {
+ColumnSlots computeLayout(const ListingStore& rows, uint32_t maxPathLength,
+                          std::string_view spacing, const TextMeasure& measure) {
     const ListingRow first = rows[0];
     int32_t a = measure(first.path, int32_t(std::min<uint32_t>(maxPathLength, INT32_MAX)));
     int32_t b = measure(first.created, 20);

@@ -19,11 +19,11 @@ enum class PageOrientation { Portrait, Landscape };
 
 // The page geometry of a printout, in printer pixels.
 struct PageMetrics {
-    int32_t LineHeight = 0;
-    int32_t LinesPerPage = 0;
-    int32_t PageHeight = 0;
-    int32_t StartPageWidth = 0;  // printable width of the portrait page
-    int32_t StartPageHeight = 0; // printable height of the portrait page
+    int32_t lineHeight = 0;
+    int32_t linesPerPage = 0;
+    int32_t pageHeight = 0;
+    int32_t portraitWidth = 0;  // printable width of the portrait page
+    int32_t portraitHeight = 0; // printable height of the portrait page
 };
 
 // a * b / c rounded half away from zero; 0 when c is 0.
@@ -50,10 +50,10 @@ ColumnSlots computeSlots(int32_t pathWidth, int32_t timeWidth, int32_t sizeWidth
 
 // Width in the printing font of the first `chars` characters of a text; the
 // layout measures texts over more characters than they may have.
-using measureText = std::function<int32_t(std::string_view text, int32_t chars)>;
+using TextMeasure = std::function<int32_t(std::string_view text, int32_t chars)>;
 // Slots from the first row; rows must not be empty.
-ColumnSlots ComputeLayout(const ListingStore& rows, uint32_t maxPathLength,
-                          std::string_view spacing, const measureText& measure);
+ColumnSlots computeLayout(const ListingStore& rows, uint32_t maxPathLength,
+                          std::string_view spacing, const TextMeasure& measure);
 
 // Column 0 always, the others by their flags.
 std::array<bool, ColumnCount> visibleColumns(const FormatOptions& flags);

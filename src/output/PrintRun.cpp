@@ -65,16 +65,16 @@ public:
 
 int32_t rowsPerPage(const PageMetrics& metrics, bool headerOn, bool footerOn) {
     PrintSettings s;
-    s.Metrics = metrics;
-    s.HeaderChoice = headerOn ? int(PageLine::Page) : 0;
-    s.FooterChoice = footerOn ? int(PageLine::Page) : 0;
+    s.metrics = metrics;
+    s.headerChoice = headerOn ? int(PageLine::Page) : 0;
+    s.footerChoice = footerOn ? int(PageLine::Page) : 0;
     NoCanvas none;
     PrintRun probe(s, none);
-    probe.LineOnPage = 1;
-    probe.PageNumber = 1;
+    probe.lineOnPage_ = 1;
+    probe.pageNumber_ = 1;
     probe.startPage();
     // The line counter grows by one a row, so the page fills after at most
-    // LinesPerPage rows, and always after at least one.
+    // linesPerPage rows, and always after at least one.
     int32_t rows = 1;
     while (!probe.endRow())
         ++rows;
@@ -99,8 +99,8 @@ PrintResult PrintRun::print(const ListingStore& rows, const StatusFn& status, in
     if (!canvas_.beginDocument())
         return PrintResult::Failed;
     for (int copy = 0; copy < copies; ++copy) {
-        LineOnPage = 1;
-        PageNumber = 1;
+        lineOnPage_ = 1;
+        pageNumber_ = 1;
         if (!startPage()) {
             canvas_.abortDocument();
             return PrintResult::Failed;
@@ -113,9 +113,9 @@ PrintResult PrintRun::print(const ListingStore& rows, const StatusFn& status, in
             if (endRow() && i + 1 < n) {
                 if (s_.footerOn())
                     printFooter();
-                CurrentY = s_.Metrics.LineHeight;
-                LineOnPage = 1;
-                ++PageNumber;
+                y_ = s_.metrics.lineHeight;
+                lineOnPage_ = 1;
+                ++pageNumber_;
                 if (!startPage()) {
                     canvas_.abortDocument();
                     return PrintResult::Failed;
@@ -129,7 +129,7 @@ PrintResult PrintRun::print(const ListingStore& rows, const StatusFn& status, in
 }
 
 bool PrintRun::startPage() {
-    if (!canvas_.beginPage(PageNumber))
+    if (!canvas_.beginPage(pageNumber_))
         return false;
     if (s_.headerOn())
         printHeader();
@@ -138,9 +138,9 @@ bool PrintRun::startPage() {
 }
 
 void PrintRun::printRow(const ListingRow& row) {
-    ColumnIndex = 0;
-    SlotIndex = 0;
-    canvas_.drawText(s_.ColumnX[0], CurrentY, row.path);
+    column_ = 0;
+    slot_ = 0;
+    canvas_.drawText(s_.slotX[0], y_, row.path);
     printColumn(row.created);
     printColumn(row.access);
     printColumn(row.written);
@@ -150,47 +150,47 @@ void PrintRun::printRow(const ListingRow& row) {
 }
 
 bool PrintRun::endRow() {
-    const PageMetrics& m = s_.Metrics;
-    ++LineOnPage;
-    CurrentY += m.LineHeight;
+    const PageMetrics& m = s_.metrics;
+    ++lineOnPage_;
+    y_ += m.lineHeight;
     // Leave the last two lines free for the footer.
-    if (s_.footerOn() && int64_t(CurrentY) + 2 * int64_t(m.LineHeight) > m.PageHeight)
-        LineOnPage = m.LinesPerPage + 1;
-    return LineOnPage > m.LinesPerPage;
+    if (s_.footerOn() && int64_t(y_) + 2 * int64_t(m.lineHeight) > m.pageHeight)
+        lineOnPage_ = m.linesPerPage + 1;
+    return lineOnPage_ > m.linesPerPage;
 }
 
 void PrintRun::printColumn(std::string_view text) {
-    ++ColumnIndex;
-    if (s_.ColumnVisible[ColumnIndex]) {
-        ++SlotIndex;
-        canvas_.drawText(s_.ColumnX[SlotIndex], CurrentY, text);
+    ++column_;
+    if (s_.visible[column_]) {
+        ++slot_;
+        canvas_.drawText(s_.slotX[slot_], y_, text);
     }
 }
 
 void PrintRun::printTitles() {
     if (!s_.headerOn())
-        CurrentY = s_.Metrics.LineHeight;
-    canvas_.drawText(s_.ColumnX[0], CurrentY, printTitle(Column::Path));
+        y_ = s_.metrics.lineHeight;
+    canvas_.drawText(s_.slotX[0], y_, printTitle(Column::Path));
     int slot = 0;
     for (int c = 1; c < ColumnCount; ++c)
-        if (s_.ColumnVisible[c])
-            canvas_.drawText(s_.ColumnX[++slot], CurrentY, printTitle(Column(c)));
-    CurrentY += 2 * s_.Metrics.LineHeight;
-    LineOnPage += 3;
+        if (s_.visible[c])
+            canvas_.drawText(s_.slotX[++slot], y_, printTitle(Column(c)));
+    y_ += 2 * s_.metrics.lineHeight;
+    lineOnPage_ += 3;
 }
 
 void PrintRun::printHeader() {
-    CurrentY = s_.Metrics.LineHeight;
-    canvas_.drawText(s_.ColumnX[0], CurrentY,
-                     pageLineText(s_.HeaderChoice, s_.SearchPath, PageNumber, s_.PageCount));
-    CurrentY *= 3;
-    LineOnPage += 3;
+    y_ = s_.metrics.lineHeight;
+    canvas_.drawText(s_.slotX[0], y_,
+                     pageLineText(s_.headerChoice, s_.searchPath, pageNumber_, s_.pageCount));
+    y_ *= 3;
+    lineOnPage_ += 3;
 }
 
 void PrintRun::printFooter() {
-    CurrentY = s_.Metrics.PageHeight - s_.Metrics.LineHeight;
-    canvas_.drawText(s_.ColumnX[0], CurrentY,
-                     pageLineText(s_.FooterChoice, s_.SearchPath, PageNumber, s_.PageCount));
+    y_ = s_.metrics.pageHeight - s_.metrics.lineHeight;
+    canvas_.drawText(s_.slotX[0], y_,
+                     pageLineText(s_.footerChoice, s_.searchPath, pageNumber_, s_.pageCount));
 }
 
 } // namespace pellex

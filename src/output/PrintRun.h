@@ -30,15 +30,15 @@ enum class PageLine : int { None = 0, Contents = 1, Page = 2, PageOf = 3 };
 
 // Everything a run prints with, computed beforehand.
 struct PrintSettings {
-    PageMetrics Metrics;
-    ColumnSlots ColumnX{};
-    std::array<bool, ColumnCount> ColumnVisible{};
-    int HeaderChoice = 0;
-    int FooterChoice = 0;
-    std::string SearchPath;
-    int32_t PageCount = 1;
-    bool headerOn() const { return HeaderChoice != 0; }
-    bool footerOn() const { return FooterChoice != 0; }
+    PageMetrics metrics;
+    ColumnSlots slotX{};
+    std::array<bool, ColumnCount> visible{};
+    int headerChoice = 0;
+    int footerChoice = 0;
+    std::string searchPath;
+    int32_t pageCount = 1;
+    bool headerOn() const { return headerChoice != 0; }
+    bool footerOn() const { return footerChoice != 0; }
 };
 
 std::string_view printTitle(Column c);
@@ -67,13 +67,6 @@ public:
     // gets the "Rendered: " text before each row.
     PrintResult print(const ListingStore& rows, const StatusFn& status = {}, int copies = 1);
 
-    // Run state, in printer pixels and lines.
-    int32_t CurrentY = 0;
-    int32_t LineOnPage = 0;
-    int32_t PageNumber = 0;
-    int32_t ColumnIndex = 0;
-    int32_t SlotIndex = 0;
-
 private:
     friend int32_t rowsPerPage(const PageMetrics&, bool, bool);
 
@@ -88,6 +81,12 @@ private:
 
     const PrintSettings& s_;
     PrintCanvas& canvas_;
+    // Run state, in printer pixels and lines.
+    int32_t y_ = 0;          // top of the next line
+    int32_t lineOnPage_ = 0; // line counter of the page
+    int32_t pageNumber_ = 0;
+    int32_t column_ = 0; // column of the row being printed
+    int32_t slot_ = 0;   // slot of the last visible column printed
 };
 
 } // namespace pellex

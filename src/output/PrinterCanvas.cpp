@@ -134,20 +134,20 @@ PrintResult printListing(QPrinter& printer, const ListingStore& rows, const Form
     if (rows.size() == 0)
         return PrintResult::NothingToPrint;
     PrintSettings s;
-    s.Metrics = readPageMetrics(printer);
-    applyOrientation(s.Metrics, request.Orientation);
-    printer.setPageOrientation(request.Orientation == PageOrientation::Portrait
+    s.metrics = readPageMetrics(printer);
+    applyOrientation(s.metrics, request.orientation);
+    printer.setPageOrientation(request.orientation == PageOrientation::Portrait
                                    ? QPageLayout::Portrait
                                    : QPageLayout::Landscape);
-    s.ColumnX = ComputeLayout(rows, maxPathLength, request.Spacing,
-                              [&](std::string_view text, int32_t chars) {
-                                  return measurePrinterText(printer, text, chars);
-                              });
-    s.ColumnVisible = visibleColumns(flags);
-    s.HeaderChoice = request.HeaderChoice;
-    s.FooterChoice = request.FooterChoice;
-    s.SearchPath = request.SearchPath;
-    s.PageCount = countPages(rows.size(), s.Metrics, s.headerOn(), s.footerOn());
+    s.slotX = computeLayout(rows, maxPathLength, request.spacing,
+                            [&](std::string_view text, int32_t chars) {
+                                return measurePrinterText(printer, text, chars);
+                            });
+    s.visible = visibleColumns(flags);
+    s.headerChoice = request.headerChoice;
+    s.footerChoice = request.footerChoice;
+    s.searchPath = request.searchPath;
+    s.pageCount = countPages(rows.size(), s.metrics, s.headerOn(), s.footerOn());
     PrinterCanvas canvas(printer);
     return PrintRun(s, canvas).print(rows, status, canvas.copiesToPrint());
 }

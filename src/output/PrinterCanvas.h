@@ -57,11 +57,11 @@ private:
 
 // Everything a printout needs besides the rows.
 struct PrintRequest {
-    PageOrientation Orientation = PageOrientation::Landscape;
-    int HeaderChoice = 0;
-    int FooterChoice = 0;
-    std::string Spacing{kDefaultSpacing};
-    std::string SearchPath;
+    PageOrientation orientation = PageOrientation::Landscape;
+    int headerChoice = 0;
+    int footerChoice = 0;
+    std::string spacing{kDefaultSpacing};
+    std::string searchPath;
 };
 
 // Lays out and prints a whole listing on a printer, as the print window does:

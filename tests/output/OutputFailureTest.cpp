@@ -131,7 +131,7 @@ protected:
         previousApp_ = setAppServices(&services_);
         window = std::make_unique<MainWindow>();
         // About 3 MB of export: more than one write, so a full disk can cut one.
-        test::FillRows(window->search(), 60000);
+        test::fillRows(window->search(), 60000);
         Search& o = window->search();
         ASSERT_EQ(writeListingFile(dir / "full.csv", o.rows, o.options, ExportType::Comma),
                   ExportResult::Written);
@@ -204,19 +204,21 @@ TEST_F(OutputFailure, PrintReportsAndKeepsTheOldFile) {
         test::TempDir out;
         FailureCase fc(failure, out, "list.pdf", 20000);
         Search rows;
-        test::FillRows(rows, 1000); // about 20 pages
-        PrintWindow print(nullptr, rows, "/data/");
-        test::SetUpPdfPrinter(*print.WindowPrinter, fc.target());
-        print.FormCreate();
-        auto saved = PrintWindow::RunPrintDialog();
-        PrintWindow::RunPrintDialog() = [&](QPrinter&, QWidget*) {
+        test::fillRows(rows, 1000); // about 20 pages
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        test::setUpPdfPrinter(*printer, fc.target());
+        PrintWindow print(nullptr, rows, "/data/", std::move(printer));
+        auto* printButton = print.findChild<QPushButton*>("printButton");
+        ASSERT_NE(printButton, nullptr);
+        auto saved = PrintWindow::printDialogRunner();
+        PrintWindow::printDialogRunner() = [&](QPrinter&, QWidget*) {
             fc.afterDialog();
             return true;
         };
-        print.btnPrint->click();
+        printButton->click();
         std::string skip = fc.unusable();
         fc.end();
-        PrintWindow::RunPrintDialog() = saved;
+        PrintWindow::printDialogRunner() = saved;
         if (!skip.empty()) {
             ADD_FAILURE() << "not tried: " << skip;
             continue;
@@ -228,7 +230,7 @@ TEST_F(OutputFailure, PrintReportsAndKeepsTheOldFile) {
         if (failure == Failure::ReadOnlyFile) {
             EXPECT_EQ(test::readFile(fc.target()), kKeep);
         }
-        EXPECT_TRUE(print.btnPrint->isEnabled());
+        EXPECT_TRUE(printButton->isEnabled());
     }
 }
 

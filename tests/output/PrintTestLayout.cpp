@@ -49,16 +49,16 @@ TEST(PrintLayout, SpacingTextSteps) {
 
 TEST(PrintLayout, PageMetricsAndOrientation) {
     PageMetrics m = takePageMetrics(8, 600, 4800, 6000);
-    EXPECT_EQ(m.LineHeight, 93);
-    EXPECT_EQ(m.PageHeight, 4800);
-    EXPECT_EQ(m.LinesPerPage, 51);
-    EXPECT_EQ(takePageMetrics(8, 300, 2400, 3000).LineHeight, 46);
+    EXPECT_EQ(m.lineHeight, 93);
+    EXPECT_EQ(m.pageHeight, 4800);
+    EXPECT_EQ(m.linesPerPage, 51);
+    EXPECT_EQ(takePageMetrics(8, 300, 2400, 3000).lineHeight, 46);
     applyOrientation(m, PageOrientation::Portrait);
-    EXPECT_EQ(m.PageHeight, 6000);
-    EXPECT_EQ(m.LinesPerPage, 64);
+    EXPECT_EQ(m.pageHeight, 6000);
+    EXPECT_EQ(m.linesPerPage, 64);
     applyOrientation(m, PageOrientation::Landscape);
-    EXPECT_EQ(m.PageHeight, 4800);
-    EXPECT_EQ(m.LinesPerPage, 51);
+    EXPECT_EQ(m.pageHeight, 4800);
+    EXPECT_EQ(m.linesPerPage, 51);
 }
 
 TEST(PrintLayout, RowsPerPageByTheBreakRule) {
@@ -83,10 +83,10 @@ TEST(PrintLayout, RowsPerPageByTheBreakRule) {
 TEST(PrintLayout, OddPrinterDividesByNothing) {
     // A resolution that rounds the line height to 0.
     PageMetrics m = takePageMetrics(8, 1, 4800, 6000);
-    EXPECT_EQ(m.LineHeight, 0);
-    EXPECT_EQ(m.LinesPerPage, 0);
+    EXPECT_EQ(m.lineHeight, 0);
+    EXPECT_EQ(m.linesPerPage, 0);
     applyOrientation(m, PageOrientation::Portrait);
-    EXPECT_EQ(m.LinesPerPage, 0);
+    EXPECT_EQ(m.linesPerPage, 0);
     // Each page then holds the one row printed before the break test.
     EXPECT_EQ(countPages(5, m, true, true), 5);
 }
@@ -103,7 +103,7 @@ TEST(PrintLayout, MeasuredSlotsFromTheFirstRow) {
     Search options;
     // The creation time was not recorded, and no file row set MaxPathLength.
     options.rows.append({"/data/", "", "", "", "Directory", "", ""});
-    const ColumnSlots x = ComputeLayout(options.rows, 0, "1.00", measure);
+    const ColumnSlots x = computeLayout(options.rows, 0, "1.00", measure);
     const int32_t gap = 3 * (time20 / 10);
     EXPECT_EQ(x[1], 50 + gap);
     EXPECT_EQ(x[2] - x[1], time20 + gap);

@@ -11,7 +11,7 @@
 #include <regex>
 
 using namespace pellex;
-using test::ReadPdfPages;
+using test::readPdfPages;
 
 namespace {
 
@@ -21,12 +21,12 @@ Pages PrintToPdf(const Search& options, const PrintRequest& request,
                  PrintResult expect = PrintResult::Printed) {
     test::TempDir dir;
     QPrinter printer(QPrinter::HighResolution);
-    test::SetUpPdfPrinter(printer, dir / "out.pdf");
+    test::setUpPdfPrinter(printer, dir / "out.pdf");
     EXPECT_EQ(printListing(printer, options.rows, options.options, options.maxPathLength, request),
               expect);
     if (expect != PrintResult::Printed)
         return {};
-    return ReadPdfPages(dir / "out.pdf");
+    return readPdfPages(dir / "out.pdf");
 }
 
 // The row numbers printed on a page, in order.
@@ -51,7 +51,7 @@ std::vector<int> RowsFrom(int first, int count) {
 
 TEST(PrintRun, RowsPerPageHeaderFooterAndTitles) {
     Search options;
-    test::FillRows(options, 100);
+    test::fillRows(options, 100);
     struct Case {
         int header, footer;
         int perPage;
@@ -63,8 +63,8 @@ TEST(PrintRun, RowsPerPageHeaderFooterAndTitles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "header " << c.header << " footer " << c.footer);
         PrintRequest request;
-        request.HeaderChoice = c.header;
-        request.FooterChoice = c.footer;
+        request.headerChoice = c.header;
+        request.footerChoice = c.footer;
         const Pages pages = PrintToPdf(options, request);
         const size_t count = (100 + c.perPage - 1) / c.perPage;
         ASSERT_EQ(pages.size(), count);
@@ -97,9 +97,9 @@ TEST(PrintRun, ContentsHeaderAndAwkwardNames) {
     options.rows.append({"bad\xff", "t", "t", "t", "Archived", "1KB", "5"});
     options.maxPathLength = 13;
     PrintRequest request;
-    request.HeaderChoice = 1;
-    request.FooterChoice = 1;
-    request.SearchPath = "/data/Ünï/";
+    request.headerChoice = 1;
+    request.footerChoice = 1;
+    request.searchPath = "/data/Ünï/";
     const Pages pages = PrintToPdf(options, request);
     ASSERT_EQ(pages.size(), 1u);
     const auto& lines = pages[0];
@@ -115,21 +115,21 @@ TEST(PrintRun, ContentsHeaderAndAwkwardNames) {
 
 TEST(PrintRun, LinePositionsAndHiddenColumnsOnTheCanvas) {
     Search options;
-    test::FillRows(options, 50);
+    test::fillRows(options, 50);
     options.options.showCreationTime = options.options.showLastAccess =
         options.options.showWrittenLast = false;
     PrintSettings s;
-    s.Metrics = takePageMetrics(8, 600, 4800, 6000);
-    s.ColumnX = {50, 1000, 2000, 3000, 4000, 5000, 6000};
-    s.ColumnVisible = visibleColumns(options.options);
-    s.FooterChoice = 3;
-    s.PageCount = 2;
+    s.metrics = takePageMetrics(8, 600, 4800, 6000);
+    s.slotX = {50, 1000, 2000, 3000, 4000, 5000, 6000};
+    s.visible = visibleColumns(options.options);
+    s.footerChoice = 3;
+    s.pageCount = 2;
     test::RecordingCanvas canvas;
     ASSERT_EQ(PrintRun(s, canvas).print(options.rows), PrintResult::Printed);
     ASSERT_EQ(canvas.pages, (std::vector<int32_t>{1, 2}));
 
     using T = test::RecordingCanvas::Text;
-    const auto page1 = canvas.OnPage(0);
+    const auto page1 = canvas.onPage(0);
     // Titles at L, moved left into slots 1 to 3; the k-th row at (2 + k) L.
     const std::vector<T> head = {{0, 50, 93, "Path/File"}, {0, 1000, 93, "Attributes"},
                                  {0, 2000, 93, "Size/KB"}, {0, 3000, 93, "Size/Bytes"},
@@ -143,7 +143,7 @@ TEST(PrintRun, LinePositionsAndHiddenColumnsOnTheCanvas) {
     // 47 rows, then the footer one line above the bottom, on both pages.
     EXPECT_EQ(page1[page1.size() - 2].y, (2 + 47) * 93);
     for (size_t p = 0; p < 2; ++p) {
-        const T footer = canvas.OnPage(p).back();
+        const T footer = canvas.onPage(p).back();
         EXPECT_EQ(footer.y, 4800 - 93);
         EXPECT_EQ(footer.text, "Page " + std::to_string(p + 1) + " of 2");
     }
@@ -151,10 +151,10 @@ TEST(PrintRun, LinePositionsAndHiddenColumnsOnTheCanvas) {
 
 TEST(PrintRun, NoPageAfterAFullLastPage) {
     Search options;
-    test::FillRows(options, 90); // two full pages of 45
+    test::fillRows(options, 90); // two full pages of 45
     PrintRequest request;
-    request.FooterChoice = 3;
-    request.HeaderChoice = 3;
+    request.footerChoice = 3;
+    request.headerChoice = 3;
     const Pages pages = PrintToPdf(options, request);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[1].back(), "Page 2 of 2");
@@ -164,10 +164,10 @@ TEST(PrintRun, NoPageAfterAFullLastPage) {
 
 TEST(PrintRun, RenderedProgress) {
     Search options;
-    test::FillRows(options, 4);
+    test::fillRows(options, 4);
     PrintSettings s;
-    s.Metrics = takePageMetrics(8, 600, 4800, 6000);
-    s.ColumnVisible = visibleColumns(options.options);
+    s.metrics = takePageMetrics(8, 600, 4800, 6000);
+    s.visible = visibleColumns(options.options);
     test::RecordingCanvas canvas;
     std::vector<std::string> texts;
     PrintRun(s, canvas).print(options.rows, [&](const std::string& t) { texts.push_back(t); });
@@ -178,18 +178,18 @@ TEST(PrintRun, RenderedProgress) {
 
 TEST(PrintRun, RangeAndCopiesChosenInTheDialog) {
     Search options;
-    test::FillRows(options, 120); // 3 pages
+    test::fillRows(options, 120); // 3 pages
     test::TempDir dir;
     QPrinter printer(QPrinter::HighResolution);
-    test::SetUpPdfPrinter(printer, dir / "out.pdf");
+    test::setUpPdfPrinter(printer, dir / "out.pdf");
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(2, 3);
     printer.setCopyCount(2);
     PrintRequest request;
-    request.FooterChoice = 2;
+    request.footerChoice = 2;
     ASSERT_EQ(printListing(printer, options.rows, options.options, 9, request),
               PrintResult::Printed);
-    const Pages pages = ReadPdfPages(dir / "out.pdf");
+    const Pages pages = readPdfPages(dir / "out.pdf");
     ASSERT_EQ(pages.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(pages[i].back(), i % 2 ? "Page 3" : "Page 2");
@@ -202,10 +202,10 @@ TEST(PrintRun, NothingToPrintAndPrinterFailures) {
     PrintToPdf(empty, {}, PrintResult::NothingToPrint);
 
     Search options;
-    test::FillRows(options, 200);
+    test::fillRows(options, 200);
     QPrinter printer(QPrinter::HighResolution);
     for (const std::string& target : {dir / "missing/out.pdf", std::string("/dev/full")}) {
-        test::SetUpPdfPrinter(printer, target);
+        test::setUpPdfPrinter(printer, target);
         EXPECT_EQ(printListing(printer, options.rows, options.options, 9, {}), PrintResult::Failed)
             << target;
     }

@@ -10,7 +10,7 @@
 
 namespace pellex::test {
 
-void SetUpPdfPrinter(QPrinter& printer, const std::string& fileName) {
+void setUpPdfPrinter(QPrinter& printer, const std::string& fileName) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(fileName));
     printer.setResolution(600);
@@ -18,7 +18,7 @@ void SetUpPdfPrinter(QPrinter& printer, const std::string& fileName) {
                                       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
 
-std::vector<std::vector<std::string>> ReadPdfPages(const std::string& fileName) {
+std::vector<std::vector<std::string>> readPdfPages(const std::string& fileName) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"),
             {QStringLiteral("-layout"), QString::fromStdString(fileName), QStringLiteral("-")});
@@ -50,7 +50,7 @@ std::vector<std::vector<std::string>> ReadPdfPages(const std::string& fileName) 
     return pages;
 }
 
-void FillRows(Search& options, int count) {
+void fillRows(Search& options, int count) {
     for (int i = 1; i <= count; ++i) {
         char path[32];
         std::snprintf(path, sizeof path, "row%04d", i);
@@ -69,7 +69,7 @@ void RecordingCanvas::drawText(int32_t x, int32_t y, std::string_view text) {
     texts.push_back({int32_t(pages.size()) - 1, x, y, std::string(text)});
 }
 
-std::vector<RecordingCanvas::Text> RecordingCanvas::OnPage(size_t i) const {
+std::vector<RecordingCanvas::Text> RecordingCanvas::onPage(size_t i) const {
     std::vector<Text> out;
     for (const Text& t : texts)
         if (t.page == int32_t(i))

@@ -12,14 +12,14 @@ namespace pellex::test {
 
 // A PDF printer at 600 dpi on an 8 x 10 inch sheet without margins: a line is
 // 93 pixels, so a landscape page (8 inches high) holds 51 lines, a portrait one 64.
-void SetUpPdfPrinter(QPrinter& printer, const std::string& fileName);
+void setUpPdfPrinter(QPrinter& printer, const std::string& fileName);
 
 // The pages of a PDF as pdftotext -layout reads them: lines without trailing
 // blanks, empty lines dropped. Fails the test when the file cannot be read.
-std::vector<std::vector<std::string>> ReadPdfPages(const std::string& fileName);
+std::vector<std::vector<std::string>> readPdfPages(const std::string& fileName);
 
 // Rows "row0001" ... with all seven fields filled; MaxPathLength 9.
-void FillRows(Search& options, int count);
+void fillRows(Search& options, int count);
 
 // Records what a run draws.
 class RecordingCanvas : public PrintCanvas {
@@ -37,7 +37,7 @@ public:
     std::vector<int32_t> pages; // page numbers in the order begun
     std::vector<Text> texts;
     // The texts drawn on page index i (0 based, in order begun).
-    std::vector<Text> OnPage(size_t i) const;
+    std::vector<Text> onPage(size_t i) const;
 };
 
 } // namespace pellex::test
