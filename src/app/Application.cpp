@@ -3,6 +3,11 @@
 #include "app/Glyphs.h"
 #include "platform/QtAppServices.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <memory>
+
 namespace pellex {
 
 namespace {
@@ -14,14 +19,26 @@ void showException(const std::exception& e) {
 }
 
 void showUnknownException() {
-    QtAppServices::showError(QStringLiteral("An unknown error occurred."));
+    QtAppServices::showError(
+        QCoreApplication::translate("Application", "An unknown error occurred."));
+}
+
+QTranslator* installQtTranslations(QCoreApplication& app, const QLocale& locale) {
+    auto translator = std::make_unique<QTranslator>(&app);
+    if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
+    return translator.release();
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("pellex"));
-    setApplicationDisplayName(QStringLiteral("Trelm Pellex"));
+    // Not the display name: Qt would append it to every window title.
+    QtAppServices::setErrorCaption(QStringLiteral("Trelm Pellex"));
     setWindowIcon(glyphIcon(Glyph::Program));
     setAppServices(&services);
+    installQtTranslations(*this, QLocale());
 }
 
 Application::~Application() {

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <exception>
+
+class QLocale;
+class QTranslator;
 #include <utility>
 
 namespace pellex {
@@ -21,6 +24,11 @@ template <class F> void guarded(F&& f) {
         showUnknownException();
     }
 }
+
+// Loads Qt's own translations (the file and print dialogs, the standard buttons)
+// for the locale and installs them in app, which owns them; null when there are
+// none for that locale.
+QTranslator* installQtTranslations(QCoreApplication& app, const QLocale& locale);
 
 // The application object: titles the program and installs the Qt services for
 // the engine. An exception from any event handler is shown and the program goes on.

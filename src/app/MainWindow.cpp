@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -34,6 +35,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
     statusBar_ = statusBar();
     statusBar_->setObjectName(QStringLiteral("statusBar"));
+    totalsLabel_ = new QLabel(statusBar_);
+    totalsLabel_->setObjectName(QStringLiteral("totalsLabel"));
+    statusBar_->addPermanentWidget(totalsLabel_);
 
     search_ = std::make_unique<Search>(loadFormatOptions());
     listingModel_ = new ListingModel(search_->rows, this);
@@ -101,18 +105,19 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     QMainWindow::closeEvent(e);
 }
 
-void MainWindow::showStatusText(const QString& text) {
-    statusBar_->showMessage(text);
+void MainWindow::showHint(const QString& hint) {
+    statusBar_->showMessage(hint);
 }
 
-void MainWindow::showHint(const QString& hint) {
-    showStatusText(hint);
+void MainWindow::showTotals() {
+    totalsLabel_->setText(
+        tr("Total dirs: %1\\Total files: %2").arg(search_->dirCount).arg(search_->fileCount));
 }
 
 bool MainWindow::event(QEvent* e) {
     // Status tips arrive when the pointer enters or leaves a control with one, and
     // from menus; like the hint of the control under the pointer, only a change
-    // of text reaches the status bar, so it does not wipe the search totals.
+    // of text reaches the status bar.
     if (e->type() == QEvent::StatusTip) {
         const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
         if (tip != hint_) {

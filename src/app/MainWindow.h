@@ -12,6 +12,7 @@
 class QAction;
 class QFileDialog;
 class QFrame;
+class QLabel;
 class QMenu;
 class QStatusBar;
 class QToolButton;
@@ -69,7 +70,7 @@ private:
     void writeSettings();
 
     void showHint(const QString& hint);
-    void showStatusText(const QString& text);
+    void showTotals();
 
     // The commands that start a search or read its results (tool buttons and menu
     // items): disabled while a search runs or a file is written.
@@ -114,7 +115,8 @@ private:
     QAction* popupExitAction_ = nullptr;
 
     QTreeView* listView_ = nullptr;
-    QStatusBar* statusBar_ = nullptr;
+    QStatusBar* statusBar_ = nullptr; // hints on the left
+    QLabel* totalsLabel_ = nullptr;   // the last search's totals, on the right, kept
     QFileDialog* saveDialog_ = nullptr;
 
     std::unique_ptr<Search> search_;

@@ -103,8 +103,7 @@ void MainWindow::showSearchResults() {
         pumpDue = Clock::now() + kPump;
     }
     listingModel_->showRows(i);
-    showStatusText(
-        QString("Total dirs: %1\\Total files: %2").arg(search_->dirCount).arg(search_->fileCount));
+    showTotals();
 }
 
 } // namespace pellex

@@ -11,6 +11,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 Clock::time_point lastPump = Clock::time_point::min();
 
+QString& errorCaption() {
+    static QString caption;
+    return caption;
+}
+
 QtAppServices::BoxRunner& boxRunner() {
     static QtAppServices::BoxRunner runner;
     return runner;
@@ -51,9 +56,15 @@ void QtAppServices::runBox(QMessageBox& box) {
 }
 
 void QtAppServices::showError(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message,
-                    QMessageBox::Ok, QApplication::activeWindow());
+    const QString caption =
+        errorCaption().isEmpty() ? QApplication::applicationDisplayName() : errorCaption();
+    QMessageBox box(QMessageBox::Critical, caption, message, QMessageBox::Ok,
+                    QApplication::activeWindow());
     runBox(box);
+}
+
+void QtAppServices::setErrorCaption(const QString& caption) {
+    errorCaption() = caption;
 }
 
 } // namespace pellex

@@ -30,8 +30,12 @@ public:
     static BoxRunner setBoxRunner(BoxRunner runner);
     static void runBox(QMessageBox& box);
 
-    // The standard error box: the application's name as caption, the message as text.
+    // The standard error box: the program's title as caption, the message as text.
     static void showError(const QString& message);
+    // The caption of the error box; empty (the default) takes the application's
+    // display name. The program sets its title here rather than as the display
+    // name, which Qt would append to every window title.
+    static void setErrorCaption(const QString& caption);
 };
 
 } // namespace pellex

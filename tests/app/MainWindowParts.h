@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -30,8 +31,12 @@ inline QToolButton* button(const MainWindow& w, const char* name) {
 inline QTreeView* listView(const MainWindow& w) {
     return part<QTreeView>(w, "listView");
 }
+// The hint on the left of the status bar and the totals on its right.
 inline QString statusText(const MainWindow& w) {
     return part<QStatusBar>(w, "statusBar")->currentMessage();
+}
+inline QString totalsText(const MainWindow& w) {
+    return part<QLabel>(w, "totalsLabel")->text();
 }
 
 // The commands that start a search or read its results, switched off together

@@ -3,8 +3,11 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 
 namespace pellex {
@@ -80,6 +83,28 @@ TEST(Application, ExceptionInAHandlerIsShownAndTheProgramGoesOn) {
     }
     EXPECT_EQ(boxes.boxes[0].text, "disk on fire");
     EXPECT_EQ(boxes.boxes[1].text, "An unknown error occurred.");
+}
+
+TEST(Application, ErrorBoxCarriesTheProgramTitle) {
+    BoxRecorder boxes;
+    QtAppServices::setErrorCaption("Trelm Pellex");
+    QtAppServices::showError("disk on fire");
+    QtAppServices::setErrorCaption({});
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Trelm Pellex");
+}
+
+TEST(Application, QtSpeaksTheUsersLanguage) {
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    ASSERT_EQ(cancel(), "Cancel");
+    {
+        std::unique_ptr<QTranslator> german(installQtTranslations(*qApp, QLocale("de_DE")));
+        ASSERT_NE(german, nullptr);
+        EXPECT_EQ(cancel(), "Abbrechen");
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), "Speichern unter");
+    }
+    EXPECT_EQ(cancel(), "Cancel");
+    EXPECT_EQ(installQtTranslations(*qApp, QLocale::c()), nullptr);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -38,6 +39,7 @@ using test::isEnabled;
 using test::kAlwaysOnCommands;
 using test::kResultCommands;
 using test::statusText;
+using test::totalsText;
 
 StatusWindow* statusWindow(MainWindow& w, const char* buttonText) {
     for (auto* s : w.findChildren<StatusWindow*>())
@@ -118,7 +120,7 @@ TEST_F(SearchCommand, ListsTheChosenTreeAndShowsTheTotals) {
     search(tree.path());
     EXPECT_TRUE(sawWalk);
     EXPECT_EQ(w.searchPath(), tree.path() + "/");
-    EXPECT_EQ(statusText(w), "Total dirs: 2\\Total files: 4");
+    EXPECT_EQ(totalsText(w), "Total dirs: 2\\Total files: 4");
     auto paths = shownPaths();
     ASSERT_EQ(paths.size(), 8u);
     EXPECT_EQ(paths[0], tree.path() + "/");
@@ -134,7 +136,26 @@ TEST_F(SearchCommand, ListsTheChosenTreeAndShowsTheTotals) {
     EXPECT_EQ(second[0], tree / "Old/");
     EXPECT_EQ(second[3], "Sub Total = 3000 Bytes");
     EXPECT_EQ(w.search().rows.size(), 4u);
-    EXPECT_EQ(statusText(w), "Total dirs: 1\\Total files: 2");
+    EXPECT_EQ(totalsText(w), "Total dirs: 1\\Total files: 2");
+}
+
+TEST_F(SearchCommand, TotalsStayWhileHintsComeAndGo) {
+    MainWindow& w = *window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    search(tree.path());
+    const QString totals = "Total dirs: 2\\Total files: 4";
+    ASSERT_EQ(totalsText(w), totals);
+    for (const char* name :
+         {"chooseDirButton", "formatButton", "printButton", "saveAsButton", "exitButton"}) {
+        SCOPED_TRACE(name);
+        QToolButton* button = test::button(w, name);
+        QTest::mouseMove(button);
+        EXPECT_EQ(statusText(w), button->statusTip());
+        EXPECT_EQ(totalsText(w), totals);
+        QTest::mouseMove(test::listView(w)->viewport());
+        EXPECT_EQ(statusText(w), "");
+        EXPECT_EQ(totalsText(w), totals);
+    }
 }
 
 TEST_F(SearchCommand, TheNextSearchFollowsTheFormatWindow) {
@@ -163,12 +184,12 @@ TEST_F(SearchCommand, CancelOrCloseInTheChooserChangesNothing) {
     MainWindow& w = *window;
     search(tree / "Old");
     const auto before = shownPaths();
-    const QString totals = statusText(w);
+    const QString totals = totalsText(w);
     for (const char* answer : {"", "close"}) {
         search(answer);
         EXPECT_EQ(w.searchPath(), tree / "Old/") << answer;
         EXPECT_EQ(shownPaths(), before) << answer;
-        EXPECT_EQ(statusText(w), totals) << answer;
+        EXPECT_EQ(totalsText(w), totals) << answer;
     }
 }
 
@@ -211,7 +232,7 @@ TEST_F(SearchCommand, CancelledDisplayShowsTheRowsSoFarAndAllTotals) {
     EXPECT_EQ(progress[0], "Files left: 8 File: " + tree.path() + "/");
     EXPECT_EQ(w.listingModel()->rowCount(), 1);
     EXPECT_EQ(w.search().rows.size(), 8u);
-    EXPECT_EQ(statusText(w), "Total dirs: 2\\Total files: 4");
+    EXPECT_EQ(totalsText(w), "Total dirs: 2\\Total files: 4");
     for (const char* c : kResultCommands)
         EXPECT_TRUE(isEnabled(w, c)) << c;
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -81,7 +82,7 @@ TEST(HelpWindow, TypedTextIsNeverSaved) {
     EXPECT_EQ(test::readFile(folder / "DirectoryHelp.txt"), "Listing\n");
 }
 
-TEST(HelpWindow, InstalledHelpTextsLoadAndFitTheWindow) {
+TEST(HelpWindow, InstalledHelpTextsLoadAsParagraphs) {
     for (int topic : {0, 1}) {
         SCOPED_TRACE(topic);
         const std::string path = dataFile(HelpWindow::helpFileName(topic));
@@ -89,10 +90,15 @@ TEST(HelpWindow, InstalledHelpTextsLoadAndFitTheWindow) {
         help.loadHelpFile(topic);
         ASSERT_NE(help.memHelpMe->toPlainText(), HelpWindow::missingHelpText(topic));
         EXPECT_EQ(help.memHelpMe->toPlainText(), FileText(path));
-        // Plain text of modest line length, so word wrap rarely breaks a line.
+        // One line per paragraph, list item or heading, so the box alone wraps:
+        // a line that goes on with the one before would start in lower case or
+        // with the indent of a list item's second line.
         std::istringstream lines(test::readFile(path));
-        for (std::string line; std::getline(lines, line);)
-            EXPECT_LE(QString::fromStdString(line).size(), 72) << line;
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_FALSE(!line.empty() && std::islower(static_cast<unsigned char>(line[0])))
+                << line;
+            EXPECT_FALSE(line.starts_with("  ") && !line.starts_with("    ")) << line;
+        }
     }
 }
 
