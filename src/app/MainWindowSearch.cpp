@@ -59,6 +59,8 @@ void MainWindow::chooseDirectory() {
     } catch (const std::exception& e) {
         appServices().messageBox(e.what(), "Search");
     }
+    if (engine.stoppedForMemory)
+        appServices().messageBox("The listing was stopped for lack of memory", "Search");
     searching_ = false;
     setResultCommandsEnabled(true);
 }

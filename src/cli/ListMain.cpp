@@ -44,9 +44,12 @@ public:
         shown_ = true;
     }
     bool cancelRequested() const override { return interrupted != 0; }
-    void listingFailed(std::string_view path) override {
+    void listingFailed(std::string_view path, int error) override {
         clearLine();
-        std::fprintf(stderr, "Invalid search parameters: %.*s\n", int(path.size()), path.data());
+        if (path.size() > 1 && path.back() == '/')
+            path.remove_suffix(1);
+        std::fprintf(stderr, "pellex-list: cannot list '%.*s': %s\n", int(path.size()), path.data(),
+                     std::strerror(error));
         ++failures;
     }
     int failures = 0;
@@ -122,6 +125,10 @@ int runList(const QStringList& args) {
     setAppServices(previous);
 
     int exitCode = status.failures > 0 ? 1 : 0;
+    if (engine.stoppedForMemory) {
+        std::fprintf(stderr, "pellex-list: out of memory after %zu rows\n", engine.rows.size());
+        exitCode = 1;
+    }
     auto writeFailed = [&](const std::string& file, int err) {
         std::fprintf(stderr, "Could not write file: %s: %s\n", file.c_str(), std::strerror(err));
         exitCode = 1;

@@ -21,8 +21,21 @@ bool reports(const struct statx& sx, uint64_t attribute) {
     return (sx.stx_attributes_mask & attribute) && (sx.stx_attributes & attribute);
 }
 
-uint64_t fileTime(const struct statx& sx, unsigned field, const struct statx_timestamp& ts) {
-    return (sx.stx_mask & field) ? fileTimeFromUnix(ts.tv_sec, ts.tv_nsec) : kFileTimeUnknown;
+uint64_t fileTime(const struct statx& sx, unsigned field, const struct statx_timestamp& ts,
+                  struct timespec& exact) {
+    if (!(sx.stx_mask & field))
+        return kFileTimeUnknown;
+    exact.tv_sec = time_t(ts.tv_sec);
+    exact.tv_nsec = long(ts.tv_nsec);
+    return fileTimeFromUnix(ts.tv_sec, ts.tv_nsec);
+}
+
+struct timespec unixFromFileTime(uint64_t fileTime) {
+    constexpr uint64_t kTicksPerSecond = 10000000;
+    struct timespec t;
+    t.tv_sec = time_t(int64_t(fileTime / kTicksPerSecond) - kFileTimeUnixEpochSeconds);
+    t.tv_nsec = long(fileTime % kTicksPerSecond * 100);
+    return t;
 }
 
 } // namespace
@@ -161,22 +174,32 @@ bool DirListing::examine(const DirName& name, unsigned want, DirEntry& out) {
     if (want & kWantWrite)
         mask |= STATX_MTIME;
     struct statx sx;
-    if (::statx(fd_, name.Name.data(), kStatFlags, mask, &sx) != 0)
+    if (::statx(fd_, name.Name.data(), kStatFlags, mask, &sx) != 0) {
+        error_ = errno;
         return false;
+    }
     out.Name = name.Name;
     out.Attributes = entryAttributes(name.Name, sx);
-    out.CreationTime = fileTime(sx, STATX_BTIME, sx.stx_btime);
-    out.LastAccessTime = fileTime(sx, STATX_ATIME, sx.stx_atime);
-    out.LastWriteTime = fileTime(sx, STATX_MTIME, sx.stx_mtime);
+    out.CreationTime = fileTime(sx, STATX_BTIME, sx.stx_btime, out.CreationExact);
+    out.LastAccessTime = fileTime(sx, STATX_ATIME, sx.stx_atime, out.LastAccessExact);
+    out.LastWriteTime = fileTime(sx, STATX_MTIME, sx.stx_mtime, out.LastWriteExact);
     out.Size = (sx.stx_mask & STATX_SIZE) ? sx.stx_size : 0;
     DosInfo dos;
     if (dos_.Read(name.Name.data(), sx, want & kWantCreation, dos)) {
         if (dos.HasAttributes)
             out.Attributes = attributesFromDos(dos.Attributes, sx);
-        if (dos.HasCreation && (want & kWantCreation))
+        if (dos.HasCreation && (want & kWantCreation)) {
             out.CreationTime = dos.CreationTime;
+            out.CreationExact = unixFromFileTime(dos.CreationTime);
+        }
     }
     return true;
+}
+
+bool DirListing::searchDenied() const {
+    // "." is looked up like any name, so it needs the same search right.
+    struct statx sx;
+    return ::statx(fd_, ".", kStatFlags, STATX_TYPE, &sx) != 0 && errno == EACCES;
 }
 
 bool DirListing::isDirectory(const DirName& name) {

@@ -3,6 +3,7 @@
 #include "platform/DosAttrib.h"
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +52,11 @@ struct DirEntry {
     uint64_t LastAccessTime = 0;
     uint64_t LastWriteTime = 0;
     uint64_t Size = 0;
+    // The same times to the nanosecond, since 1970 UTC, for writers that need
+    // more than file times hold; valid where the file time is known.
+    struct timespec CreationExact {};
+    struct timespec LastAccessExact {};
+    struct timespec LastWriteExact {};
 };
 
 // Lists one directory at a time through a large read buffer. Like the Windows
@@ -81,11 +87,15 @@ public:
 
     // The next name without examining it; false at the end or on a read error.
     bool nextName(DirName& out);
-    // statx of a name just read; false when it vanished or cannot be examined.
+    // statx of a name just read; false when it vanished or cannot be examined
+    // (error() then holds the errno).
     bool examine(const DirName& name, unsigned want, DirEntry& out);
     // Whether NameAttributes decides hidden in this directory: no DOS source
     // answers here, so a dot name can be passed over without a statx.
     bool nameDecidesHidden() const { return dos_.nameDecidesHidden(); }
+    // Whether the open directory refuses to let its entries be examined: names
+    // can be read but not looked up (no search right).
+    bool searchDenied() const;
     // Whether a name just read is a directory (statx only when the type is not known).
     bool isDirectory(const DirName& name);
     // The next entry with all its data; entries that cannot be examined are passed over.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <array>
+#include "search/RowSink.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -43,7 +44,7 @@ struct ListingRow {
 // Rows packed back to back in large blocks: seven length prefixes and the text
 // bytes, plus one 8-byte index entry per row. A million rows cost about the bytes
 // of their texts, not a million times seven heap strings.
-class ListingStore {
+class ListingStore : public RowSink {
 public:
     ListingStore() = default;
     ListingStore(const ListingStore&) = delete;
@@ -52,6 +53,7 @@ public:
     // Copies the row in. On allocation failure throws std::bad_alloc and leaves
     // the store as it was.
     void append(const ListingRow& row);
+    void row(const ListingRow& texts, const RowFacts&) override { append(texts); }
     // Empties the store and keeps the room it had reserved.
     void clear();
 

@@ -16,8 +16,9 @@ public:
     virtual void setCaption(const std::string& caption) = 0;
     virtual void setStatusText(std::string_view text) = 0;
     virtual bool cancelRequested() const = 0;
-    // Told which directory could not be listed, before the message box shows.
-    virtual void listingFailed(std::string_view /*path*/) {}
+    // Told which directory could not be listed and why (an errno), before any
+    // message box shows. Also told by the one-level walk, which shows no box.
+    virtual void listingFailed(std::string_view /*path*/, int /*error*/) {}
 };
 
 // The search engine: the options it lists with, the result store with its
@@ -29,7 +30,10 @@ public:
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
 
-    // The whole tree below path, or one level of it. path ends in "/".
+    // The whole tree below path, or one level of it. path ends in "/". Rows go
+    // to sink, or to the store when there is none; the counters count them either
+    // way. Out of memory, the walk stops with what it has and says so in
+    // stoppedForMemory.
     void searchTree(const std::string& path);
     void searchOneLevel(const std::string& path);
 
@@ -40,6 +44,8 @@ public:
     int32_t dirCount = 0;
     uint64_t subTotalBytes = 0;
     SearchStatus* status = nullptr;
+    RowSink* sink = nullptr;
+    bool stoppedForMemory = false;
 };
 
 } // namespace pellex

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -29,6 +30,16 @@ bool isDotName(std::string_view name) {
 bool vanished(int error) {
     return error == ENOENT || error == ENOTDIR || error == ELOOP;
 }
+
+bool outOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE;
+}
+
+// How the statx calls of one directory's first pass went.
+struct PassCount {
+    uint32_t tried = 0;
+    uint32_t denied = 0; // failed with EACCES
+};
 
 } // namespace
 
@@ -68,12 +79,17 @@ private:
     void pump() { appServices().processMessages(); }
     void setCaption();
     bool passes(uint32_t attributes) const;
-    template <class BeforeFirst> void filePass(BeforeFirst&& beforeFirst);
+    template <class BeforeFirst> PassCount filePass(BeforeFirst&& beforeFirst);
+    bool entriesDenied(const PassCount& count, bool probe);
     void fileRow(const DirEntry& e);
     void headingRow();
     void subTotalRow();
+    void emit(const ListingRow& texts, const RowFacts& facts);
+    void reportFailure(int error, bool box);
     uint64_t local(uint64_t fileTime) const;
 
+    bool openSubDir(const char* name);
+    bool setAsideAllButTop();
     void enterDir(const char* name);
     void readSubDirs(Frame& f);
     bool nextSubDir(Frame& f, size_t& sub);
@@ -86,7 +102,9 @@ private:
     unsigned want_ = 0;
     DirListing list_;
     std::vector<Frame> stack_;
-    std::string path_; // directory being listed, ending in "/"
+    size_t keepOpen_ = kOpenDirs; // fewer once the process ran out of descriptors
+    std::string path_;            // directory being listed, ending in "/"
+    std::string headingPath_;     // directory of the last heading, for its sub-total
     std::string full_, created_, access_, written_, attribute_, sizeKB_, sizeByte_;
 };
 
@@ -130,9 +148,10 @@ uint64_t TreeWalk::local(uint64_t fileTime) const {
 
 // First pass over the open listing: the files of path_. Every entry read counts
 // as fetched, so a cancel is seen only from the second entry on.
-template <class BeforeFirst> void TreeWalk::filePass(BeforeFirst&& beforeFirst) {
+template <class BeforeFirst> PassCount TreeWalk::filePass(BeforeFirst&& beforeFirst) {
     DirName n;
     DirEntry e;
+    PassCount count;
     bool first = true;
     while (list_.nextName(n)) {
         if (!first && cancelled())
@@ -144,14 +163,42 @@ template <class BeforeFirst> void TreeWalk::filePass(BeforeFirst&& beforeFirst) 
             first = false;
             continue;
         }
-        if (!list_.examine(n, want_, e))
-            continue; // gone since the read: as if never listed
+        ++count.tried;
+        if (!list_.examine(n, want_, e)) {
+            // Gone since the read: as if never listed. Refused: counted, so a
+            // directory whose entries all refuse is reported.
+            count.denied += list_.error() == EACCES;
+            continue;
+        }
         first = false;
         if (!passes(e.Attributes) || isDotName(e.Name))
             continue;
         beforeFirst();
         fileRow(e);
     }
+    return count;
+}
+
+// Names readable, entries not: every statx was refused, or, where the pass needed
+// none, a look-up of "." is (asked only when probe says there is more to list).
+bool TreeWalk::entriesDenied(const PassCount& count, bool probe) {
+    if (count.tried > 0)
+        return count.denied == count.tried;
+    return probe && list_.searchDenied();
+}
+
+void TreeWalk::emit(const ListingRow& texts, const RowFacts& facts) {
+    if (o_.sink)
+        o_.sink->row(texts, facts);
+    else
+        o_.rows.append(texts);
+}
+
+void TreeWalk::reportFailure(int error, bool box) {
+    if (o_.status)
+        o_.status->listingFailed(path_, error);
+    if (box)
+        appServices().messageBox("Invalid search parameters", "Invalid");
 }
 
 void TreeWalk::fileRow(const DirEntry& e) {
@@ -160,7 +207,6 @@ void TreeWalk::fileRow(const DirEntry& e) {
     if (o_.status)
         o_.status->setStatusText(full_);
     std::string_view path = o_.options.showFullPath ? std::string_view(full_) : e.Name;
-    ++o_.fileCount;
     size_t length = textLength(path);
     if (length > o_.maxPathLength)
         o_.maxPathLength = uint32_t(length);
@@ -183,31 +229,39 @@ void TreeWalk::fileRow(const DirEntry& e) {
         appendSizeKB(e.Size, sizeKB_);
     if (o_.options.showSizeBytes)
         appendSizeBytes(e.Size, sizeByte_);
+    RowFacts facts{RowKind::File, full_, e.Name, &e, 0};
+    emit({path, created_, access_, written_, attribute_, sizeKB_, sizeByte_}, facts);
+    ++o_.fileCount;
     if (o_.options.showSubTotals)
         o_.subTotalBytes += e.Size;
-    o_.rows.append({path, created_, access_, written_, attribute_, sizeKB_, sizeByte_});
     pump();
 }
 
 void TreeWalk::headingRow() {
     std::string_view attribute = o_.options.showAttributes ? "Directory" : "";
-    o_.rows.append({path_, {}, {}, {}, attribute, {}, {}});
+    headingPath_.assign(path_);
+    emit({path_, {}, {}, {}, attribute, {}, {}}, {RowKind::Directory, path_, {}, nullptr, 0});
 }
 
 void TreeWalk::subTotalRow() {
     full_.assign("Sub Total = ");
     full_.append(std::to_string(o_.subTotalBytes));
     full_.append(" Bytes");
-    o_.rows.append({full_, {}, {}, {}, {}, {}, {}});
+    emit({full_, {}, {}, {}, {}, {}, {}},
+         {RowKind::SubTotal, headingPath_, {}, nullptr, o_.subTotalBytes});
 }
 
 void TreeWalk::oneLevel(const std::string& start) {
     path_ = start;
     setCaption();
     headingRow();
-    if (!list_.open(path_))
+    // The window lists one level without a word about failures; the status hears of them.
+    if (!list_.open(path_)) {
+        reportFailure(list_.error(), false);
         return;
-    filePass([] {});
+    }
+    if (entriesDenied(filePass([] {}), false))
+        reportFailure(EACCES, false);
     if (list_.rewind()) {
         DirName n;
         bool first = true;
@@ -216,12 +270,14 @@ void TreeWalk::oneLevel(const std::string& start) {
                 break;
             first = false;
             if (!isDotName(n.Name) && list_.isDirectory(n)) {
+                path_.resize(start.size());
+                path_.append(n.Name);
                 full_.assign("--> ");
-                if (o_.options.showFullPath)
-                    full_.append(path_);
-                full_.append(n.Name);
+                full_.append(o_.options.showFullPath ? std::string_view(path_) : n.Name);
                 std::string_view attribute = o_.options.showAttributes ? "Directory" : "";
-                o_.rows.append({full_, {}, {}, {}, attribute, {}, {}});
+                emit({full_, {}, {}, {}, attribute, {}, {}},
+                     {RowKind::SubDir, path_, n.Name, nullptr, 0});
+                path_.resize(start.size());
                 ++o_.dirCount;
             }
             pump();
@@ -256,7 +312,7 @@ void TreeWalk::tree(const std::string& start) {
 void TreeWalk::enterDir(const char* name) {
     bool opened;
     if (name) {
-        opened = list_.openAt(stack_.back().fd, name);
+        opened = openSubDir(name);
         if (!opened && vanished(list_.error())) {
             path_.resize(stack_.back().pathLength);
             pump();
@@ -269,12 +325,10 @@ void TreeWalk::enterDir(const char* name) {
     Frame f;
     f.pathLength = path_.size();
     if (!opened) {
-        if (o_.status)
-            o_.status->listingFailed(path_);
-        appServices().messageBox("Invalid search parameters", "Invalid");
+        reportFailure(list_.error(), true);
     } else {
         bool heading = false;
-        filePass([&] {
+        PassCount count = filePass([&] {
             if (heading)
                 return;
             if (o_.subTotalBytes != 0 && o_.options.showSubTotals) {
@@ -287,6 +341,13 @@ void TreeWalk::enterDir(const char* name) {
         });
         if (list_.rewind())
             readSubDirs(f);
+        // Sub-directories of a directory that cannot be searched cannot be
+        // opened either: one report for the directory, not one for each.
+        if (entriesDenied(count, !f.subs.empty())) {
+            reportFailure(EACCES, true);
+            f.subs.clear();
+            f.othersAfter = 0;
+        }
         f.listed = true;
         f.fd = list_.release();
     }
@@ -298,6 +359,34 @@ void TreeWalk::enterDir(const char* name) {
         throw;
     }
     setAsideOldest();
+}
+
+// Opens a sub-directory of the top of the stack. Out of descriptors, the ones
+// kept only for speed are closed first and the open tried again.
+bool TreeWalk::openSubDir(const char* name) {
+    if (list_.openAt(stack_.back().fd, name))
+        return true;
+    if (!outOfDescriptors(list_.error()) || !setAsideAllButTop())
+        return false;
+    return list_.openAt(stack_.back().fd, name);
+}
+
+bool TreeWalk::setAsideAllButTop() {
+    keepOpen_ = 1;
+    bool any = false;
+    for (size_t i = 0; i + 1 < stack_.size(); ++i) {
+        Frame& f = stack_[i];
+        if (f.fd < 0)
+            continue;
+        struct stat st;
+        f.idKnown = ::fstat(f.fd, &st) == 0;
+        f.dev = st.st_dev;
+        f.ino = st.st_ino;
+        ::close(f.fd);
+        f.fd = -1;
+        any = true;
+    }
+    return any;
 }
 
 void TreeWalk::readSubDirs(Frame& f) {
@@ -346,8 +435,11 @@ void TreeWalk::leaveDir() {
         o_.subTotalBytes = 0;
     }
     size_t top = stack_.size() - 1;
-    if (top > 0 && stack_[top - 1].listed && stack_[top - 1].fd < 0)
+    if (top > 0 && stack_[top - 1].listed && stack_[top - 1].fd < 0) {
         stack_[top - 1].fd = reopen(top - 1);
+        if (stack_[top - 1].fd < 0 && outOfDescriptors(errno) && setAsideAllButTop())
+            stack_[top - 1].fd = reopen(top - 1);
+    }
     if (stack_[top].fd >= 0)
         ::close(stack_[top].fd);
     stack_.pop_back();
@@ -358,9 +450,9 @@ void TreeWalk::leaveDir() {
 }
 
 void TreeWalk::setAsideOldest() {
-    if (stack_.size() <= kOpenDirs + 1)
+    if (stack_.size() <= keepOpen_ + 1)
         return;
-    Frame& f = stack_[stack_.size() - 1 - kOpenDirs];
+    Frame& f = stack_[stack_.size() - 1 - keepOpen_];
     if (f.fd < 0)
         return;
     struct stat st;
@@ -413,12 +505,24 @@ int TreeWalk::reopen(size_t index) {
     return fd;
 }
 
+// A failed allocation unwinds the walk (its descriptors close with it) and keeps
+// every row made before it: the store and the sinks take a row whole or not at all.
 void Search::searchTree(const std::string& path) {
-    TreeWalk(*this).tree(path);
+    stoppedForMemory = false;
+    try {
+        TreeWalk(*this).tree(path);
+    } catch (const std::bad_alloc&) {
+        stoppedForMemory = true;
+    }
 }
 
 void Search::searchOneLevel(const std::string& path) {
-    TreeWalk(*this).oneLevel(path);
+    stoppedForMemory = false;
+    try {
+        TreeWalk(*this).oneLevel(path);
+    } catch (const std::bad_alloc&) {
+        stoppedForMemory = true;
+    }
 }
 
 } // namespace pellex

@@ -126,13 +126,17 @@ TEST_F(ListRun, OutputIsByteForByteTheWindowsExport) {
 }
 
 TEST_F(ListRun, ExitStatusTellsWhatWentWrong) {
-    ToolRun missing = runTool({tree / "gone"});
+    ToolRun missing = runTool({"-q", tree / "gone"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("Invalid search parameters: " + tree.path() + "/gone/"),
-              std::string::npos)
-        << missing.err;
-    ToolRun oneLevel = runTool({"--no-sub-dirs", tree / "gone"});
-    EXPECT_EQ(oneLevel.status, 0); // the one-level walk stays silent: heading row only
+    EXPECT_EQ(missing.err,
+              "pellex-list: cannot list '" + tree / "gone" + "': No such file or directory\n");
+    // The one-level walk says nothing in the window; here it must.
+    for (const std::string& what : {tree / "gone", tree / "a, b.txt"}) {
+        ToolRun oneLevel = runTool({"-q", "--no-sub-dirs", what});
+        EXPECT_EQ(oneLevel.status, 1) << what;
+        EXPECT_EQ(oneLevel.err.rfind("pellex-list: cannot list '" + what + "': ", 0), 0u)
+            << oneLevel.err;
+    }
     ToolRun full = runTool({"-o", "/dev/full", tree.path()});
     EXPECT_EQ(full.status, 1);
     EXPECT_NE(full.err.find("Could not write file: /dev/full"), std::string::npos) << full.err;

@@ -140,11 +140,9 @@ TEST(WalkLimit, MillionEntriesWithinTheStoreBudget) {
             CountingApp app;
             pellex::setAppServices(&app);
             Search o;
-            try {
-                o.searchTree(big + "/");
-            } catch (const std::bad_alloc&) {
+            o.searchTree(big + "/");
+            if (o.stoppedForMemory)
                 return "out of memory after " + std::to_string(o.rows.size()) + " rows";
-            }
             const size_t rows = o.rows.size();
             const auto last = o.rows[rows - 2];
             return "files " + std::to_string(o.fileCount) + " rows " + std::to_string(rows) +

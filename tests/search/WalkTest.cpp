@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <new>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -47,11 +49,15 @@ public:
         if (onText)
             onText(texts.back());
     }
-    void listingFailed(std::string_view path) override { failed.emplace_back(path); }
+    void listingFailed(std::string_view path, int error) override {
+        failed.emplace_back(path);
+        errors.push_back(error);
+    }
     bool cancelRequested() const override {
         return cancelAfter >= 0 && texts.size() >= size_t(cancelAfter);
     }
     std::vector<std::string> captions, texts, failed;
+    std::vector<int> errors;
     int cancelAfter = -1;
     std::function<void(const std::string&)> onText;
 };
@@ -371,6 +377,7 @@ TEST_F(Walk, MissingStartDirectory) {
     opts.searchTree(missing);
     EXPECT_EQ(app.boxes, std::vector<std::string>{"Invalid: Invalid search parameters"});
     EXPECT_EQ(status.failed, std::vector<std::string>{missing});
+    EXPECT_EQ(status.errors, std::vector<int>{ENOENT});
     EXPECT_EQ(opts.rows.size(), 0u);
     EXPECT_EQ(opts.fileCount, 0);
     EXPECT_EQ(opts.dirCount, 0);
@@ -379,9 +386,58 @@ TEST_F(Walk, MissingStartDirectory) {
     Search one;
     one.status = &status;
     one.searchOneLevel(missing);
+    // No box from the one-level walk, but the status hears of it.
     EXPECT_TRUE(app.boxes.empty());
-    EXPECT_EQ(status.failed.size(), 1u);
+    EXPECT_EQ(status.failed, (std::vector<std::string>{missing, missing}));
     EXPECT_EQ(rows(one), (std::vector<Row>{{missing, "Directory"}}));
+
+    writeSized(dir / "plain", 1);
+    one.searchOneLevel(dir / "plain/");
+    EXPECT_EQ(status.errors.back(), ENOTDIR);
+}
+
+// A sink that stands for a store running out of memory at its limit-th row.
+class FailingSink : public pellex::RowSink {
+public:
+    explicit FailingSink(size_t limit) : limit_(limit) {}
+    void row(const pellex::ListingRow& texts, const pellex::RowFacts& facts) override {
+        if (store.size() == limit_)
+            throw std::bad_alloc();
+        store.append(texts);
+        kinds.push_back(facts.kind);
+    }
+    pellex::ListingStore store;
+    std::vector<pellex::RowKind> kinds;
+
+private:
+    size_t limit_;
+};
+
+TEST_F(Walk, OutOfMemoryStopsTheWalkAndKeepsItsRows) {
+    for (const char* d : {"d1", "d2", "d3"}) {
+        t::makeDir(dir / d);
+        writeSized(dir / d + "/f", 1);
+        writeSized(dir / d + "/g", 2);
+    }
+    exampleFlags();
+    int before = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::close(before);
+    FailingSink sink(6);
+    opts.sink = &sink;
+    opts.searchTree(root());
+    EXPECT_TRUE(opts.stoppedForMemory);
+    using K = pellex::RowKind;
+    EXPECT_EQ(sink.kinds,
+              (std::vector<K>{K::Directory, K::File, K::File, K::SubTotal, K::Directory, K::File}));
+    EXPECT_EQ(opts.fileCount, 3); // counts the rows taken, not the one refused
+    EXPECT_EQ(opts.rows.size(), 0u);
+    int after = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::close(after);
+    EXPECT_EQ(after, before) << "the walk left descriptors open";
+
+    opts.sink = nullptr;
+    opts.searchTree(root());
+    EXPECT_FALSE(opts.stoppedForMemory);
 }
 
 TEST_F(Walk, WorksWithoutAStatusWindow) {
@@ -540,6 +596,86 @@ TEST_F(Walk, UnlistableDirectory) {
     EXPECT_EQ(out, root() + " | Directory\na.txt | Archived/File\nSub Total = 100 Bytes | \n" +
                        "files 1 dirs 1 boxes 1\n" + dir / "locked/" +
                        " | Directory\nfiles 0 dirs 0 boxes 0");
+}
+
+// Mode 644 for someone else: the names can be read, but neither the files nor
+// the sub-directories can be looked up. One report each, as for a directory that
+// cannot be listed; the one-level walk still lists the sub-directory lines.
+TEST_F(Walk, DirectoryWhoseEntriesCannotBeExamined) {
+    writeSized(dir / "a.txt", 100);
+    t::makeDir(dir / "names");
+    writeSized(dir / "names/x", 1);
+    writeSized(dir / "names/y", 1);
+    t::makeDir(dir / "names/sub");
+    writeSized(dir / "names/sub/z", 1);
+    t::makeDir(dir / "subsonly");
+    t::makeDir(dir / "subsonly/s1");
+    t::makeDir(dir / "subsonly/s2");
+    ASSERT_EQ(::chmod((dir / "names").c_str(), 0644), 0);
+    ASSERT_EQ(::chmod((dir / "subsonly").c_str(), 0644), 0);
+    exampleFlags();
+    std::string out = inChild([&] {
+        if (!dropCapabilities())
+            return std::string("skip: cannot drop capabilities");
+        if (::access((dir / "names/x").c_str(), F_OK) == 0)
+            return std::string("skip: mode bits do not block this process");
+        opts.searchTree(root());
+        std::string tree = report(opts, app);
+        for (size_t i = 0; i < status.failed.size(); ++i)
+            tree += "\nfailed " + status.failed[i] + " " + std::to_string(status.errors[i]);
+        app.boxes.clear();
+        status.failed.clear();
+        Search one;
+        one.status = &status;
+        one.options.showFullPath = false;
+        one.searchOneLevel(dir / "names/");
+        return tree + "\n" + report(one, app) + "\nfailed " + std::to_string(status.failed.size()) +
+               " " + std::to_string(status.errors.back());
+    });
+    if (out.rfind("skip:", 0) == 0)
+        GTEST_SKIP() << out;
+    const std::string eacces = std::to_string(EACCES);
+    std::vector<std::string> failed = {"failed " + dir / "names/ " + eacces,
+                                       "failed " + dir / "subsonly/ " + eacces};
+    if (listingOrder(dir.path(), {"names", "subsonly"}).front() != "names")
+        std::swap(failed[0], failed[1]);
+    EXPECT_EQ(out, root() + " | Directory\na.txt | Archived/File\nSub Total = 100 Bytes | \n" +
+                       "files 1 dirs 1 boxes 2\n" + failed[0] + "\n" + failed[1] + "\n" +
+                       dir / "names/" + " | Directory\n--> sub | Directory\n" +
+                       "Sub Total = 0 Bytes | \nfiles 0 dirs 1 boxes 0\nfailed 1 " + eacces);
+}
+
+// Out of descriptors, the walk gives up the ones it keeps for speed before it
+// reports; with none to give up it reports why.
+TEST_F(Walk, RunningOutOfDescriptors) {
+    std::string chain = dir / "chain";
+    t::makeDir(chain);
+    makeChain(chain, 30, 1);
+    opts.options.showFullPath = false;
+    std::string out = inChild([&] {
+        int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(probe);
+        std::string result;
+        // Three spare descriptors, then none at all.
+        for (int spare : {3, 0}) {
+            struct rlimit lim = {rlim_t(probe + spare), rlim_t(probe + spare)};
+            if (::setrlimit(RLIMIT_NOFILE, &lim) != 0)
+                return std::string("setrlimit failed");
+            Search o;
+            o.status = &status;
+            status.failed.clear();
+            status.errors.clear();
+            app.boxes.clear();
+            o.searchTree(chain + "/");
+            result += "files " + std::to_string(o.fileCount) + " boxes " +
+                      std::to_string(app.boxes.size());
+            for (int e : status.errors)
+                result += std::string(" ") + (e == EMFILE ? "EMFILE" : std::to_string(e));
+            result += "\n";
+        }
+        return result;
+    });
+    EXPECT_EQ(out, "files 30 boxes 0\nfiles 0 boxes 1 EMFILE\n");
 }
 
 } // namespace
