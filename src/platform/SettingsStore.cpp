@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,6 +21,8 @@ namespace {
 
 constexpr std::string_view kRoot = "HKEY_CURRENT_USER\\";
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
+// Far above anything the program stores; a larger file is not ours to read whole.
+constexpr off_t kMaxFileSize = off_t(16) << 20;
 
 bool sameKey(std::string_view a, std::string_view b) {
     // SettingsStore key and value names compare without regard to ASCII case.
@@ -141,17 +145,76 @@ bool makeDirs(const std::string& dir) {
     return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// Reads a regular file (also through a link) of at most kMaxFileSize bytes.
+// Anything else, such as a FIFO or a device in its place, reads as missing and
+// is never opened in a way that could block or have an effect.
 bool readAll(const std::string& path, std::string& out) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize)
+        return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
+    // Checked again on what was opened: the name may point elsewhere by now.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     char buf[8192];
     ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+    while ((n = ::read(fd, buf, sizeof buf)) != 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || out.size() + size_t(n) > size_t(kMaxFileSize))
+            break;
         out.append(buf, size_t(n));
+    }
     ::close(fd);
     return n == 0;
+}
+
+std::string baseOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a save replaces: the settings file itself or, through any symbolic
+// links (dotfile managers keep the file elsewhere), the file they lead to, so
+// the links stay links.
+std::string saveTarget(const std::string& path) {
+    std::string p = path;
+    char target[PATH_MAX];
+    for (int hops = 0; hops < 40; ++hops) {
+        ssize_t n = ::readlink(p.c_str(), target, sizeof target);
+        if (n <= 0 || size_t(n) >= sizeof target)
+            break;
+        std::string next(target, size_t(n));
+        p = next.front() == '/' ? next : dirOf(p) + "/" + next;
+    }
+    return p;
+}
+
+// Removes what a save killed half way left behind: name.XXXXXX as mkstemp makes it.
+void removeStaleTemporaries(const std::string& dir, const std::string& name) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    while (const struct dirent* e = ::readdir(d)) {
+        std::string_view entry(e->d_name);
+        if (entry.size() != name.size() + 7 || entry.substr(0, name.size()) != name ||
+            entry[name.size()] != '.')
+            continue;
+        std::string_view tail = entry.substr(name.size() + 1);
+        if (!std::all_of(tail.begin(), tail.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+            }))
+            continue;
+        struct stat st;
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
 }
 
 std::vector<SettingsStore::Key> load(const std::string& file) {
@@ -396,10 +459,15 @@ bool SettingsStore::publish() {
     }
     const std::string text = serialize(keys);
 
-    std::string tmp = file_ + ".XXXXXX";
+    // Under the lock no other save is under way, so any temporary file is stale.
+    const std::string target = saveTarget(file_);
+    removeStaleTemporaries(dirOf(target), baseOf(target));
+    if (target != file_)
+        removeStaleTemporaries(dir, baseOf(file_));
+    std::string tmp = target + ".XXXXXX";
     int fd = ::mkstemp(tmp.data());
     if (fd < 0)
-        return fail("cannot create a file in " + dir);
+        return fail("cannot create a file in " + dirOf(target));
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -410,7 +478,7 @@ bool SettingsStore::publish() {
             ::close(fd);
             ::unlink(tmp.c_str());
             errno = err ? err : ENOSPC;
-            return fail("cannot write " + file_);
+            return fail("cannot write " + target);
         }
         done += size_t(n);
     }
@@ -418,13 +486,13 @@ bool SettingsStore::publish() {
         int err = errno;
         ::unlink(tmp.c_str());
         errno = err;
-        return fail("cannot write " + file_);
+        return fail("cannot write " + target);
     }
-    if (::rename(tmp.c_str(), file_.c_str()) != 0) {
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
         errno = err;
-        return fail("cannot replace " + file_);
+        return fail("cannot replace " + target);
     }
     for (const Value& v : pending_) {
         auto cit = std::find_if(current_.begin(), current_.end(),

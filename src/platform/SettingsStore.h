@@ -16,7 +16,10 @@ namespace pellex {
 //
 // Keys are full paths such as "Software\Trelm\Pellex\MainForm". Writes are
 // buffered until CloseKey (or destruction), then merged under a file lock with
-// whatever other instances stored meanwhile and published atomically.
+// whatever other instances stored meanwhile and published atomically. Only a
+// regular file of at most 16 MB is read (a link to one is followed); anything
+// else reads as missing values. A save through a link replaces the file the link
+// leads to and keeps the link.
 class SettingsStore {
 public:
     struct Value {

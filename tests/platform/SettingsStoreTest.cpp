@@ -1,7 +1,12 @@
 #include "platform/SettingsStore.h"
 #include "TestSupport.h"
 
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,6 +150,96 @@ TEST(SettingsStore, UnwritableFolderFailsWithAReason) {
     SettingsStore reg;
     EXPECT_FALSE(reg.openKey(kKey, true));
     EXPECT_NE(reg.lastError().find("Trelm"), std::string::npos);
+}
+
+// Whatever stands in the settings file's place, start-up must neither hang nor
+// read without end: only a regular file (also through a link) of sane size counts.
+TEST(SettingsStore, OnlyARegularFileOfSaneSizeIsRead) {
+    const std::string valid = "[HKEY_CURRENT_USER\\" + kKey + "]\n\"Top\"=dword:00000001\n";
+    struct Case {
+        const char* what;
+        std::function<void(const TempSettings&)> make;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"regular file", [&](const TempSettings& s) { s.write(valid); }, "read"},
+        {"link to a regular file",
+         [&](const TempSettings& s) {
+             pellex::test::writeFile(s.dir() / "real.reg", valid);
+             ASSERT_EQ(::symlink("../real.reg", s.file().c_str()), 0);
+         },
+         "read"},
+        {"FIFO", [](const TempSettings& s) { ASSERT_EQ(::mkfifo(s.file().c_str(), 0600), 0); },
+         "missing"},
+        {"link to /dev/zero",
+         [](const TempSettings& s) { ASSERT_EQ(::symlink("/dev/zero", s.file().c_str()), 0); },
+         "missing"},
+        {"file over 16 MB",
+         [&](const TempSettings& s) {
+             s.write(valid);
+             ASSERT_EQ(::truncate(s.file().c_str(), (off_t(16) << 20) + 1), 0);
+         },
+         "missing"},
+    };
+    for (const Case& c : cases) {
+        TempSettings settings;
+        pellex::test::makeDir(settings.dir() / "Trelm");
+        c.make(settings);
+        std::string out = pellex::test::inChild(
+            [] {
+                SettingsStore reg;
+                return std::string(
+                    reg.openKey(kKey, false) && reg.readInteger("Top") == 1 ? "read" : "missing");
+            },
+            10);
+        EXPECT_EQ(out, c.expected) << c.what;
+    }
+}
+
+TEST(SettingsStore, SavingThroughALinkKeepsItAndClearsStaleTemporaries) {
+    TempSettings settings;
+    namespace t = pellex::test;
+    const std::string dotfiles = settings.dir() / "dotfiles";
+    t::makeDir(dotfiles);
+    t::makeDir(settings.dir() / "Trelm");
+    t::writeFile(dotfiles + "/pellex.reg",
+                 "[HKEY_CURRENT_USER\\" + kKey + "]\n\"Top\"=dword:00000001\n");
+    ASSERT_EQ(::symlink("../dotfiles/pellex.reg", settings.file().c_str()), 0);
+    // Left by saves that were killed, next to the target and next to the link;
+    // and names that only look alike.
+    t::writeFile(dotfiles + "/pellex.reg.Ab12Cd", std::string(100000, 'x'));
+    t::writeFile(settings.file() + ".Xy98Zw", "x");
+    t::writeFile(dotfiles + "/pellex.reg.keep", "mine");
+    t::writeFile(dotfiles + "/pellex.reg.Ab12Cd7", "mine");
+    {
+        SettingsStore reg;
+        ASSERT_TRUE(reg.openKey(kKey, true));
+        reg.writeInteger("Left", 2);
+        ASSERT_TRUE(reg.closeKey()) << reg.lastError();
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(settings.file().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    SettingsStore reg;
+    ASSERT_TRUE(reg.openKey(kKey, false));
+    EXPECT_EQ(reg.readInteger("Top"), 1);
+    EXPECT_EQ(reg.readInteger("Left"), 2);
+
+    auto names = [](const std::string& dir) {
+        std::vector<std::string> out;
+        DIR* d = ::opendir(dir.c_str());
+        while (const dirent* e = d ? ::readdir(d) : nullptr)
+            if (e->d_name[0] != '.')
+                out.emplace_back(e->d_name);
+        if (d)
+            ::closedir(d);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names(dotfiles),
+              (std::vector<std::string>{"pellex.reg", "pellex.reg.Ab12Cd7", "pellex.reg.keep"}));
+    EXPECT_EQ(names(settings.dir() / "Trelm"),
+              (std::vector<std::string>{"Pellex.reg", "Pellex.reg.lock"}));
 }
 
 } // namespace
