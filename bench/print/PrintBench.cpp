@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     const PrintResult result =
-        printListing(printer, options.rows, options, options.maxPathLength, request);
+        printListing(printer, options.rows, options.options, options.maxPathLength, request);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (result != PrintResult::Printed) {

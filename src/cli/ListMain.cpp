@@ -43,7 +43,11 @@ public:
         std::fprintf(stderr, "\r\033[K%s", line.c_str());
         shown_ = true;
     }
-    bool cancelRequested() const override { return interrupted != 0; }
+    bool cancelRequested() const override {
+        return interrupted != 0 || (writer_ && writer_->failed());
+    }
+    // A failed write of the listing stops the walk too.
+    void stopOnFailureOf(const ExportWriter* writer) { writer_ = writer; }
     void listingFailed(std::string_view path, int error) override {
         clearLine();
         if (path.size() > 1 && path.back() == '/')
@@ -66,6 +70,7 @@ private:
     }
     bool show_;
     bool shown_ = false;
+    const ExportWriter* writer_ = nullptr;
     std::string caption_;
     std::chrono::steady_clock::time_point last_{};
 };
@@ -104,8 +109,6 @@ int runList(const QStringList& args) {
 
     Search engine(o.flags);
     CliStatus status(!o.quiet && ::isatty(STDERR_FILENO));
-    QuietServices services;
-    AppServices* previous = setAppServices(&services);
     struct sigaction sa {};
     sa.sa_handler = onInterrupt;
     sigemptyset(&sa.sa_mask);
@@ -115,42 +118,70 @@ int runList(const QStringList& args) {
     std::string path = o.directory;
     if (path.empty() || path.back() != '/')
         path += '/';
-    engine.status = &status;
-    if (engine.options.includeSubDirs)
-        engine.searchTree(path);
-    else
-        engine.searchOneLevel(path);
-    engine.status = nullptr;
-    status.setCaption({});
-    setAppServices(previous);
-
-    int exitCode = status.failures > 0 ? 1 : 0;
-    if (engine.stoppedForMemory) {
-        std::fprintf(stderr, "pellex-list: out of memory after %zu rows\n", engine.rows.size());
-        exitCode = 1;
-    }
+    int exitCode = 0;
     auto writeFailed = [&](const std::string& file, int err) {
         std::fprintf(stderr, "Could not write file: %s: %s\n", file.c_str(), std::strerror(err));
         exitCode = 1;
     };
-    // Everything stored is written, also after Ctrl+C.
-    if (o.pdf.empty() || !o.output.empty()) {
-        ExportResult r;
-        errno = 0;
-        if (o.output.empty())
-            r = writeListingTo(STDOUT_FILENO, engine.rows, engine.options, o.type, nullptr);
+    auto walk = [&] {
+        QuietServices services;
+        AppServices* previous = setAppServices(&services);
+        engine.status = &status;
+        if (engine.options.includeSubDirs)
+            engine.searchTree(path);
         else
-            r = writeListingFile(o.output, engine.rows, engine.options, o.type);
-        if (r != ExportResult::Written)
-            writeFailed(o.output.empty() ? "standard output" : o.output, errno ? errno : EIO);
-    }
-    if (!o.pdf.empty()) {
+            engine.searchOneLevel(path);
+        engine.status = nullptr;
+        status.setCaption({});
+        setAppServices(previous);
+    };
+    auto reportMemory = [&](size_t rows) {
+        if (!engine.stoppedForMemory)
+            return;
+        std::fprintf(stderr, "pellex-list: out of memory after %zu rows\n", rows);
+        exitCode = 1;
+    };
+    if (o.pdf.empty()) {
+        // Each line goes out as the walk makes it: memory stays the same however
+        // many rows there are, and Ctrl+C or a failed write leaves whole lines.
+        const std::string target = o.output.empty() ? "standard output" : o.output;
+        int fd = STDOUT_FILENO;
+        if (!o.output.empty())
+            fd = ::open(o.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            writeFailed(target, errno);
+        } else {
+            ExportWriter writer(fd, engine.options, o.type);
+            engine.sink = &writer;
+            status.stopOnFailureOf(&writer);
+            walk();
+            status.stopOnFailureOf(nullptr);
+            engine.sink = nullptr;
+            reportMemory(writer.lines());
+            bool written = writer.flush();
+            int err = errno;
+            if (fd != STDOUT_FILENO && ::close(fd) != 0 && written) {
+                written = false;
+                err = errno;
+            }
+            if (!written)
+                writeFailed(target, err ? err : EIO);
+        }
+    } else {
+        // "Page N of M" needs every row before the first page: they stay in the store.
+        walk();
+        reportMemory(engine.rows.size());
+        if (!o.output.empty() && writeListingFile(o.output, engine.rows, engine.options, o.type) !=
+                                     ExportResult::Written)
+            writeFailed(o.output, errno ? errno : EIO);
         std::string error;
         if (!printListingPdf(o, engine, path, error)) {
             std::fprintf(stderr, "Could not write file: %s: %s\n", o.pdf.c_str(), error.c_str());
             exitCode = 1;
         }
     }
+    if (status.failures > 0)
+        exitCode = 1;
     if (!o.quiet)
         std::fprintf(stderr, "Total dirs: %d\\Total files: %d\n", engine.dirCount,
                      engine.fileCount);

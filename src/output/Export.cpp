@@ -11,6 +11,9 @@ namespace pellex {
 
 namespace {
 
+// Lines collect up to about this many bytes before they are written.
+constexpr size_t kFlushAt = size_t(256) << 10;
+
 constexpr std::string_view kTitles[ColumnCount] = {
     "Path/Names",      "File Creation Time", "Last File Access", "File Last Written",
     "File Attributes", "File Size KB",       "File Size Bytes"};
@@ -101,33 +104,51 @@ void appendTitleLine(std::string& out, const std::vector<Column>& columns, Expor
     appendLine(out, columns, type, [](Column c) { return exportTitle(c); });
 }
 
+ExportWriter::ExportWriter(int fd, const FormatOptions& flags, ExportType type)
+    : fd_(fd), type_(type), columns_(exportColumns(flags)), wholeLines_(::lseek(fd, 0, SEEK_CUR)) {
+    buf_.reserve(kFlushAt + 4096);
+    appendTitleLine(buf_, columns_, type_);
+}
+
+void ExportWriter::addLine(const ListingRow& row) {
+    if (failed())
+        return;
+    const size_t mark = buf_.size();
+    try {
+        appendExportLine(buf_, row, columns_, type_);
+    } catch (...) {
+        buf_.resize(mark);
+        throw;
+    }
+    ++lines_;
+    if (buf_.size() >= kFlushAt)
+        flush();
+}
+
+bool ExportWriter::flush() {
+    if (failed()) {
+        errno = error_;
+        return false;
+    }
+    if (writeAll(fd_, buf_)) {
+        if (wholeLines_ >= 0)
+            wholeLines_ += off_t(buf_.size());
+        buf_.clear();
+        return true;
+    }
+    error_ = errno ? errno : EIO;
+    if (wholeLines_ >= 0)
+        (void)::ftruncate(fd_, wholeLines_);
+    buf_.clear();
+    errno = error_;
+    return false;
+}
+
 ExportResult writeListingTo(int fd, const ListingStore& rows, const FormatOptions& flags,
                             ExportType type, SearchStatus* status) {
-    constexpr size_t kFlushAt = size_t(1) << 20;
     if (status)
         status->setCaption("Writing to the file, please wait...");
-    const std::vector<Column> columns = exportColumns(flags);
-    std::string buf;
-    buf.reserve(kFlushAt + 4096);
-    appendTitleLine(buf, columns, type);
-
-    // Where a failed write cuts the file back to, so a full disk leaves whole
-    // lines only; -1 where the output cannot be cut (a pipe, a terminal).
-    off_t wholeLines = ::lseek(fd, 0, SEEK_CUR);
-    auto flush = [&] {
-        if (writeAll(fd, buf)) {
-            if (wholeLines >= 0)
-                wholeLines += off_t(buf.size());
-            buf.clear();
-            return true;
-        }
-        int err = errno;
-        if (wholeLines >= 0)
-            (void)::ftruncate(fd, wholeLines);
-        errno = err;
-        return false;
-    };
-
+    ExportWriter writer(fd, flags, type);
     const size_t n = rows.size();
     std::string progress;
     ExportResult result = ExportResult::Written;
@@ -137,8 +158,8 @@ ExportResult writeListingTo(int fd, const ListingStore& rows, const FormatOption
             break;
         }
         const ListingRow row = rows[i];
-        appendExportLine(buf, row, columns, type);
-        if (buf.size() >= kFlushAt && !flush())
+        writer.addLine(row);
+        if (writer.failed())
             return ExportResult::WriteFailed;
         if (status) {
             char num[24];
@@ -152,7 +173,7 @@ ExportResult writeListingTo(int fd, const ListingStore& rows, const FormatOption
         }
     }
     // Only whole lines are ever in the buffer, so a cancelled file ends on a line end.
-    if (!flush())
+    if (!writer.flush())
         return ExportResult::WriteFailed;
     return result;
 }

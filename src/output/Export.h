@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace pellex {
@@ -30,6 +31,36 @@ void appendExportLine(std::string& out, const ListingRow& row, const std::vector
 void appendTitleLine(std::string& out, const std::vector<Column>& columns, ExportType type);
 
 enum class ExportResult { Written, Cancelled, OpenFailed, WriteFailed };
+
+// Writes export lines to fd as rows come: the title line first, then a line per
+// row. Lines collect in a buffer written out in whole lines; where fd can be
+// cut back (a file), a failed write leaves whole lines only. After a failure
+// rows are no longer taken.
+class ExportWriter : public RowSink {
+public:
+    ExportWriter(int fd, const FormatOptions& flags, ExportType type);
+    ExportWriter(const ExportWriter&) = delete;
+    ExportWriter& operator=(const ExportWriter&) = delete;
+
+    void row(const ListingRow& texts, const RowFacts&) override { addLine(texts); }
+    // On std::bad_alloc the buffer keeps only the lines before this one.
+    void addLine(const ListingRow& row);
+    // Rows taken so far.
+    size_t lines() const { return lines_; }
+    // Writes what is buffered; false (errno set) when a write failed, now or before.
+    bool flush();
+    bool failed() const { return error_ != 0; }
+    int error() const { return error_; }
+
+private:
+    int fd_;
+    ExportType type_;
+    std::vector<Column> columns_;
+    std::string buf_;
+    off_t wholeLines_; // -1: the output cannot be cut back (a pipe, a terminal)
+    int error_ = 0;
+    size_t lines_ = 0;
+};
 
 // Writes the title line and every row to fd, which stays open. status may be null;
 // with a status it gets its caption, "Files left: " N " File: " path per row, is asked for
