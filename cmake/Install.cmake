@@ -5,14 +5,17 @@
 # being moved as a whole.
 include(GNUInstallDirs)
 
-if(NOT CMAKE_INSTALL_BINDIR STREQUAL "bin" OR NOT CMAKE_INSTALL_DATADIR STREQUAL "share")
-  message(FATAL_ERROR "The programs look for their data in ../share/pellex beside bin/: "
-                      "keep CMAKE_INSTALL_BINDIR=bin and CMAKE_INSTALL_DATADIR=share.")
+if(NOT CMAKE_INSTALL_BINDIR STREQUAL "bin" OR NOT CMAKE_INSTALL_DATADIR STREQUAL "share"
+   OR NOT CMAKE_INSTALL_LIBEXECDIR STREQUAL "libexec")
+  message(FATAL_ERROR "The programs look for their data in ../share/pellex and their helper in "
+                      "../libexec/pellex beside bin/: keep CMAKE_INSTALL_BINDIR=bin, "
+                      "CMAKE_INSTALL_DATADIR=share and CMAKE_INSTALL_LIBEXECDIR=libexec.")
 endif()
 
 set(PELLEX_APP_ID example.trelm.Pellex)
 
 install(TARGETS pellex pellex-list RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS pellex-list-print RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pellex)
 
 # The same files data/CMakeLists.txt copies into the build tree.
 file(GLOB PELLEX_INSTALL_DATA CONFIGURE_DEPENDS

@@ -90,7 +90,7 @@ int usageError(const std::string& error) {
 
 } // namespace
 
-int runList(const QStringList& args) {
+int runList(const QStringList& args, PdfPrinter printPdf) {
     interrupted = 0;
     ParsedArgs parsed = parseListArgs(args, [] { return loadFormatOptions(); });
     switch (parsed.outcome) {
@@ -174,8 +174,8 @@ int runList(const QStringList& args) {
         if (!o.output.empty() && writeListingFile(o.output, engine.rows, engine.options, o.type) !=
                                      ExportResult::Written)
             writeFailed(o.output, errno ? errno : EIO);
-        std::string error;
-        if (!printListingPdf(o, engine, path, error)) {
+        std::string error = "printing is not built into this program";
+        if (!printPdf || !printPdf(o, engine, path, error)) {
             std::fprintf(stderr, "Could not write file: %s: %s\n", o.pdf.c_str(), error.c_str());
             exitCode = 1;
         }

@@ -1,6 +1,7 @@
 #include "platform/InstallDir.h"
 
 #include <climits>
+#include <string_view>
 #include <unistd.h>
 
 namespace pellex {
@@ -14,25 +15,38 @@ std::string parentOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string findDataDir() {
+constexpr std::string_view kLibexec = "/libexec/pellex";
+
+// The folder that holds bin/ and libexec/, without its trailing "/".
+std::string findPrefix() {
     char exe[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0)
-        return "/usr/share/pellex"; // no /proc: assume the usual prefix
+        return "/usr"; // no /proc: assume the usual prefix
     exe[n] = '\0';
-    std::string prefix = parentOf(parentOf(exe));
-    return (prefix == "/" ? "" : prefix) + "/share/pellex";
+    std::string dir = parentOf(exe);
+    std::string prefix =
+        dir.ends_with(kLibexec) ? dir.substr(0, dir.size() - kLibexec.size()) : parentOf(dir);
+    return prefix == "/" ? "" : prefix;
+}
+
+const std::string& prefix() {
+    static const std::string dir = findPrefix();
+    return dir;
 }
 
 } // namespace
 
 std::string dataDir() {
-    static const std::string dir = findDataDir();
-    return dir;
+    return prefix() + "/share/pellex";
 }
 
 std::string dataFile(const std::string& name) {
     return dataDir() + "/" + name;
+}
+
+std::string libexecFile(const std::string& name) {
+    return prefix() + std::string(kLibexec) + "/" + name;
 }
 
 } // namespace pellex

@@ -10,5 +10,7 @@ namespace pellex {
 std::string dataDir();
 // DataDir() + "/" + name.
 std::string dataFile(const std::string& name);
+// A program the installed programs run themselves: libexec/pellex/name beside bin/.
+std::string libexecFile(const std::string& name);
 
 } // namespace pellex
