@@ -2,20 +2,19 @@
 // parse to a usage error or to options within their ranges.
 #include "cli/ListOptions.h"
 
-#include <QStringList>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Arguments are NUL-separated, as they are in a process's argument block.
-    QStringList args{"pellex-list"};
+    std::vector<std::string> args;
     const char* p = reinterpret_cast<const char*>(data);
     const char* end = p + size;
     while (p < end) {
         const char* nul = static_cast<const char*>(std::memchr(p, 0, size_t(end - p)));
         const char* stop = nul ? nul : end;
-        args << QString::fromLocal8Bit(p, stop - p);
+        args.emplace_back(p, stop);
         p = stop + 1;
     }
     pellex::FormatOptions stored;
@@ -29,13 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case pellex::ParsedArgs::Run: {
         const pellex::ListOptions& o = r.options;
         // An empty name would become "/" and list the whole disk.
-        if (o.directory.empty())
+        if (o.directories.empty())
             std::abort();
+        for (const std::string& d : o.directories)
+            if (d.empty())
+                std::abort();
         if (o.header < 0 || o.header > 3 || o.footer < 0 || o.footer > 3)
             std::abort();
         if (o.spacing && !(*o.spacing >= -1.5 && *o.spacing <= 1.5))
             std::abort();
-        if (o.type != pellex::ExportType::Comma && o.type != pellex::ExportType::Tab)
+        if (o.format != pellex::ListFormat::Csv && o.format != pellex::ListFormat::Txt &&
+            o.format != pellex::ListFormat::Json)
             std::abort();
         break;
     }

@@ -1,12 +1,17 @@
 #include "cli/ListMain.h"
 
 #include "cli/ListOptions.h"
+#include "cli/TerminalText.h"
 #include "platform/AppServices.h"
+#include "platform/InstallDir.h"
 
-#include <QCoreApplication>
+#include <QtGlobal>
+#include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -18,14 +23,27 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
+// The first Ctrl+C stops the walk and what was found is still written; the
+// second ends the program at once, even when a write to a stalled pipe blocks.
 void onInterrupt(int) {
+    if (interrupted) {
+        ::signal(SIGINT, SIG_DFL);
+        ::raise(SIGINT); // delivered as the handler returns
+        return;
+    }
     interrupted = 1;
 }
 
-// Progress on a terminal, and Ctrl+C as the Cancel button.
+void dropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// Standard error: messages in one form, and the progress line on a terminal,
+// which is cleared before anything else is written there.
 class CliStatus : public SearchStatus {
 public:
-    explicit CliStatus(bool show) : show_(show) {}
+    explicit CliStatus(bool quiet) {
+        const char* term = std::getenv("TERM");
+        show_ = !quiet && ::isatty(STDERR_FILENO) && term && *term && std::strcmp(term, "dumb");
+    }
     ~CliStatus() override { clearLine(); }
 
     void setCaption(const std::string& caption) override { caption_ = caption; }
@@ -36,11 +54,10 @@ public:
         if (now - last_ < std::chrono::milliseconds(100))
             return;
         last_ = now;
-        std::string line = caption_ + " " + std::string(text);
-        size_t width = terminalWidth();
-        if (line.size() >= width)
-            line = line.substr(0, width - 1);
-        std::fprintf(stderr, "\r\033[K%s", line.c_str());
+        std::string line = escapeControls(caption_ + " " + std::string(text));
+        // One column short of the width, so the cursor never wraps to a new line.
+        std::string_view shown = cutToColumns(line, terminalWidth() - 1);
+        std::fprintf(stderr, "\r%.*s\033[K", int(shown.size()), shown.data());
         shown_ = true;
     }
     bool cancelRequested() const override {
@@ -49,13 +66,23 @@ public:
     // A failed write of the listing stops the walk too.
     void stopOnFailureOf(const ExportWriter* writer) { writer_ = writer; }
     void listingFailed(std::string_view path, int error) override {
-        clearLine();
         if (path.size() > 1 && path.back() == '/')
             path.remove_suffix(1);
-        std::fprintf(stderr, "pellex-list: cannot list '%.*s': %s\n", int(path.size()), path.data(),
-                     std::strerror(error));
+        say("cannot list '" + escapeControls(path) + "': " + std::strerror(error));
         ++failures;
     }
+
+    // One line on standard error, after "pellex-list: ".
+    void say(const std::string& message) {
+        clearLine();
+        std::fprintf(stderr, "pellex-list: %s\n", message.c_str());
+    }
+    void clearLine() {
+        if (shown_)
+            std::fputs("\r\033[K", stderr);
+        shown_ = false;
+    }
+
     int failures = 0;
 
 private:
@@ -63,12 +90,7 @@ private:
         winsize ws{};
         return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1 ? ws.ws_col : 80;
     }
-    void clearLine() {
-        if (shown_)
-            std::fputs("\r\033[K", stderr);
-        shown_ = false;
-    }
-    bool show_;
+    bool show_ = false;
     bool shown_ = false;
     const ExportWriter* writer_ = nullptr;
     std::string caption_;
@@ -83,54 +105,47 @@ public:
 };
 
 int usageError(const std::string& error) {
-    std::fprintf(stderr, "pellex-list: %s\n%s", error.c_str(),
-                 listUsage().toLocal8Bit().constData());
+    std::fprintf(stderr, "pellex-list: %s\nTry 'pellex-list --help' for more information.\n",
+                 escapeControls(error).c_str());
     return 2;
 }
 
-} // namespace
-
-int runList(const QStringList& args, PdfPrinter printPdf) {
-    interrupted = 0;
-    ParsedArgs parsed = parseListArgs(args, [] { return loadFormatOptions(); });
-    switch (parsed.outcome) {
-    case ParsedArgs::Usage:
-        return usageError(parsed.error);
-    case ParsedArgs::Help:
-        std::fputs(listUsage().toLocal8Bit().constData(), stdout);
-        return 0;
-    case ParsedArgs::Version:
-        std::printf("pellex-list %s\n", PELLEX_VERSION);
-        return 0;
-    case ParsedArgs::Run:
-        break;
-    }
-    const ListOptions& o = parsed.options;
-
+// Runs the walks and writes what they found; the parsed options are sound.
+int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
     Search engine(o.flags);
-    CliStatus status(!o.quiet && ::isatty(STDERR_FILENO));
+    CliStatus status(o.quiet);
     struct sigaction sa {};
     sa.sa_handler = onInterrupt;
     sigemptyset(&sa.sa_mask);
     struct sigaction oldSa {};
     ::sigaction(SIGINT, &sa, &oldSa);
 
-    std::string path = o.directory;
-    if (path.empty() || path.back() != '/')
-        path += '/';
     int exitCode = 0;
-    auto writeFailed = [&](const std::string& file, int err) {
-        std::fprintf(stderr, "Could not write file: %s: %s\n", file.c_str(), std::strerror(err));
+    auto writeFailed = [&](const std::string& file, const std::string& reason) {
+        status.say((file.empty() ? std::string("cannot write standard output")
+                                 : "cannot write '" + escapeControls(file) + "'") +
+                   ": " + reason);
         exitCode = 1;
     };
+    // The directories one after the other, into one listing.
+    std::string title;
     auto walk = [&] {
         QuietServices services;
         AppServices* previous = setAppServices(&services);
         engine.status = &status;
-        if (engine.options.includeSubDirs)
-            engine.searchTree(path);
-        else
-            engine.searchOneLevel(path);
+        for (const std::string& directory : o.directories) {
+            std::string path = directory;
+            if (path.back() != '/')
+                path += '/';
+            title += (title.empty() ? "" : ", ") + path;
+            engine.subTotalBytes = 0;
+            if (engine.options.includeSubDirs)
+                engine.searchTree(path);
+            else
+                engine.searchOneLevel(path);
+            if (engine.stoppedForMemory || status.cancelRequested())
+                break;
+        }
         engine.status = nullptr;
         status.setCaption({});
         setAppServices(previous);
@@ -138,20 +153,19 @@ int runList(const QStringList& args, PdfPrinter printPdf) {
     auto reportMemory = [&](size_t rows) {
         if (!engine.stoppedForMemory)
             return;
-        std::fprintf(stderr, "pellex-list: out of memory after %zu rows\n", rows);
+        status.say("out of memory after " + std::to_string(rows) + " rows");
         exitCode = 1;
     };
     if (o.pdf.empty()) {
         // Each line goes out as the walk makes it: memory stays the same however
         // many rows there are, and Ctrl+C or a failed write leaves whole lines.
-        const std::string target = o.output.empty() ? "standard output" : o.output;
         int fd = STDOUT_FILENO;
         if (!o.output.empty())
             fd = ::open(o.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0) {
-            writeFailed(target, errno);
+            writeFailed(o.output, std::strerror(errno));
         } else {
-            ExportWriter writer(fd, engine.options, o.type);
+            ExportWriter writer(fd, engine.options, o.exportType());
             engine.sink = &writer;
             status.stopOnFailureOf(&writer);
             walk();
@@ -165,28 +179,71 @@ int runList(const QStringList& args, PdfPrinter printPdf) {
                 err = errno;
             }
             if (!written)
-                writeFailed(target, err ? err : EIO);
+                writeFailed(o.output, std::strerror(err ? err : EIO));
         }
     } else {
         // "Page N of M" needs every row before the first page: they stay in the store.
         walk();
         reportMemory(engine.rows.size());
-        if (!o.output.empty() && writeListingFile(o.output, engine.rows, engine.options, o.type) !=
-                                     ExportResult::Written)
-            writeFailed(o.output, errno ? errno : EIO);
-        std::string error = "printing is not built into this program";
-        if (!printPdf || !printPdf(o, engine, path, error)) {
-            std::fprintf(stderr, "Could not write file: %s: %s\n", o.pdf.c_str(), error.c_str());
-            exitCode = 1;
-        }
+        errno = 0;
+        if (!o.output.empty() && writeListingFile(o.output, engine.rows, engine.options,
+                                                  o.exportType()) != ExportResult::Written)
+            writeFailed(o.output, std::strerror(errno ? errno : EIO));
+        std::string error;
+        if (!printPdf(o, engine, title, error))
+            writeFailed(o.pdf, error);
     }
     if (status.failures > 0)
         exitCode = 1;
-    if (!o.quiet)
+    if (!o.quiet) {
+        status.clearLine();
         std::fprintf(stderr, "Total dirs: %d\\Total files: %d\n", engine.dirCount,
                      engine.fileCount);
+    }
     ::sigaction(SIGINT, &oldSa, nullptr);
     return interrupted ? 130 : exitCode;
+}
+
+} // namespace
+
+int runList(int argc, char** argv, PdfPrinter printPdf) {
+    interrupted = 0;
+    // Past a file size limit a write fails with EFBIG and is reported like any
+    // other failed write, instead of the signal ending the program mid-line.
+    ::signal(SIGXFSZ, SIG_IGN);
+    // For the widths of characters on the progress line.
+    std::setlocale(LC_CTYPE, "");
+    // Qt's own warnings (a missing runtime folder, fonts) are not for the user of
+    // a command-line tool.
+    if (!std::getenv("PELLEX_DEBUG"))
+        qInstallMessageHandler(dropQtMessage);
+
+    // Raw bytes: a name that is not UTF-8 must reach the file system as given.
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    ParsedArgs parsed = parseListArgs(args, [] { return loadFormatOptions(); });
+    switch (parsed.outcome) {
+    case ParsedArgs::Usage:
+        return usageError(parsed.error);
+    case ParsedArgs::Help:
+        std::fputs(listUsage().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case ParsedArgs::Version:
+        std::printf("pellex-list %s\n", PELLEX_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case ParsedArgs::Run:
+        break;
+    }
+    // Text needs no more than the engine, which keeps a listing of any size within
+    // a few megabytes; printing and the libraries it loads live in a program of
+    // their own, run with the same arguments.
+    if (!parsed.options.pdf.empty() && !printPdf) {
+        const std::string printer = libexecFile("pellex-list-print");
+        ::execv(printer.c_str(), argv);
+        std::fprintf(stderr, "pellex-list: cannot run '%s': %s\n", escapeControls(printer).c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    return listAndWrite(parsed.options, printPdf);
 }
 
 } // namespace pellex

@@ -1,8 +1,8 @@
 #include "cli/ListOptions.h"
 
-#include <QCommandLineParser>
-#include <QFile>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace pellex {
 
@@ -13,116 +13,261 @@ const char* const kFlagOptionNames[15] = {
 
 namespace {
 
-const QStringList kPrintChoices = {"none", "contents", "page", "page-of"};
+const std::vector<std::string> kPrintChoices = {"none", "contents", "page", "page-of"};
 
-struct Parser {
-    QCommandLineParser p;
-    Parser() {
-        p.setApplicationDescription(
-            "List DIRECTORY (and with --sub-dirs its whole tree) as delimited text or a PDF.");
-        p.addHelpOption();
-        p.addVersionOption();
-        p.addOption({"saved", "Start from the options stored by the window (default: all on)."});
-        for (const char* name : kFlagOptionNames) {
-            p.addOption({name, QString("Turn %1 on.").arg(name)});
-            p.addOption({QString("no-") + name, QString("Turn %1 off.").arg(name)});
-        }
-        p.addOption(
-            {"format", "Text format: csv (\", \" separated, default) or txt (tab).", "csv|txt"});
-        p.addOption(
-            {{"o", "output"}, "Write the listing to FILE instead of standard output.", "FILE"});
-        p.addOption({"pdf", "Print the listing to the PDF file FILE.", "FILE"});
-        p.addOption({"portrait", "Print in portrait (default landscape)."});
-        p.addOption({"header", "Header line: none, contents, page or page-of.", "CHOICE"});
-        p.addOption({"footer", "Footer line: none, contents, page or page-of.", "CHOICE"});
-        p.addOption({"spacing", "Column spacing: default, or -1.5 to 1.5 in steps of 0.1.", "V"});
-        p.addOption({{"q", "quiet"}, "No progress and no totals on standard error."});
-        p.addPositionalArgument("DIRECTORY", "The directory to list.");
+std::vector<OptionSpec> makeTable() {
+    std::vector<OptionSpec> t;
+    t.push_back({"saved", 0, "", "start from the options the window stored", {}});
+    for (const char* name : kFlagOptionNames) {
+        t.push_back({name, 0, "", "", {}});
+        t.push_back({std::string("no-") + name, 0, "", "", {}});
     }
-};
+    t.push_back({"format",
+                 0,
+                 "FORMAT",
+                 "csv (\", \" separated, default), txt (tab) or json (JSON Lines)",
+                 {"csv", "txt", "json"}});
+    t.push_back({"time-style",
+                 0,
+                 "STYLE",
+                 "times in csv and txt: default, or iso (ISO 8601 with offset)",
+                 {"default", "iso"}});
+    t.push_back({"output", 'o', "FILE", "write to FILE instead of standard output", {}});
+    t.push_back({"pdf", 0, "FILE", "print the listing to the PDF file FILE", {}});
+    t.push_back({"portrait", 0, "", "print in portrait (default landscape)", {}});
+    t.push_back({"header", 0, "CHOICE", "line above each page: none, contents, page, page-of",
+                 kPrintChoices});
+    t.push_back({"footer", 0, "CHOICE", "line below each page: none, contents, page, page-of",
+                 kPrintChoices});
+    t.push_back({"spacing", 0, "V", "column spacing: default, or -1.5 to 1.5 by 0.1", {"default"}});
+    t.push_back({"quiet", 'q', "", "no progress and no totals on standard error", {}});
+    t.push_back({"help", 'h', "", "show this help and exit", {}});
+    t.push_back({"version", 'v', "", "show the version and exit", {}});
+    return t;
+}
 
-std::optional<double> parseSpacing(const QString& text, bool& ok) {
+const OptionSpec* findLong(std::string_view name) {
+    for (const OptionSpec& o : listOptionTable())
+        if (o.longName == name)
+            return &o;
+    return nullptr;
+}
+
+const OptionSpec* findShort(char c) {
+    for (const OptionSpec& o : listOptionTable())
+        if (o.shortName == c)
+            return &o;
+    return nullptr;
+}
+
+std::optional<double> parseSpacing(const std::string& text, bool& ok) {
     ok = true;
     if (text == "default")
         return std::nullopt;
-    double v = text.toDouble(&ok);
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    ok = !text.empty() && end == text.c_str() + text.size() && std::isfinite(v);
     // Steps of 0.1 within the range the print window's arrows reach.
     ok = ok && std::fabs(v) <= 1.5 + 1e-9 && std::fabs(v * 10 - std::round(v * 10)) < 1e-6;
     return std::round(v * 10) / 10;
 }
 
-} // namespace
-
-QString listUsage() {
-    return Parser().p.helpText();
+bool endsWith(const std::string& s, std::string_view tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-ParsedArgs parseListArgs(const QStringList& args,
+std::string joinChoices(const std::vector<std::string>& choices) {
+    std::string out;
+    for (size_t i = 0; i < choices.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
+    return out;
+}
+
+} // namespace
+
+const std::vector<OptionSpec>& listOptionTable() {
+    static const std::vector<OptionSpec> table = makeTable();
+    return table;
+}
+
+std::string listUsage() {
+    std::string text =
+        "Usage: pellex-list [OPTION]... [DIRECTORY]...\n"
+        "List each DIRECTORY (the current one when none is given), with its\n"
+        "whole tree unless --no-sub-dirs, as delimited text, JSON Lines or a PDF.\n"
+        "\n"
+        "Format options, all on unless --saved; --NAME turns one on, --no-NAME off:\n";
+    std::string line = " ";
+    for (const char* name : kFlagOptionNames) {
+        if (line.size() + 1 + std::string_view(name).size() > 78) {
+            text += line + "\n";
+            line = " ";
+        }
+        line += " ";
+        line += name;
+    }
+    text += line + "\n\n";
+    for (const OptionSpec& o : listOptionTable()) {
+        if (o.help.empty())
+            continue;
+        std::string left = o.shortName ? std::string("  -") + o.shortName + ", " : "      ";
+        left += "--" + o.longName;
+        if (!o.valueName.empty())
+            left += "=" + o.valueName;
+        left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
+        text += left + o.help + "\n";
+    }
+    text += "\n"
+            "Exit status: 0 when all was listed and written, 1 when a directory could not\n"
+            "be listed or a file not written, 2 for bad usage, 130 after Ctrl+C.\n"
+            "See pellex-list(1) for the output formats and examples.\n";
+    return text;
+}
+
+ParsedArgs parseListArgs(const std::vector<std::string>& args,
                          const std::function<FormatOptions()>& storedFlags) {
     ParsedArgs r;
-    Parser parser;
-    QCommandLineParser& p = parser.p;
-    auto usage = [&](const QString& error) {
+    auto usage = [&](std::string error) {
         r.outcome = ParsedArgs::Usage;
-        r.error = error.toStdString();
+        r.error = std::move(error);
         return r;
     };
-    if (!p.parse(args))
-        return usage(p.errorText());
-    if (p.isSet("help")) {
+    struct Given {
+        const OptionSpec* spec;
+        std::string value;
+    };
+    std::vector<Given> given;
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (optionsEnded || a.size() < 2 || a[0] != '-') {
+            positional.push_back(a);
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (a[1] == '-') {
+            const size_t eq = a.find('=');
+            const std::string name = a.substr(2, eq == std::string::npos ? eq : eq - 2);
+            const OptionSpec* spec = findLong(name);
+            if (!spec)
+                return usage("unrecognized option '--" + name + "'");
+            if (spec->valueName.empty() && eq != std::string::npos)
+                return usage("option '--" + name + "' doesn't allow an argument");
+            if (spec->valueName.empty())
+                given.push_back({spec, {}});
+            else if (eq != std::string::npos)
+                given.push_back({spec, a.substr(eq + 1)});
+            else if (i + 1 < args.size())
+                given.push_back({spec, args[++i]});
+            else
+                return usage("option '--" + name + "' requires an argument");
+        } else {
+            for (size_t k = 1; k < a.size(); ++k) {
+                const OptionSpec* spec = findShort(a[k]);
+                if (!spec)
+                    return usage(std::string("invalid option -- '") + a[k] + "'");
+                if (spec->valueName.empty()) {
+                    given.push_back({spec, {}});
+                    continue;
+                }
+                if (k + 1 < a.size())
+                    given.push_back({spec, a.substr(k + 1)});
+                else if (i + 1 < args.size())
+                    given.push_back({spec, args[++i]});
+                else
+                    return usage(std::string("option requires an argument -- '") + a[k] + "'");
+                break;
+            }
+        }
+    }
+
+    auto isSet = [&](std::string_view name) {
+        for (const Given& g : given)
+            if (g.spec->longName == name)
+                return true;
+        return false;
+    };
+    // The last one given wins.
+    auto value = [&](std::string_view name) {
+        std::string v;
+        for (const Given& g : given)
+            if (g.spec->longName == name)
+                v = g.value;
+        return v;
+    };
+    auto choice = [&](const char* name, std::string& v) -> std::optional<std::string> {
+        v = value(name);
+        const auto& choices = findLong(name)->choices;
+        if (std::find(choices.begin(), choices.end(), v) != choices.end())
+            return std::nullopt;
+        return "invalid argument '" + v + "' for '--" + name + "': " + joinChoices(choices);
+    };
+
+    if (isSet("help")) {
         r.outcome = ParsedArgs::Help;
         return r;
     }
-    if (p.isSet("version")) {
+    if (isSet("version")) {
         r.outcome = ParsedArgs::Version;
         return r;
     }
     ListOptions& o = r.options;
-    if (p.isSet("saved") && storedFlags)
+    if (isSet("saved") && storedFlags)
         o.flags = storedFlags();
     // Flags apply in the order given, so a later --no-x overrides an earlier --x.
-    for (const QString& name : p.optionNames()) {
-        const bool off = name.startsWith("no-");
-        const QString flag = off ? name.mid(3) : name;
+    for (const Given& g : given) {
+        const std::string& name = g.spec->longName;
+        const bool off = name.rfind("no-", 0) == 0;
+        const std::string flag = off ? name.substr(3) : name;
         for (int i = 0; i < 15; ++i)
             if (flag == kFlagOptionNames[i])
                 o.flags.*kFormatFlags[i].flag = !off;
     }
-    const QStringList positional = p.positionalArguments();
-    if (positional.size() != 1)
-        return usage(positional.isEmpty() ? "missing DIRECTORY"
-                                          : "only one DIRECTORY can be listed");
-    // An empty name (an unset variable in a script) would list the whole disk from "/".
-    if (positional[0].isEmpty())
-        return usage("DIRECTORY is empty");
-    o.directory = QFile::encodeName(positional[0]).toStdString();
-    if (p.isSet("output"))
-        o.output = QFile::encodeName(p.value("output")).toStdString();
-    if (p.isSet("format")) {
-        const QString f = p.value("format");
-        if (f != "csv" && f != "txt")
-            return usage("--format takes csv or txt, not " + f);
-        o.type = f == "txt" ? ExportType::Tab : ExportType::Comma;
-    } else if (p.isSet("output") && p.value("output").endsWith(".txt")) {
-        o.type = ExportType::Tab;
+
+    // An empty name (an unset variable in a script) would list "/" or write to
+    // standard output instead of the file meant.
+    for (const std::string& d : positional)
+        if (d.empty())
+            return usage("empty DIRECTORY name");
+    o.directories = positional.empty() ? std::vector<std::string>{"."} : positional;
+    for (const char* name : {"output", "pdf"})
+        if (isSet(name) && value(name).empty())
+            return usage(std::string("empty FILE name for '--") + name + "'");
+    o.output = value("output");
+    o.pdf = value("pdf");
+
+    std::string v;
+    if (isSet("format")) {
+        if (auto error = choice("format", v))
+            return usage(*error);
+        o.format = v == "txt" ? ListFormat::Txt : v == "json" ? ListFormat::Json : ListFormat::Csv;
+    } else if (endsWith(o.output, ".txt")) {
+        o.format = ListFormat::Txt;
+    } else if (endsWith(o.output, ".json") || endsWith(o.output, ".jsonl")) {
+        o.format = ListFormat::Json;
     }
-    if (p.isSet("pdf"))
-        o.pdf = QFile::encodeName(p.value("pdf")).toStdString();
-    o.portrait = p.isSet("portrait");
+    if (isSet("time-style")) {
+        if (auto error = choice("time-style", v))
+            return usage(*error);
+        o.isoTimes = v == "iso";
+    }
+    o.portrait = isSet("portrait");
     for (auto [name, target] : {std::pair{"header", &o.header}, std::pair{"footer", &o.footer}}) {
-        if (!p.isSet(name))
+        if (!isSet(name))
             continue;
-        *target = int(kPrintChoices.indexOf(p.value(name)));
-        if (*target < 0)
-            return usage(QString("--%1 takes none, contents, page or page-of").arg(name));
+        if (auto error = choice(name, v))
+            return usage(*error);
+        *target =
+            int(std::find(kPrintChoices.begin(), kPrintChoices.end(), v) - kPrintChoices.begin());
     }
-    if (p.isSet("spacing")) {
+    if (isSet("spacing")) {
         bool ok = false;
-        o.spacing = parseSpacing(p.value("spacing"), ok);
+        o.spacing = parseSpacing(value("spacing"), ok);
         if (!ok)
-            return usage("--spacing takes default or a value from -1.5 to 1.5 in steps of 0.1");
+            return usage("invalid argument '" + value("spacing") +
+                         "' for '--spacing': default, or -1.5 to 1.5 in steps of 0.1");
     }
-    o.quiet = p.isSet("quiet");
+    o.quiet = isSet("quiet");
     return r;
 }
 

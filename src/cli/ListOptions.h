@@ -3,39 +3,58 @@
 #include "output/Export.h"
 #include "search/Search.h"
 
-#include <QStringList>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pellex {
 
-// What pellex-list was asked to do.
+enum class ListFormat { Csv, Txt, Json };
+
+// What pellex-list was asked to do. Names are raw bytes exactly as given.
 struct ListOptions {
     FormatOptions flags;
-    std::string directory; // raw bytes, as given
-    ExportType type = ExportType::Comma;
-    std::string output; // empty: standard output
-    std::string pdf;    // empty: no PDF
+    std::vector<std::string> directories; // at least one: "." when none was given
+    ListFormat format = ListFormat::Csv;
+    bool isoTimes = false; // --time-style=iso
+    std::string output;    // empty: standard output
+    std::string pdf;       // empty: no PDF
     bool portrait = false;
     int header = 0; // the print window's choices: none, contents, page, page-of
     int footer = 0;
     std::optional<double> spacing; // empty: the default spacing
     bool quiet = false;
+
+    ExportType exportType() const {
+        return format == ListFormat::Txt ? ExportType::Tab : ExportType::Comma;
+    }
 };
 
 struct ParsedArgs {
     enum Outcome { Run, Help, Version, Usage } outcome = Run;
     ListOptions options;
-    std::string error; // one line, for Usage
+    std::string error; // one line without the program name, for Usage
+};
+
+// One command-line option. The parser, --help and the shell completions are all
+// made from the one table of them.
+struct OptionSpec {
+    std::string longName;
+    char shortName = 0;               // 0: none
+    std::string valueName;            // empty: a switch
+    std::string help;                 // empty: described with the format flags
+    std::vector<std::string> choices; // the values it takes, when they are few
 };
 
 // The command-line option names of the fifteen flags, in storage order.
 extern const char* const kFlagOptionNames[15];
 
-// Parses arguments (argv[0] included). storedFlags is asked only for --saved.
-ParsedArgs parseListArgs(const QStringList& args,
+const std::vector<OptionSpec>& listOptionTable();
+
+// Parses the arguments after the program name. storedFlags is asked only for --saved.
+ParsedArgs parseListArgs(const std::vector<std::string>& args,
                          const std::function<FormatOptions()>& storedFlags);
-QString listUsage();
+std::string listUsage();
 
 } // namespace pellex

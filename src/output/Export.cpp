@@ -19,7 +19,9 @@ constexpr std::string_view kTitles[ColumnCount] = {
     "File Attributes", "File Size KB",       "File Size Bytes"};
 
 void appendField(std::string& out, std::string_view field, char sep) {
-    bool quote = false;
+    // A space at either end would be trimmed by readers that skip the space
+    // after each ", " separator.
+    bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ');
     for (char c : field) {
         if (c == sep || c == '"' || c == '\r' || c == '\n') {
             quote = true;

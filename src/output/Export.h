@@ -24,8 +24,9 @@ std::vector<Column> exportColumns(const FormatOptions& flags);
 std::string changeFileExtension(const std::string& name, std::string_view ext);
 
 // Appends one line, CR LF included. A field holding the separator character, a
-// double quote, CR or LF is quoted with inner quotes doubled; any other field is
-// written exactly as stored. Without a last column the line ends in a separator.
+// double quote, CR or LF, or starting or ending with a space, is quoted with
+// inner quotes doubled; any other field is written exactly as stored. Without a last column the
+// line ends in a separator.
 void appendExportLine(std::string& out, const ListingRow& row, const std::vector<Column>& columns,
                       ExportType type);
 void appendTitleLine(std::string& out, const std::vector<Column>& columns, ExportType type);

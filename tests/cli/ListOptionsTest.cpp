@@ -6,68 +6,102 @@ using namespace pellex;
 
 namespace {
 
-ParsedArgs parse(QStringList args, FormatOptions stored = {}) {
-    args.prepend("pellex-list");
+ParsedArgs parse(std::vector<std::string> args, FormatOptions stored = {}) {
     return parseListArgs(args, [&] { return stored; });
+}
+
+std::string joined(const std::vector<std::string>& args) {
+    std::string out;
+    for (const auto& a : args)
+        out += a + " ";
+    return out;
 }
 
 TEST(ListOptions, EachFlagOptionSetsItsOwnFlag) {
     for (int i = 0; i < 15; ++i) {
-        const QString name = kFlagOptionNames[i];
+        const std::string name = kFlagOptionNames[i];
         auto off = parse({"--no-" + name, "/d"});
         ASSERT_EQ(off.outcome, ParsedArgs::Run) << off.error;
         for (int k = 0; k < 15; ++k)
-            EXPECT_EQ(off.options.flags.*kFormatFlags[k].flag, k != i) << name.toStdString();
+            EXPECT_EQ(off.options.flags.*kFormatFlags[k].flag, k != i) << name;
 
         FormatOptions allOff;
         for (const auto& f : kFormatFlags)
             allOff.*f.flag = false;
         auto on = parse({"--saved", "--" + name, "/d"}, allOff);
         for (int k = 0; k < 15; ++k)
-            EXPECT_EQ(on.options.flags.*kFormatFlags[k].flag, k == i) << name.toStdString();
+            EXPECT_EQ(on.options.flags.*kFormatFlags[k].flag, k == i) << name;
     }
 }
 
 TEST(ListOptions, LaterOptionsWinAndOutputsAreRead) {
     auto r = parse({"--no-sub-dirs", "--sub-dirs", "--day-name", "--no-day-name", "-o", "x.txt",
-                    "--pdf", "l.pdf", "--portrait", "--header", "contents", "--footer", "page-of",
-                    "--spacing", "-0.3", "-q", "/data"});
+                    "--pdf=l.pdf", "--portrait", "--header", "contents", "--footer=page-of",
+                    "--spacing", "-0.3", "-q", "/data", "--", "-odd", "\xff"});
     ASSERT_EQ(r.outcome, ParsedArgs::Run) << r.error;
     EXPECT_TRUE(r.options.flags.includeSubDirs);
     EXPECT_FALSE(r.options.flags.showDayName);
     EXPECT_EQ(r.options.output, "x.txt");
-    EXPECT_EQ(r.options.type, ExportType::Tab); // a .txt name without --format
+    EXPECT_EQ(r.options.format, ListFormat::Txt); // a .txt name without --format
     EXPECT_EQ(r.options.pdf, "l.pdf");
     EXPECT_TRUE(r.options.portrait);
     EXPECT_EQ(r.options.header, 1);
     EXPECT_EQ(r.options.footer, 3);
     EXPECT_DOUBLE_EQ(r.options.spacing.value(), -0.3);
     EXPECT_TRUE(r.options.quiet);
-    EXPECT_EQ(r.options.directory, "/data");
+    EXPECT_EQ(r.options.directories, (std::vector<std::string>{"/data", "-odd", "\xff"}));
 
-    auto csv = parse({"--format", "csv", "-o", "x.txt", "/d"});
-    EXPECT_EQ(csv.options.type, ExportType::Comma);
+    auto csv = parse({"--format", "csv", "-ox.txt", "/d"});
+    EXPECT_EQ(csv.options.format, ListFormat::Csv);
+    EXPECT_EQ(csv.options.output, "x.txt");
+    EXPECT_EQ(parse({"-qo", "l.json"}).options.format, ListFormat::Json);
+    EXPECT_TRUE(parse({"-qo", "l.json"}).options.quiet);
     EXPECT_FALSE(parse({"--spacing", "default", "/d"}).options.spacing.has_value());
+    EXPECT_TRUE(parse({"--time-style=iso"}).options.isoTimes);
+    // No DIRECTORY: the current one.
+    EXPECT_EQ(parse({}).options.directories, std::vector<std::string>{"."});
 }
 
-TEST(ListOptions, BadUsageIsRefused) {
-    const QStringList cases[] = {
-        {},
-        {"/a", "/b"},
+TEST(ListOptions, BadUsageIsOneLine) {
+    const std::vector<std::string> cases[] = {
         {""},
+        {"/d", ""},
+        {"-o", "", "/d"},
+        {"--output=", "/d"},
+        {"--pdf", "", "/d"},
         {"--format", "xml", "/d"},
+        {"--time-style", "long"},
         {"--header", "title", "/d"},
         {"--spacing", "1.6", "/d"},
         {"--spacing", "0.25", "/d"},
+        {"--spacing", "1x", "/d"},
         {"--frobnicate", "/d"},
+        {"--quiet=yes", "/d"},
+        {"-x", "/d"},
+        {"/d", "-o"},
+        {"--help-all"},
     };
     for (const auto& c : cases) {
         auto r = parse(c);
-        EXPECT_EQ(r.outcome, ParsedArgs::Usage) << c.join(' ').toStdString();
+        EXPECT_EQ(r.outcome, ParsedArgs::Usage) << joined(c);
         EXPECT_FALSE(r.error.empty());
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
     }
+    EXPECT_EQ(parse({"--bogus"}).error, "unrecognized option '--bogus'");
     EXPECT_EQ(parse({"--help"}).outcome, ParsedArgs::Help);
+    EXPECT_EQ(parse({"-h"}).outcome, ParsedArgs::Help);
     EXPECT_EQ(parse({"--version"}).outcome, ParsedArgs::Version);
+}
+
+TEST(ListOptions, HelpFitsAScreenAndNamesEveryOption) {
+    const std::string help = listUsage();
+    EXPECT_LT(std::count(help.begin(), help.end(), '\n'), 40);
+    for (const OptionSpec& o : listOptionTable()) {
+        const std::string name =
+            o.longName.rfind("no-", 0) == 0 ? o.longName.substr(3) : o.longName;
+        EXPECT_NE(help.find(name), std::string::npos) << name;
+    }
+    EXPECT_EQ(help.find("help-all"), std::string::npos);
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 #include "platform/AppServices.h"
 #include "search/Search.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -30,36 +32,68 @@ std::string toolPath() {
     return self.substr(0, self.rfind('/')) + "/pellex-list";
 }
 
-// Starts pellex-list with stdout and stderr going to files; onStarted may signal it.
-ToolRun runTool(const std::vector<std::string>& args,
-                const std::function<void(pid_t)>& onStarted = {}) {
+// How to start the tool besides its arguments.
+struct Launch {
+    std::string cwd;              // empty: the test's own
+    std::vector<std::string> env; // NAME=VALUE set on top of the test's environment
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    int stdoutFd = -1;                    // -1: a file read back into ToolRun::out
+    std::function<void(pid_t)> onStarted; // may signal it
+};
+
+ToolRun runTool(const std::vector<std::string>& args, const Launch& launch = {}) {
     test::TempDir io;
     const std::string outFile = io / "out", errFile = io / "err";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> all{toolPath()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = -1;
     ToolRun r;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int out = launch.stdoutFd >= 0
+                      ? launch.stdoutFd
+                      : ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        for (const auto& e : launch.env)
+            ::putenv(const_cast<char*>(e.c_str()));
+        struct rlimit lim {};
+        ::getrlimit(RLIMIT_FSIZE, &lim);
+        lim.rlim_cur = launch.fileSizeLimit;
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0 ||
+            (!launch.cwd.empty() && ::chdir(launch.cwd.c_str()) != 0))
+            ::_exit(99);
+        ::execv(argv[0], argv.data());
+        ::_exit(98);
+    }
+    if (pid < 0) {
         ADD_FAILURE() << "cannot start " << argv[0];
         return r;
     }
-    posix_spawn_file_actions_destroy(&fa);
-    if (onStarted)
-        onStarted(pid);
+    if (launch.onStarted)
+        launch.onStarted(pid);
     int st = 0;
     ::waitpid(pid, &st, 0);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     r.out = test::readFile(outFile);
     r.err = test::readFile(errFile);
     return r;
+}
+
+// Waits until pid has SIGINT handled, so a signal never meets the default action.
+void waitForInterruptHandler(pid_t pid) {
+    for (int i = 0; i < 2000; ++i) {
+        std::ifstream st("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(st, line))
+            if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & 2))
+                return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // What the window's Save As writes for the same options.
@@ -137,13 +171,187 @@ TEST_F(ListRun, ExitStatusTellsWhatWentWrong) {
         EXPECT_EQ(oneLevel.err.rfind("pellex-list: cannot list '" + what + "': ", 0), 0u)
             << oneLevel.err;
     }
-    ToolRun full = runTool({"-o", "/dev/full", tree.path()});
+    ToolRun full = runTool({"-q", "-o", "/dev/full", tree.path()});
     EXPECT_EQ(full.status, 1);
-    EXPECT_NE(full.err.find("Could not write file: /dev/full"), std::string::npos) << full.err;
-    ToolRun usage = runTool({"--format", "xml", tree.path()});
-    EXPECT_EQ(usage.status, 2);
-    EXPECT_NE(usage.err.find("Usage:"), std::string::npos);
-    EXPECT_EQ(runTool({"--help"}).status, 0);
+    EXPECT_EQ(full.err, "pellex-list: cannot write '/dev/full': No space left on device\n");
+    // Bad usage: one line, where to look, status 2, and nothing written.
+    const std::vector<std::string> usages[] = {
+        {"--bogus"}, {"-o", "", tree.path()}, {"--pdf", "", tree.path()}, {"--format", "xml"}};
+    for (const auto& args : usages) {
+        ToolRun usage = runTool(args);
+        EXPECT_EQ(usage.status, 2) << args[0];
+        EXPECT_EQ(usage.out, "");
+        EXPECT_EQ(std::count(usage.err.begin(), usage.err.end(), '\n'), 2) << usage.err;
+        EXPECT_NE(usage.err.find("\nTry 'pellex-list --help' for more information.\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(runTool({"--bogus"}).err.substr(0, 43),
+              "pellex-list: unrecognized option '--bogus'\n");
+    ToolRun help = runTool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_LT(std::count(help.out.begin(), help.out.end(), '\n'), 40);
+}
+
+TEST_F(ListRun, NamesThatAreNotUtf8ReachTheFileSystemAsGiven) {
+    const std::string dir = tree / "bad\xff";
+    test::makeDir(dir);
+    test::writeFile(dir + "/f\xfe", "x");
+    test::TempDir out;
+    const std::string file = out / "out\xff.csv";
+    ToolRun r = runTool({"-q", "-o", file, dir});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string written = test::readFile(file);
+    EXPECT_NE(written.find("\r\n" + dir + "/f\xfe, "), std::string::npos) << written;
+    EXPECT_EQ(written, exportedByWindowCode(dir, FormatOptions{}, ExportType::Comma));
+
+    ToolRun pdf = runTool({"-q", "--pdf", out / "l\xfe.pdf", dir});
+    EXPECT_EQ(pdf.status, 0) << pdf.err;
+    EXPECT_EQ(test::readFile(out / "l\xfe.pdf").substr(0, 5), "%PDF-");
+}
+
+TEST_F(ListRun, MessagesShowControlCharactersAsEscapes) {
+    const std::string evil = "\x1b]0;owned\x07\x1b[2J\n\xc2\x9b";
+    ToolRun r = runTool({"-q", tree / evil});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "pellex-list: cannot list '" + tree.path() +
+                         "/\\033]0;owned\\007\\033[2J\\n\\302\\233': No such file or directory\n");
+}
+
+// Past the file size limit the write fails with EFBIG, which is reported like
+// any failed write, instead of the signal ending the program mid-line.
+TEST_F(ListRun, FileSizeLimitIsAReportedWriteFailure) {
+    for (int f = 0; f < 300; ++f)
+        test::writeFile(tree / ("file-with-a-longer-name-" + std::to_string(f)), "x");
+    test::TempDir out;
+    Launch launch;
+    launch.fileSizeLimit = 16384;
+    ToolRun r = runTool({"-q", "-o", out / "l.csv", tree.path()}, launch);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "pellex-list: cannot write '" + out / "l.csv" + "': File too large\n");
+    const std::string written = test::readFile(out / "l.csv");
+    EXPECT_LE(written.size(), 16384u);
+    if (!written.empty()) {
+        EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
+    }
+}
+
+std::string processState(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t paren = all.rfind(')');
+    return paren == std::string::npos || paren + 2 >= all.size() ? "" : all.substr(paren + 2, 1);
+}
+
+TEST_F(ListRun, SecondInterruptEndsAtOnceEvenInABlockedWrite) {
+    for (int f = 0; f < 1000; ++f)
+        test::writeFile(tree / ("a-name-long-enough-to-fill-a-pipe-soon-" + std::to_string(f)),
+                        "x");
+    int p[2];
+    ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
+    bool ended = false;
+    Launch launch;
+    launch.stdoutFd = p[1];
+    launch.onStarted = [&](pid_t pid) {
+        ::close(p[1]);
+        waitForInterruptHandler(pid);
+        // Nobody reads: once the pipe is full the tool blocks in write.
+        const int capacity = ::fcntl(p[0], F_GETPIPE_SZ);
+        for (int i = 0, queued = 0; i < 5000 && queued < capacity; ++i) {
+            ::ioctl(p[0], FIONREAD, &queued);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::kill(pid, SIGINT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::kill(pid, SIGINT);
+        for (int i = 0; i < 5000 && !ended; ++i) {
+            ended = processState(pid) == "Z";
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!ended)
+            ::kill(pid, SIGKILL);
+    };
+    ToolRun r = runTool({"-q", tree.path()}, launch);
+    ::close(p[0]);
+    EXPECT_TRUE(ended) << "still blocked after the second Ctrl+C";
+    EXPECT_EQ(r.status, 130);
+}
+
+TEST_F(ListRun, SeveralDirectoriesMakeOneListingAndNoneMeansTheCurrentOne) {
+    FormatOptions oneLevel;
+    oneLevel.includeSubDirs = false;
+    ToolRun both = runTool({"-q", "--no-sub-dirs", tree / "sub", tree.path()});
+    EXPECT_EQ(both.status, 0) << both.err;
+    const std::string first = exportedByWindowCode(tree / "sub", oneLevel, ExportType::Comma);
+    const std::string second = exportedByWindowCode(tree.path(), oneLevel, ExportType::Comma);
+    EXPECT_EQ(both.out, first + second.substr(second.find("\r\n") + 2));
+
+    char cwd[4096];
+    ASSERT_TRUE(::getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(::chdir(tree.path().c_str()), 0);
+    const std::string here = exportedByWindowCode(".", FormatOptions{}, ExportType::Comma);
+    ASSERT_EQ(::chdir(cwd), 0);
+    Launch inTree;
+    inTree.cwd = tree.path();
+    ToolRun none = runTool({"-q"}, inTree);
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, here);
+    EXPECT_NE(here.find("\r\n./sub/, "), std::string::npos) << here;
+}
+
+// What a terminal shows of text: carriage returns go back to the line start,
+// ESC [ K erases to its end.
+std::vector<std::string> screenLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    size_t col = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        std::string& line = lines.back();
+        if (text[i] == '\r') {
+            col = 0;
+        } else if (text[i] == '\n') {
+            lines.emplace_back();
+            col = 0;
+        } else if (text.compare(i, 3, "\x1b[K") == 0) {
+            line.resize(std::min(line.size(), col));
+            i += 2;
+        } else {
+            if (col < line.size())
+                line[col] = text[i];
+            else
+                line += text[i];
+            ++col;
+        }
+    }
+    return lines;
+}
+
+TEST_F(ListRun, ProgressOnlyOnATerminalThatShowsItAndGoneBeforeTheTotals) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no script(1)";
+    for (int d = 0; d < 20; ++d) {
+        test::makeDir(tree / ("d" + std::to_string(d)));
+        for (int f = 0; f < 100; ++f)
+            test::writeFile(tree / ("d" + std::to_string(d) + "/f" + std::to_string(f)), "x");
+    }
+    for (const std::string term : {"dumb", "xterm"}) {
+        test::TempDir io;
+        const std::string cmd = "TERM=" + term + " script -qec '" + toolPath() + " " + tree.path() +
+                                " >/dev/null' /dev/null </dev/null >" + (io / "tty");
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        const std::string shown = test::readFile(io / "tty");
+        ASSERT_NE(shown.find("Total dirs: 22\\Total files: 2004"), std::string::npos) << shown;
+        if (term == "dumb") {
+            EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+            EXPECT_EQ(shown.find("Performing search"), std::string::npos) << shown;
+            continue;
+        }
+        EXPECT_NE(shown.find("Performing search"), std::string::npos) << shown;
+        std::vector<std::string> lines = screenLines(shown);
+        while (!lines.empty() && lines.back().empty())
+            lines.pop_back();
+        ASSERT_EQ(lines.size(), 1u) << shown;
+        EXPECT_EQ(lines[0].rfind("Total dirs: ", 0), 0u) << lines[0];
+    }
 }
 
 TEST_F(ListRun, InterruptStopsTheWalkAndKeepsWholeLines) {
@@ -152,20 +360,12 @@ TEST_F(ListRun, InterruptStopsTheWalkAndKeepsWholeLines) {
         for (int f = 0; f < 200; ++f)
             test::writeFile(tree / ("many" + std::to_string(d) + "/f" + std::to_string(f)), "x");
     }
-    ToolRun r = runTool({tree.path()}, [](pid_t pid) {
-        // Signal once the handler is in place (SigCgt has SIGINT), so it is never the default.
-        for (int i = 0; i < 2000; ++i) {
-            std::ifstream st("/proc/" + std::to_string(pid) + "/status");
-            std::string line;
-            while (std::getline(st, line))
-                if (line.rfind("SigCgt:", 0) == 0 &&
-                    (std::stoull(line.substr(7), nullptr, 16) & 2)) {
-                    ::kill(pid, SIGINT);
-                    return;
-                }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+    Launch launch;
+    launch.onStarted = [](pid_t pid) {
+        waitForInterruptHandler(pid);
+        ::kill(pid, SIGINT);
+    };
+    ToolRun r = runTool({tree.path()}, launch);
     EXPECT_EQ(r.status, 130);
     ASSERT_GE(r.out.size(), 2u);
     EXPECT_EQ(r.out.substr(r.out.size() - 2), "\r\n");
@@ -199,7 +399,8 @@ TEST_F(ListRun, PdfIsPrintedByThePrintRunWithoutADisplay) {
 
     ToolRun bad = runTool({"-q", "--pdf", "/nonexistent-folder/l.pdf", tree.path()});
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find("Could not write file: /nonexistent-folder/l.pdf"), std::string::npos);
+    EXPECT_EQ(bad.err, "pellex-list: cannot write '/nonexistent-folder/l.pdf': No such file or "
+                       "directory\n");
 }
 
 } // namespace

@@ -92,15 +92,20 @@ TEST(Export, FieldsThatWouldBreakTheLineAreQuoted) {
     rows.append({"say \"hi\"", "", "", "", "", "", "3"});
     rows.append({"tab\there", "", "", "", "", "", "4"});
     rows.append({"plain\xff", "", "", "", "", "", "5"});
+    rows.append({" lead", "", "", "", "", "", "6"});
+    rows.append({"trail ", "", "", "", "", "", "7"});
+    rows.append({"in side", "", "", "", "", "", "8"});
     const auto flags = flagsWith({&FormatOptions::showCreationTime, &FormatOptions::showLastAccess,
                                   &FormatOptions::showWrittenLast, &FormatOptions::showAttributes,
                                   &FormatOptions::showSizeKB});
     EXPECT_EQ(exported(rows, flags, ExportType::Comma),
               "Path/Names, File Size Bytes\r\n\"a, b.txt\", 1\r\n\"line\nbreak\", 2\r\n"
-              "\"say \"\"hi\"\"\", 3\r\ntab\there, 4\r\nplain\xff, 5\r\n");
+              "\"say \"\"hi\"\"\", 3\r\ntab\there, 4\r\nplain\xff, 5\r\n"
+              "\" lead\", 6\r\n\"trail \", 7\r\nin side, 8\r\n");
     EXPECT_EQ(exported(rows, flags, ExportType::Tab),
               "Path/Names\tFile Size Bytes\r\na, b.txt\t1\r\n\"line\nbreak\"\t2\r\n"
-              "\"say \"\"hi\"\"\"\t3\r\n\"tab\there\"\t4\r\nplain\xff\t5\r\n");
+              "\"say \"\"hi\"\"\"\t3\r\n\"tab\there\"\t4\r\nplain\xff\t5\r\n"
+              "\" lead\"\t6\r\n\"trail \"\t7\r\nin side\t8\r\n");
 }
 
 TEST(Export, ExtensionIsForcedByType) {
