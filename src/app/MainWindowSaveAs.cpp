@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <csignal>
 #include <memory>
 #include <sys/stat.h>
 
@@ -104,6 +105,9 @@ void MainWindow::saveAs() {
 }
 
 void MainWindow::writeListing(const std::string& fileName, ExportType type) {
+    // Past a file size limit the write then fails with EFBIG and is reported
+    // below, instead of the signal ending the program mid-line.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The store must not change under the writer while it pumps messages.
     setResultCommandsEnabled(false);
     std::unique_ptr<StatusWindow> status;

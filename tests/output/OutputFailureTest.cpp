@@ -27,11 +27,13 @@ namespace pellex {
 namespace {
 
 // Writes past `bytes` fail with EFBIG, as on a disk that is full from there on.
+// Unless the signal is left to the program (which must ignore it itself), the
+// signal the kernel sends with the failure is ignored here.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
+    FileSizeLimit(rlim_t bytes, bool signalLeftToProgram) {
         ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        oldSignal_ = std::signal(SIGXFSZ, signalLeftToProgram ? SIG_DFL : SIG_IGN);
         struct rlimit lim = old_;
         lim.rlim_cur = bytes;
         ok_ = ::setrlimit(RLIMIT_FSIZE, &lim) == 0;
@@ -79,8 +81,10 @@ constexpr const char* kKeep = "an older file that must survive";
 // dialog, what happens when it closes, and the conditions during the write.
 class FailureCase {
 public:
-    FailureCase(Failure f, const test::TempDir& dir, const std::string& name, rlim_t diskSize)
-        : failure_(f), sub_(dir / "sub"), target_(sub_ + "/" + name), diskSize_(diskSize) {
+    FailureCase(Failure f, const test::TempDir& dir, const std::string& name, rlim_t diskSize,
+                bool signalLeftToProgram = false)
+        : failure_(f), sub_(dir / "sub"), target_(sub_ + "/" + name), diskSize_(diskSize),
+          signalLeftToProgram_(signalLeftToProgram) {
         test::makeDir(sub_);
         if (f == Failure::DevFull)
             ::symlink("/dev/full", target_.c_str());
@@ -95,7 +99,7 @@ public:
         if (failure_ == Failure::FolderRemoved)
             test::removeTree(sub_);
         if (failure_ == Failure::DiskFull)
-            limit_ = std::make_unique<FileSizeLimit>(diskSize_);
+            limit_ = std::make_unique<FileSizeLimit>(diskSize_, signalLeftToProgram_);
         if (failure_ == Failure::ReadOnlyFile)
             modeBits_ = std::make_unique<ModeBitsCount>();
     }
@@ -121,6 +125,7 @@ private:
     Failure failure_;
     std::string sub_, target_;
     rlim_t diskSize_;
+    bool signalLeftToProgram_;
     std::unique_ptr<FileSizeLimit> limit_;
     std::unique_ptr<ModeBitsCount> modeBits_;
 };
@@ -159,7 +164,8 @@ TEST_F(OutputFailure, SaveAsReportsAndLeavesWholeLinesOrTheOldFile) {
         SCOPED_TRACE(nameOf(failure));
         boxes.boxes.clear();
         test::TempDir out;
-        FailureCase fc(failure, out, "list.csv", 1500000);
+        // Save As must keep the file size signal from ending the program.
+        FailureCase fc(failure, out, "list.csv", 1500000, true);
         std::string skip;
         SaveAsPrompts old = setSaveAsPrompts({[&](QFileDialog& d) {
                                                   d.selectNameFilter(d.nameFilters().at(0));
