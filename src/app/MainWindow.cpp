@@ -50,6 +50,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     for (int i = 0; i < ColumnCount; ++i)
         header->resizeSection(i, columnInfo(Column(i)).designedWidth);
 
+    setAcceptDrops(true);
     readSettings();
 }
 
@@ -78,10 +79,10 @@ void MainWindow::createListView() {
 }
 
 std::vector<QObject*> MainWindow::resultCommands() const {
-    return {chooseDirButton_,  chooseDirAction_,   popupChooseDirAction_, formatButton_,
-            formatAction_,     printButton_,       printAction_,          popupPrintAction_,
-            exportAction_,     popupExportAction_, saveAsButton_,         saveAsAction_,
-            popupSaveAsAction_};
+    return {chooseDirButton_,  chooseDirAction_,  listAgainAction_,   popupChooseDirAction_,
+            formatButton_,     formatAction_,     printButton_,       printAction_,
+            popupPrintAction_, exportAction_,     popupExportAction_, saveAsButton_,
+            saveAsAction_,     popupSaveAsAction_};
 }
 
 void MainWindow::setResultCommandsEnabled(bool enabled) {

@@ -48,8 +48,12 @@ public:
     // Fills the list view with the stored rows, then shows the totals.
     void showSearchResults();
 
+    // Walks the folder (raw bytes) as the format options say and shows the rows.
+    void listDirectory(const std::string& path);
+
     // The commands; each serves its tool button and its menu items.
     void chooseDirectory();
+    void listAgain();
     void showFormatWindow();
     void print();
     void saveAs();
@@ -61,6 +65,8 @@ protected:
     bool event(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void createButtonBar();
@@ -96,6 +102,7 @@ private:
 
     QMenu* fileMenu_ = nullptr;
     QAction* chooseDirAction_ = nullptr;
+    QAction* listAgainAction_ = nullptr;
     QAction* saveAsAction_ = nullptr;
     QAction* printAction_ = nullptr;
     QAction* exportAction_ = nullptr;

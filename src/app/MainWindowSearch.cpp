@@ -1,4 +1,5 @@
 // The search command: choose a directory, walk it, show the rows.
+#include "app/Application.h"
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
 #include "dialogs/DirectoryChooser.h"
@@ -6,7 +7,14 @@
 #include "platform/AppServices.h"
 #include "platform/QtAppServices.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
+#include <QUrl>
 #include <charconv>
 #include <chrono>
 #include <exception>
@@ -15,13 +23,26 @@
 namespace pellex {
 
 void MainWindow::chooseDirectory() {
+    std::string chosen;
     {
         DirectoryChooser chooser(this);
         chooser.exec();
         if (chooser.Cancelled)
             return;
-        searchPath_ = chooser.directory();
+        chosen = chooser.directory();
     }
+    listDirectory(chosen);
+}
+
+void MainWindow::listAgain() {
+    if (searchPath_.empty())
+        chooseDirectory();
+    else
+        listDirectory(searchPath_);
+}
+
+void MainWindow::listDirectory(const std::string& path) {
+    searchPath_ = path;
 
     auto status = std::make_unique<StatusWindow>(this);
     status->setCaption("Clearing screen...");
@@ -63,6 +84,41 @@ void MainWindow::chooseDirectory() {
         appServices().messageBox("The listing was stopped for lack of memory", "Search");
     searching_ = false;
     setResultCommandsEnabled(true);
+}
+
+namespace {
+
+// The folder a drag carries: one local directory, else nothing.
+QString draggedFolder(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isDir())
+        return {};
+    return url.toLocalFile();
+}
+
+} // namespace
+
+// While a search or a write runs, the result commands are off and the store must
+// not change: no folder is taken then.
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+    if (chooseDirAction_->isEnabled() && !draggedFolder(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e) {
+    const QString folder = draggedFolder(e->mimeData());
+    if (!chooseDirAction_->isEnabled() || folder.isEmpty())
+        return;
+    e->acceptProposedAction();
+    // Listed once the drop has ended, so the program the folder came from is not
+    // kept waiting for the whole search.
+    const std::string path = QFile::encodeName(folder).toStdString();
+    QTimer::singleShot(0, this, [this, path] {
+        if (chooseDirAction_->isEnabled())
+            guarded([&] { listDirectory(path); });
+    });
 }
 
 void MainWindow::showSearchResults() {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
@@ -42,12 +43,20 @@ inline QString totalsText(const MainWindow& w) {
 // The commands that start a search or read its results, switched off together
 // while a search runs or a file is written; and those that always stay on.
 inline constexpr const char* kResultCommands[] = {
-    "chooseDirButton",  "chooseDirAction",   "popupChooseDirAction", "formatButton",
-    "formatAction",     "printButton",       "printAction",          "popupPrintAction",
-    "exportAction",     "popupExportAction", "saveAsButton",         "saveAsAction",
-    "popupSaveAsAction"};
+    "chooseDirButton",  "chooseDirAction",  "listAgainAction",   "popupChooseDirAction",
+    "formatButton",     "formatAction",     "printButton",       "printAction",
+    "popupPrintAction", "exportAction",     "popupExportAction", "saveAsButton",
+    "saveAsAction",     "popupSaveAsAction"};
 inline constexpr const char* kAlwaysOnCommands[] = {"exitButton", "exitAction", "popupExitAction",
                                                     "helpAction", "aboutAction"};
+
+// Makes the window the active one, as after a click on it, so its shortcuts work
+// (a modal window that closed leaves no window active offscreen).
+inline bool activate(MainWindow& w) {
+    w.show();
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w);
+}
 
 inline bool isEnabled(const MainWindow& w, const char* name) {
     QObject* command = part<QObject>(w, name);

@@ -3,9 +3,11 @@
 #include "MainWindowParts.h"
 #include "TestSupport.h"
 #include "app/ListingModel.h"
+#include "app/MainWindowSaveAs.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -151,11 +153,12 @@ TEST(MainWindow, ButtonHintsGoToToolTipAndStatusBar) {
         const char* status;
     };
     const Hint hints[] = {
-        {"chooseDirButton", "Choose Directory", "Choose a Directory to Search"},
+        {"chooseDirButton", "Choose Directory (Ctrl+O)", "Choose a Directory to Search"},
         {"formatButton", "Format Form", "Show the Format Form"},
-        {"printButton", "Print List", "Print the Contents of the Search"},
-        {"saveAsButton", "Save As", "Save as a comma delimited file, *.csv or text file, *.txt"},
-        {"exitButton", "Close Application", "Close the Application"},
+        {"printButton", "Print List (Ctrl+P)", "Print the Contents of the Search"},
+        {"saveAsButton", "Save As (Ctrl+S)",
+         "Save as a comma delimited file, *.csv or text file, *.txt"},
+        {"exitButton", "Close Application (Ctrl+Q)", "Close the Application"},
     };
     for (const Hint& h : hints) {
         SCOPED_TRACE(h.tip);
@@ -173,20 +176,13 @@ TEST(MainWindow, ButtonHintsGoToToolTipAndStatusBar) {
     EXPECT_EQ(statusText(w), "Total dirs: 1\\Total files: 2");
 }
 
-// The object names of a menu's items, "-" for a separator.
-QStringList names(const QList<QAction*>& actions) {
+// A menu's items as "name|caption|shortcut", "-" for a separator.
+QStringList items(const QMenu* menu) {
     QStringList out;
-    for (QAction* a : actions)
-        out << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    return out;
-}
-
-QStringList captions(const QList<QAction*>& actions) {
-    QStringList out;
-    for (QAction* a : actions) {
-        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
-    }
+    for (QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-")
+                                 : a->objectName() + "|" + a->text() + "|" +
+                                       a->shortcut().toString(QKeySequence::PortableText));
     return out;
 }
 
@@ -195,22 +191,60 @@ TEST(MainWindow, MenusHoldTheirItemsInOrder) {
     MainWindow w;
     auto* file = part<QMenu>(w, "fileMenu");
     auto* misc = part<QMenu>(w, "miscMenu");
-    auto* popup = part<QMenu>(w, "popupMenu");
     EXPECT_EQ(w.menuBar()->actions(), (QList<QAction*>{file->menuAction(), misc->menuAction()}));
-    EXPECT_EQ(captions(w.menuBar()->actions()), (QStringList{"&File", "&Misc."}));
-    EXPECT_EQ(names(file->actions()),
-              (QStringList{"chooseDirAction", "-", "saveAsAction", "printAction", "exportAction",
-                           "-", "exitAction"}));
-    EXPECT_EQ(captions(file->actions()),
-              (QStringList{"&Choose Dir.", "-", "&Save As...", "&Print", "&Export", "-", "E&xit"}));
-    EXPECT_EQ(names(misc->actions()),
-              (QStringList{"formatAction", "-", "helpAction", "-", "aboutAction"}));
-    EXPECT_EQ(captions(misc->actions()), (QStringList{"Format Form", "-", "&Help", "-", "&About"}));
-    EXPECT_EQ(names(popup->actions()),
-              (QStringList{"popupChooseDirAction", "-", "popupSaveAsAction", "popupPrintAction",
-                           "popupExportAction", "-", "popupExitAction"}));
-    EXPECT_EQ(captions(popup->actions()),
-              (QStringList{"Choose Dir", "-", "Save As", "Print", "Export", "-", "Exit"}));
+    EXPECT_EQ(file->title(), "&File");
+    EXPECT_EQ(misc->title(), "&Misc.");
+    EXPECT_EQ(items(file),
+              (QStringList{"chooseDirAction|&Choose Dir.|Ctrl+O", "listAgainAction|&List Again|F5",
+                           "-", "saveAsAction|&Save As...|Ctrl+S", "printAction|&Print|Ctrl+P",
+                           "exportAction|&Export|", "-", "exitAction|E&xit|Ctrl+Q"}));
+    EXPECT_EQ(items(misc), (QStringList{"formatAction|&Format Form|", "-", "helpAction|&Help|F1",
+                                        "-", "aboutAction|&About|"}));
+    EXPECT_EQ(items(part<QMenu>(w, "popupMenu")),
+              (QStringList{"popupChooseDirAction|Choose Dir|", "-", "popupSaveAsAction|Save As|",
+                           "popupPrintAction|Print|", "popupExportAction|Export|", "-",
+                           "popupExitAction|Exit|"}));
+}
+
+TEST(MainWindow, ShortcutsReachTheirCommands) {
+    TempSettings settings;
+    MainWindow w;
+    int dialogsRun = 0;
+    const SaveAsPrompts old = setSaveAsPrompts({[&](QFileDialog&) {
+                                                    ++dialogsRun;
+                                                    return false;
+                                                },
+                                                {}});
+    struct Case {
+        QKeySequence key;
+        const char* opens; // the class of the modal window the command shows
+    };
+    const Case cases[] = {
+        {QKeySequence("Ctrl+O"), "pellex::DirectoryChooser"},
+        {QKeySequence("F1"), "pellex::HelpWindow"},
+        {QKeySequence("Ctrl+P"), "pellex::PrintWindow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opens);
+        ASSERT_TRUE(test::activate(w));
+        QString opened;
+        QTimer::singleShot(0, &w, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = modal->metaObject()->className();
+                modal->close();
+            }
+        });
+        QTest::keySequence(&w, c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(opened, c.opens);
+    }
+    ASSERT_TRUE(test::activate(w));
+    QTest::keySequence(&w, QKeySequence("Ctrl+S"));
+    EXPECT_EQ(dialogsRun, 1);
+    setSaveAsPrompts(old);
+    ASSERT_TRUE(test::activate(w));
+    QTest::keySequence(&w, QKeySequence("Ctrl+Q"));
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST(MainWindow, EveryExitClosesTheWindow) {

@@ -12,12 +12,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -156,6 +160,46 @@ TEST_F(SearchCommand, TotalsStayWhileHintsComeAndGo) {
         EXPECT_EQ(statusText(w), "");
         EXPECT_EQ(totalsText(w), totals);
     }
+}
+
+TEST_F(SearchCommand, F5ListsTheSameFolderAgain) {
+    MainWindow& w = *window;
+    search(tree / "Old");
+    ASSERT_EQ(shownPaths().size(), 4u);
+    test::writeFile(tree / "Old/e.txt", "new");
+    ASSERT_TRUE(test::activate(w));
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(w.searchPath(), tree / "Old/");
+    EXPECT_EQ(shownPaths().size(), 5u);
+    EXPECT_EQ(totalsText(w), "Total dirs: 1\\Total files: 3");
+}
+
+// A drop as the window system delivers it: enter, then drop, on the list.
+bool dropOn(MainWindow& w, const std::string& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QWidget* target = test::listView(w)->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QApplication::processEvents(); // the listing starts after the drop
+    return drop.isAccepted();
+}
+
+TEST_F(SearchCommand, DroppedFolderIsListedAndADroppedFileIsNot) {
+    MainWindow& w = *window;
+    EXPECT_FALSE(dropOn(w, tree / "a.txt"));
+    EXPECT_TRUE(shownPaths().empty());
+    ASSERT_TRUE(dropOn(w, tree / "Old"));
+    EXPECT_EQ(w.searchPath(), tree / "Old/");
+    const auto paths = shownPaths();
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_EQ(paths[0], tree / "Old/");
+    EXPECT_EQ(totalsText(w), "Total dirs: 1\\Total files: 2");
 }
 
 TEST_F(SearchCommand, TheNextSearchFollowsTheFormatWindow) {
