@@ -55,14 +55,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "printing failed\n");
         return 1;
     }
-    const int pages = countPages(
-        options.rows.size(),
-        [&] {
-            PageMetrics m = readPageMetrics(printer);
-            applyOrientation(m, PageOrientation::Landscape);
-            return m;
-        }(),
-        true, true);
+    const int pages = countPages(options.rows.size(), readPageMetrics(printer), true, true);
+
+    // Reading every row for the widest texts, as the print window does when it opens.
+    const auto scanStart = std::chrono::steady_clock::now();
+    const ColumnTexts texts(options.rows, options.maxPathLength, printer);
+    const double scanSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - scanStart).count();
+    std::printf("widest texts of %ld rows found in %.3f s\n", rows, scanSeconds);
     std::printf("%ld rows, %d pages at %d dpi in %.2f s: %.0f pages/s, %.0f rows/s -> %s\n", rows,
                 pages, printer.resolution(), seconds, pages / seconds, rows / seconds, out.c_str());
     return 0;

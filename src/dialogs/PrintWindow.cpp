@@ -50,7 +50,6 @@ QLineEdit* choiceEdit(const char* name) {
     auto* edit = new QLineEdit;
     edit->setObjectName(QLatin1String(name));
     edit->setReadOnly(true);
-    edit->setMaxLength(30);
     return edit;
 }
 
@@ -206,6 +205,8 @@ QWidget* PrintWindow::buildButtonPanel() {
     };
     printButton_ = button(QStyle::SP_DialogOkButton, QStringLiteral("&Print"), "printButton");
     printButton_->setDefault(true);
+    previewButton_ =
+        button(QStyle::SP_FileDialogContentsView, QStringLiteral("Pre&view"), "previewButton");
     cancelButton_ =
         button(QStyle::SP_DialogCancelButton, QStringLiteral("&Cancel"), "cancelButton");
     helpButton_ = button(QStyle::SP_DialogHelpButton, QStringLiteral("&Help"), "helpButton");
@@ -215,7 +216,9 @@ QWidget* PrintWindow::buildButtonPanel() {
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 8, 11, 7);
+    buttons->setSpacing(8);
     buttons->addWidget(printButton_);
+    buttons->addWidget(previewButton_);
     buttons->addStretch(1);
     buttons->addWidget(cancelButton_);
     buttons->addStretch(1);
@@ -231,37 +234,10 @@ QWidget* PrintWindow::buildButtonPanel() {
         print();
         accept();
     });
+    connect(previewButton_, &QPushButton::clicked, this, &PrintWindow::preview);
     connect(cancelButton_, &QPushButton::clicked, this, &PrintWindow::reject);
     connect(helpButton_, &QPushButton::clicked, this, &PrintWindow::showHelp);
     return panel;
-}
-
-void PrintWindow::fillChoiceLists() {
-    const QString items[] = {QStringLiteral("(none)"),
-                             QStringLiteral("Contents of ") + fromBytes(searchPath_),
-                             QStringLiteral("Page 1"), QStringLiteral("Page 1 of ?")};
-    for (const QString& item : items) {
-        headerCombo_->addItem(item);
-        footerCombo_->addItem(item);
-    }
-    headerCombo_->setCurrentIndex(0);
-    footerCombo_->setCurrentIndex(0);
-    headerEdit_->setText(items[0]);
-    footerEdit_->setText(items[0]);
-    spacingEdit_->setText(fromBytes(kDefaultSpacing));
-    // Connected only now, so filling the lists runs no handler.
-    connect(headerCombo_, &QComboBox::currentIndexChanged, this, [this](int) { chooseHeader(); });
-    connect(footerCombo_, &QComboBox::activated, this, [this](int) { chooseFooter(); });
-}
-
-void PrintWindow::measurePage() {
-    if (rowCount_ == 0)
-        return;
-    metrics_ = readPageMetrics(*printer_);
-    printer_->setPageOrientation(QPageLayout::Landscape);
-    orientationButtons_->button(1)->setChecked(true);
-    layOutColumns();
-    showPageAmount();
 }
 
 void PrintWindow::fitToContents() {
@@ -302,99 +278,6 @@ void PrintWindow::changeEvent(QEvent* event) {
     // A larger font needs more room; the designed size stays the least.
     if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && layout())
         fitToContents();
-}
-
-PageOrientation PrintWindow::chosenOrientation() const {
-    return orientationButtons_->checkedId() == 0 ? PageOrientation::Portrait
-                                                 : PageOrientation::Landscape;
-}
-
-void PrintWindow::applyOrientation() {
-    const PageOrientation o = chosenOrientation();
-    pellex::applyOrientation(metrics_, o);
-    printer_->setPageOrientation(o == PageOrientation::Portrait ? QPageLayout::Portrait
-                                                                : QPageLayout::Landscape);
-}
-
-void PrintWindow::changeOrientation() {
-    if (rowCount_ == 0)
-        return;
-    applyOrientation();
-    showPageAmount();
-}
-
-void PrintWindow::chooseHeader() {
-    const int index = headerCombo_->currentIndex();
-    if (index < 0)
-        return;
-    headerEdit_->setText(headerCombo_->itemText(index));
-    headerOn_ = index != 0 && rowCount_ != 0;
-    headerChoice_ = index;
-    // The count follows the header both ways: it is exact, not an estimate.
-    if (rowCount_ != 0)
-        showPageAmount();
-}
-
-void PrintWindow::chooseFooter() {
-    const int index = footerCombo_->currentIndex();
-    if (index < 0)
-        return;
-    footerEdit_->setText(footerCombo_->itemText(index));
-    footerOn_ = index != 0 && rowCount_ != 0;
-    footerChoice_ = index;
-    if (rowCount_ != 0)
-        showPageAmount();
-}
-
-void PrintWindow::changeSpacing(bool up) {
-    if (spacingEdit_->text() == fromBytes(kDefaultSpacing)) {
-        useDefaultsBox_->setChecked(false);
-        spacingEdit_->setText(QStringLiteral("0.0"));
-    }
-    spacingEdit_->setText(
-        QString::fromStdString(pellex::stepSpacing(spacingEdit_->text().toStdString(), up)));
-    layOutColumns();
-}
-
-void PrintWindow::toggleDefaults() {
-    // The text decides, not the tick.
-    if (spacingEdit_->text() == fromBytes(kDefaultSpacing))
-        spacingEdit_->setText(QStringLiteral("0.0"));
-    else
-        spacingEdit_->setText(fromBytes(kDefaultSpacing));
-    layOutColumns();
-}
-
-void PrintWindow::showHelp() {
-    HelpWindow help(this);
-    help.loadHelpFile(1);
-    help.exec();
-}
-
-void PrintWindow::layOutColumns() {
-    if (rowCount_ == 0)
-        return;
-    slots_ = computeLayout(search_.rows, search_.maxPathLength, spacingEdit_->text().toStdString(),
-                           [this](std::string_view text, int32_t chars) {
-                               return measurePrinterText(*printer_, text, chars);
-                           });
-}
-
-void PrintWindow::showPageAmount() {
-    pageCount_ = countPages(size_t(rowCount_), metrics_, headerOn_, footerOn_);
-    pageAmountLabel_->setText(QString::number(pageCount_));
-}
-
-PrintSettings PrintWindow::printSettings() const {
-    PrintSettings s;
-    s.metrics = metrics_;
-    s.slotX = slots_;
-    s.visible = visible_;
-    s.headerChoice = headerOn_ ? headerChoice_ : 0;
-    s.footerChoice = footerOn_ ? footerChoice_ : 0;
-    s.searchPath = searchPath_;
-    s.pageCount = pageCount_;
-    return s;
 }
 
 } // namespace pellex

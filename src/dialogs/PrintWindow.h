@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/PrintRun.h"
+#include "output/PrinterCanvas.h"
 
 #include <QDialog>
 #include <QPrinter>
@@ -43,7 +44,7 @@ public:
     static PrintDialogRunner& printDialogRunner();
 
     // What a print would print with now: page metrics, slots, choices, page count.
-    PrintSettings printSettings() const;
+    const PrintSettings& printSettings() const { return settings_; }
     const QPrinter& printer() const { return *printer_; }
 
     // Esc and Cancel: ignored while a run is going on.
@@ -62,19 +63,19 @@ private:
     QWidget* buildButtonPanel();
     void fillChoiceLists();
     void measurePage();
-    PageOrientation chosenOrientation() const;
-    void applyOrientation();
     void changeOrientation();
+    void followPrinter();
     void chooseHeader();
     void chooseFooter();
     void changeSpacing(bool up);
     void toggleDefaults();
     void showHelp();
     void print();
-    PrintResult printAll();
+    void preview();
+    PrintResult printAll(std::string& failure);
     void showPrintStatus(const std::string& text);
-    void layOutColumns();
-    void showPageAmount();
+    PrintRequest request() const;
+    void layOut();
     void setPrinting(bool on);
 
     QTabWidget* tabs_ = nullptr;
@@ -89,6 +90,7 @@ private:
     QComboBox* footerCombo_ = nullptr;
     QLineEdit* footerEdit_ = nullptr;
     QPushButton* printButton_ = nullptr;
+    QPushButton* previewButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QPushButton* helpButton_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
@@ -97,11 +99,10 @@ private:
     const std::string searchPath_;
     std::unique_ptr<QPrinter> printer_;
     int32_t rowCount_ = 0; // rows in the store when the window was built
-    ColumnSlots slots_{};
+    ColumnTexts texts_;    // the widest texts of the columns
+    PrintSettings settings_;
     int32_t headerChoice_ = 0;
     int32_t footerChoice_ = 0;
-    PageMetrics metrics_;
-    int32_t pageCount_ = 0;
     std::array<bool, ColumnCount> visible_{};
     bool headerOn_ = false;
     bool footerOn_ = false;

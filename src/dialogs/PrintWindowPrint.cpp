@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
@@ -43,24 +44,22 @@ void PrintWindow::print() {
         appServices().messageBox("There is nothing to print", "Print???");
         return;
     }
+    std::string failure;
     PrintResult result = PrintResult::Failed;
     try {
-        result = printAll();
+        result = printAll(failure);
     } catch (const std::bad_alloc&) {
         // Nothing may escape into the event loop; the canvas has aborted the document.
+        failure = "not enough memory";
     }
     if (result == PrintResult::Failed)
-        appServices().messageBox("Could not print", "Failure");
+        appServices().messageBox("Could not print: " + failure, "Failure");
 }
 
-PrintResult PrintWindow::printAll() {
-    // The dialog may have chosen another printer or page: measure again, in the
-    // orientation of this window, so the page count stays what is printed.
-    metrics_ = readPageMetrics(*printer_);
-    applyOrientation();
-    layOutColumns();
-    showPageAmount();
-    const PrintSettings settings = printSettings();
+PrintResult PrintWindow::printAll(std::string& failure) {
+    // What the user chose in the dialog is what prints: lay out for it.
+    followPrinter();
+    const PrintSettings settings = settings_;
 
     // Input waits until the run is over; the pump only repaints the progress.
     setPrinting(true);
@@ -70,15 +69,35 @@ PrintResult PrintWindow::printAll() {
     } done{this};
     HourglassCursor hourglass;
 
-    PrinterCanvas canvas(*printer_);
-    PrintRun run(settings, canvas);
-    return run.print(
-        search_.rows,
+    return printOn(
+        *printer_, settings, search_.rows,
         [this](const std::string& text) {
             showPrintStatus(text);
             appServices().processMessages();
         },
-        canvas.copiesToPrint());
+        &failure);
+}
+
+void PrintWindow::preview() {
+    if (printing_)
+        return;
+    if (rowCount_ == 0) {
+        appServices().messageBox("There is nothing to print", "Print???");
+        return;
+    }
+    printer_->setFromTo(0, 0);
+    QPrintPreviewDialog dialog(printer_.get(), this);
+    // The preview draws the same run as Print, laid out for the printer as the
+    // preview has set it; printing from the preview goes the same way.
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+        const PrintSettings settings =
+            layOutPrintout(*printer, texts_, visible_, request(), size_t(rowCount_));
+        std::string failure;
+        if (printOn(*printer, settings, search_.rows, {}, &failure) == PrintResult::Failed)
+            appServices().messageBox("Could not print: " + failure, "Failure");
+    });
+    dialog.exec();
+    followPrinter();
 }
 
 void PrintWindow::showPrintStatus(const std::string& text) {
@@ -87,8 +106,8 @@ void PrintWindow::showPrintStatus(const std::string& text) {
 
 void PrintWindow::setPrinting(bool on) {
     printing_ = on;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{tabs_, printButton_, cancelButton_, helpButton_})
+    for (QWidget* w : std::initializer_list<QWidget*>{tabs_, printButton_, previewButton_,
+                                                      cancelButton_, helpButton_})
         w->setEnabled(!on);
 }
 

@@ -28,7 +28,9 @@ PageMetrics takePageMetrics(int pointSize, int dpi, int32_t portraitWidth, int32
 
 void applyOrientation(PageMetrics& m, PageOrientation orientation) {
     // The landscape page is as high as the portrait page is wide.
-    m.pageHeight = orientation == PageOrientation::Portrait ? m.portraitHeight : m.portraitWidth;
+    const bool portrait = orientation == PageOrientation::Portrait;
+    m.pageHeight = portrait ? m.portraitHeight : m.portraitWidth;
+    m.pageWidth = portrait ? m.portraitWidth : m.portraitHeight;
     // An odd printer may report a line height of 0.
     m.linesPerPage = m.lineHeight > 0 ? m.pageHeight / m.lineHeight : 0;
 }
@@ -104,13 +106,79 @@ ColumnSlots computeSlots(int32_t pathWidth, int32_t timeWidth, int32_t sizeWidth
     return x;
 }
 
-ColumnSlots computeLayout(const ListingStore& rows, uint32_t maxPathLength,
-                          std::string_view spacing, const TextMeasure& measure) {
-    const ListingRow first = rows[0];
-    int32_t a = measure(first.path, int32_t(std::min<uint32_t>(maxPathLength, INT32_MAX)));
-    int32_t b = measure(first.created, 20);
-    int32_t d = measure("Unknown", 12);
-    return computeSlots(a, b, d, spacingGap(spacing, b));
+namespace {
+
+// Slots for the measures: each visible column as wide as designed or as its
+// widest text and an average character; pathWidth, when set, takes the path slot.
+ColumnSlots fittedSlots(const std::array<bool, ColumnCount>& visible, std::string_view spacing,
+                        const ColumnMeasures& m, int32_t pathWidth = -1) {
+    const int32_t designed[ColumnCount - 1] = {m.pathWidth, m.timeWidth, m.timeWidth,
+                                               m.timeWidth, m.sizeWidth, m.sizeWidth};
+    const int32_t gap = spacingGap(spacing, m.timeWidth);
+    ColumnSlots x{};
+    x[0] = kLeftMargin;
+    int slot = 0;
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (!visible[c] || slot + 1 >= ColumnCount)
+            continue;
+        int32_t width = std::max(designed[slot], m.widest[c] + m.averageChar);
+        if (slot == 0 && pathWidth >= 0)
+            width = pathWidth;
+        x[slot + 1] = x[slot] + width + gap;
+        ++slot;
+    }
+    // Slots no column takes stay as designed.
+    for (; slot + 1 < ColumnCount; ++slot)
+        x[slot + 1] = x[slot] + designed[slot] + gap;
+    return x;
+}
+
+// Where the texts after the path end, at most; the left margin when there are none.
+int32_t rightEdgeAfterPath(const std::array<bool, ColumnCount>& visible, const ColumnSlots& x,
+                           const ColumnMeasures& m) {
+    int32_t right = kLeftMargin;
+    int slot = 0;
+    for (int c = 1; c < ColumnCount; ++c)
+        if (visible[c]) {
+            ++slot;
+            right = std::max(right, x[slot] + m.widest[c]);
+        }
+    return right;
+}
+
+} // namespace
+
+ColumnFit fitColumns(const std::array<bool, ColumnCount>& visible, std::string_view spacing,
+                     int32_t pageWidth, const MeasureAt& measure) {
+    bool others = false;
+    for (int c = 1; c < ColumnCount; ++c)
+        others = others || visible[c];
+    double size = kCanvasPointSize;
+    for (int attempt = 0;; ++attempt) {
+        const ColumnMeasures m = measure(size);
+        const int32_t gap = spacingGap(spacing, m.timeWidth);
+        ColumnSlots x = fittedSlots(visible, spacing, m);
+        const int32_t pathSlot = x[1] - x[0] - gap;
+        // The path text keeps an average character clear of the next column.
+        const int32_t clearance = others ? m.averageChar : 0;
+        const int32_t least = m.pathTitle + clearance;
+        // The path slot gives up what the columns after it run over the page.
+        const int32_t over = std::max(0, rightEdgeAfterPath(visible, x, m) - pageWidth);
+        const bool fits = pathSlot - over >= least && kLeftMargin + m.pathTitle <= pageWidth;
+        if (fits || size <= kLeastPointSize || attempt == 40) {
+            const int32_t pathWidth = std::max(pathSlot - over, least);
+            if (over > 0)
+                x = fittedSlots(visible, spacing, m, pathWidth);
+            const int32_t room = std::min(pathWidth - clearance, pageWidth - kLeftMargin);
+            return {x, m.widest[0] > room ? std::max(room, m.pathTitle) : 0, size};
+        }
+        // Everything but the left margin grows with the font: shrink it by what
+        // the row with the narrowest path slot runs over, and a little more.
+        const int32_t narrowest = std::max(rightEdgeAfterPath(visible, x, m) - (pathSlot - least),
+                                           kLeftMargin + m.pathTitle);
+        const double ratio = double(pageWidth - kLeftMargin) / (narrowest - kLeftMargin);
+        size = std::max(kLeastPointSize, size * std::min(ratio, 0.99));
+    }
 }
 
 std::array<bool, ColumnCount> visibleColumns(const FormatOptions& f) {

@@ -14,6 +14,8 @@ namespace pellex {
 inline constexpr int32_t kLeftMargin = 50;
 // The canvas font size in points.
 inline constexpr int kCanvasPointSize = 8;
+// The print font shrinks to make a row fit the page, but not below this.
+inline constexpr double kLeastPointSize = 1.0;
 
 enum class PageOrientation { Portrait, Landscape };
 
@@ -22,6 +24,7 @@ struct PageMetrics {
     int32_t lineHeight = 0;
     int32_t linesPerPage = 0;
     int32_t pageHeight = 0;
+    int32_t pageWidth = 0;      // printable width in the chosen orientation
     int32_t portraitWidth = 0;  // printable width of the portrait page
     int32_t portraitHeight = 0; // printable height of the portrait page
 };
@@ -46,14 +49,39 @@ std::string stepSpacing(std::string_view spacing, bool up);
 int32_t spacingGap(std::string_view spacing, int32_t timeWidth);
 
 using ColumnSlots = std::array<int32_t, ColumnCount>;
+// The designed slots: path, three times and two sizes wide, each plus the gap.
 ColumnSlots computeSlots(int32_t pathWidth, int32_t timeWidth, int32_t sizeWidth, int32_t gap);
 
-// Width in the printing font of the first `chars` characters of a text; the
-// layout measures texts over more characters than they may have.
-using TextMeasure = std::function<int32_t(std::string_view text, int32_t chars)>;
-// Slots from the first row; rows must not be empty.
-ColumnSlots computeLayout(const ListingStore& rows, uint32_t maxPathLength,
-                          std::string_view spacing, const TextMeasure& measure);
+// What the slot fit knows of the printed texts, in printer pixels at one font size.
+struct ColumnMeasures {
+    // The designed widths: the first row's path over maxPathLength characters,
+    // its creation time over 20 and "Unknown" over 12.
+    int32_t pathWidth = 0;
+    int32_t timeWidth = 0;
+    int32_t sizeWidth = 0;
+    // The widest text printed in each column, its title included.
+    std::array<int32_t, ColumnCount> widest{};
+    int32_t pathTitle = 0; // "Path/File"
+    int32_t averageChar = 0;
+};
+
+// Where the columns go on paper.
+struct ColumnFit {
+    ColumnSlots slotX{};
+    // Paths wider than this are shortened in the middle; 0 when every path fits.
+    int32_t pathRoom = 0;
+    double pointSize = kCanvasPointSize; // of the font the rows are printed in
+};
+
+// The measures at a font size in points.
+using MeasureAt = std::function<ColumnMeasures(double pointSize)>;
+
+// Each visible column's slot is as wide as designed or as its widest text plus an
+// average character, whichever is more, and the spacing gap comes on top. When
+// the row is wider than the page, the path slot narrows down to its title; when
+// that is not enough, the font shrinks until the row fits.
+ColumnFit fitColumns(const std::array<bool, ColumnCount>& visible, std::string_view spacing,
+                     int32_t pageWidth, const MeasureAt& measure);
 
 // Column 0 always, the others by their flags.
 std::array<bool, ColumnCount> visibleColumns(const FormatOptions& flags);

@@ -54,9 +54,9 @@ namespace {
 // Takes the lines of a page without drawing them, to count what fits.
 class NoCanvas : public PrintCanvas {
 public:
-    bool beginDocument() override { return true; }
+    bool beginDocument(double) override { return true; }
     bool beginPage(int32_t) override { return true; }
-    void drawText(int32_t, int32_t, std::string_view) override {}
+    void drawText(int32_t, int32_t, std::string_view, int32_t) override {}
     bool endDocument() override { return true; }
     void abortDocument() override {}
 };
@@ -92,11 +92,11 @@ int32_t countPages(size_t rows, const PageMetrics& metrics, bool headerOn, bool 
 PrintRun::PrintRun(const PrintSettings& settings, PrintCanvas& canvas)
     : s_(settings), canvas_(canvas) {}
 
-PrintResult PrintRun::print(const ListingStore& rows, const StatusFn& status, int copies) {
+PrintResult PrintRun::print(const PrintRows& rows, const StatusFn& status, int copies) {
     const size_t n = rows.size();
     if (n == 0)
         return PrintResult::NothingToPrint;
-    if (!canvas_.beginDocument())
+    if (!canvas_.beginDocument(s_.pointSize))
         return PrintResult::Failed;
     for (int copy = 0; copy < copies; ++copy) {
         lineOnPage_ = 1;
@@ -140,7 +140,7 @@ bool PrintRun::startPage() {
 void PrintRun::printRow(const ListingRow& row) {
     column_ = 0;
     slot_ = 0;
-    canvas_.drawText(s_.slotX[0], y_, row.path);
+    canvas_.drawText(s_.slotX[0], y_, row.path, s_.pathRoom);
     printColumn(row.created);
     printColumn(row.access);
     printColumn(row.written);
@@ -163,18 +163,18 @@ void PrintRun::printColumn(std::string_view text) {
     ++column_;
     if (s_.visible[column_]) {
         ++slot_;
-        canvas_.drawText(s_.slotX[slot_], y_, text);
+        canvas_.drawText(s_.slotX[slot_], y_, text, kAnyWidth);
     }
 }
 
 void PrintRun::printTitles() {
     if (!s_.headerOn())
         y_ = s_.metrics.lineHeight;
-    canvas_.drawText(s_.slotX[0], y_, printTitle(Column::Path));
+    canvas_.drawText(s_.slotX[0], y_, printTitle(Column::Path), kAnyWidth);
     int slot = 0;
     for (int c = 1; c < ColumnCount; ++c)
         if (s_.visible[c])
-            canvas_.drawText(s_.slotX[++slot], y_, printTitle(Column(c)));
+            canvas_.drawText(s_.slotX[++slot], y_, printTitle(Column(c)), kAnyWidth);
     y_ += 2 * s_.metrics.lineHeight;
     lineOnPage_ += 3;
 }
@@ -182,7 +182,8 @@ void PrintRun::printTitles() {
 void PrintRun::printHeader() {
     y_ = s_.metrics.lineHeight;
     canvas_.drawText(s_.slotX[0], y_,
-                     pageLineText(s_.headerChoice, s_.searchPath, pageNumber_, s_.pageCount));
+                     pageLineText(s_.headerChoice, s_.searchPath, pageNumber_, s_.pageCount),
+                     pageLineRoom());
     y_ *= 3;
     lineOnPage_ += 3;
 }
@@ -190,7 +191,13 @@ void PrintRun::printHeader() {
 void PrintRun::printFooter() {
     y_ = s_.metrics.pageHeight - s_.metrics.lineHeight;
     canvas_.drawText(s_.slotX[0], y_,
-                     pageLineText(s_.footerChoice, s_.searchPath, pageNumber_, s_.pageCount));
+                     pageLineText(s_.footerChoice, s_.searchPath, pageNumber_, s_.pageCount),
+                     pageLineRoom());
+}
+
+int32_t PrintRun::pageLineRoom() const {
+    // A header or footer runs as far as the page, not off it.
+    return s_.metrics.pageWidth > s_.slotX[0] ? s_.metrics.pageWidth - s_.slotX[0] : kAnyWidth;
 }
 
 } // namespace pellex

@@ -4,21 +4,43 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace pellex {
 
+// The rows a printout takes: the whole store in store order, or the store rows
+// an index names, in the index's order (a sorted or filtered view).
+class PrintRows {
+public:
+    PrintRows(const ListingStore& store) : store_(store) {}
+    PrintRows(const ListingStore& store, std::span<const uint32_t> order)
+        : store_(store), order_(order), ordered_(true) {}
+    size_t size() const { return ordered_ ? order_.size() : store_.size(); }
+    ListingRow operator[](size_t i) const { return store_[ordered_ ? order_[i] : i]; }
+
+private:
+    const ListingStore& store_;
+    std::span<const uint32_t> order_;
+    bool ordered_ = false;
+};
+
+// A text's room on paper when it has no limit.
+inline constexpr int32_t kAnyWidth = 0;
+
 // Where a printout is drawn. Texts are placed by their top-left point.
 class PrintCanvas {
 public:
     virtual ~PrintCanvas() = default;
-    // Opens the document; false when the printer cannot be used.
-    virtual bool beginDocument() = 0;
+    // Opens the document, printing in the font of that size; false when the
+    // printer cannot be used.
+    virtual bool beginDocument(double pointSize) = 0;
     // Starts page pageNumber of the run (1 right after Begin). A new copy starts
     // again at 1. False when the printer failed.
     virtual bool beginPage(int32_t pageNumber) = 0;
-    virtual void drawText(int32_t x, int32_t y, std::string_view text) = 0;
+    // A text wider than room (when room is not kAnyWidth) loses its middle to "…".
+    virtual void drawText(int32_t x, int32_t y, std::string_view text, int32_t room) = 0;
     // Finishes the document; false when it could not be completed.
     virtual bool endDocument() = 0;
     // Drops a document that failed half way.
@@ -32,6 +54,8 @@ enum class PageLine : int { None = 0, Contents = 1, Page = 2, PageOf = 3 };
 struct PrintSettings {
     PageMetrics metrics;
     ColumnSlots slotX{};
+    int32_t pathRoom = kAnyWidth; // paths wider than this are shortened on paper
+    double pointSize = kCanvasPointSize;
     std::array<bool, ColumnCount> visible{};
     int headerChoice = 0;
     int footerChoice = 0;
@@ -65,7 +89,7 @@ public:
 
     // Prints every row `copies` times, each copy from page 1. status, when set,
     // gets the "Rendered: " text before each row.
-    PrintResult print(const ListingStore& rows, const StatusFn& status = {}, int copies = 1);
+    PrintResult print(const PrintRows& rows, const StatusFn& status = {}, int copies = 1);
 
 private:
     friend int32_t rowsPerPage(const PageMetrics&, bool, bool);
@@ -78,6 +102,7 @@ private:
     void printTitles();
     void printHeader();
     void printFooter();
+    int32_t pageLineRoom() const;
 
     const PrintSettings& s_;
     PrintCanvas& canvas_;

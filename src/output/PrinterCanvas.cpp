@@ -1,40 +1,33 @@
 #include "output/PrinterCanvas.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPrinter>
 
 #include <sys/stat.h>
 
 namespace pellex {
 
-QFont canvasFont() {
-    QFont font = QApplication::font();
-    font.setPointSize(kCanvasPointSize);
-    return font;
+namespace {
+
+QString fromBytes(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
+
+} // namespace
 
 PageMetrics readPageMetrics(const QPrinter& printer) {
     QPageLayout layout = printer.pageLayout();
+    const PageOrientation orientation = layout.orientation() == QPageLayout::Portrait
+                                            ? PageOrientation::Portrait
+                                            : PageOrientation::Landscape;
     layout.setOrientation(QPageLayout::Portrait);
     const QRect area = layout.paintRectPixels(printer.resolution());
-    return takePageMetrics(kCanvasPointSize, printer.resolution(), area.width(), area.height());
-}
-
-int32_t measurePrinterText(const QPrinter& printer, std::string_view text, int32_t chars) {
-    if (chars <= 0)
-        return 0;
-    const QFontMetrics fm(canvasFont(), &printer);
-    const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    // Take whole code points, so a surrogate pair is never split.
-    qsizetype end = 0;
-    int32_t taken = 0;
-    while (end < s.size() && taken < chars) {
-        end += s.at(end).isHighSurrogate() && end + 1 < s.size() ? 2 : 1;
-        ++taken;
-    }
-    return fm.horizontalAdvance(s.left(end)) + (chars - taken) * fm.averageCharWidth();
+    PageMetrics m =
+        takePageMetrics(kCanvasPointSize, printer.resolution(), area.width(), area.height());
+    applyOrientation(m, orientation);
+    return m;
 }
 
 PrinterCanvas::PrinterCanvas(QPrinter& printer) : printer_(printer) {}
@@ -44,16 +37,31 @@ PrinterCanvas::~PrinterCanvas() {
         abortDocument();
 }
 
+bool PrinterCanvas::previewing() const {
+    // A print preview puts a recording engine in place of the printer's own.
+    const QPaintEngine* engine = printer_.paintEngine();
+    return engine && engine->type() == QPaintEngine::Picture;
+}
+
 int PrinterCanvas::copiesToPrint() const {
+    if (previewing())
+        return 1;
     return printer_.supportsMultipleCopies() ? 1 : std::max(1, printer_.copyCount());
 }
 
-bool PrinterCanvas::beginDocument() {
+bool PrinterCanvas::beginDocument(double pointSize) {
+    failure_.clear();
     QPaintDevice* device = &printer_;
-    if (printer_.outputFormat() == QPrinter::PdfFormat) {
+    if (printer_.outputFormat() == QPrinter::PdfFormat && !previewing()) {
         file_.setFileName(printer_.outputFileName());
-        if (printer_.outputFileName().isEmpty() || !file_.open(QIODevice::WriteOnly))
+        if (printer_.outputFileName().isEmpty()) {
+            failure_ = "no file name was given";
             return false;
+        }
+        if (!file_.open(QIODevice::WriteOnly)) {
+            failure_ = file_.errorString().toStdString();
+            return false;
+        }
         struct stat st;
         removable_ = fstat(file_.handle(), &st) == 0 && S_ISREG(st.st_mode);
         pdf_ = std::make_unique<QPdfWriter>(&file_);
@@ -64,11 +72,12 @@ bool PrinterCanvas::beginDocument() {
         device = pdf_.get();
     }
     if (!painter_.begin(device)) {
+        failure_ = "the printer could not be opened";
         pdf_.reset();
         dropFile();
         return false;
     }
-    painter_.setFont(canvasFont());
+    painter_.setFont(printFont(pointSize));
     ascent_ = painter_.fontMetrics().ascent();
     pageStarted_ = false;
     return true;
@@ -76,26 +85,45 @@ bool PrinterCanvas::beginDocument() {
 
 bool PrinterCanvas::beginPage(int32_t pageNumber) {
     const int from = printer_.fromPage(), to = printer_.toPage();
-    drawing_ = from == 0 || (pageNumber >= from && pageNumber <= to);
+    drawing_ = previewing() || from == 0 || (pageNumber >= from && pageNumber <= to);
     if (!drawing_)
         return true;
     // Opening the painter started the first sheet.
     if (pageStarted_) {
         const bool ok = pdf_ ? pdf_->newPage() : printer_.newPage();
-        if (!ok || failed())
+        if (failed())
             return false;
+        if (!ok) {
+            failure_ = "the printer could not start a new page";
+            return false;
+        }
     }
     pageStarted_ = true;
     return true;
 }
 
-void PrinterCanvas::drawText(int32_t x, int32_t y, std::string_view text) {
-    if (drawing_)
-        painter_.drawText(x, y + ascent_, QString::fromUtf8(text.data(), qsizetype(text.size())));
+void PrinterCanvas::drawText(int32_t x, int32_t y, std::string_view text, int32_t room) {
+    if (!drawing_)
+        return;
+    QString s = fromBytes(text);
+    if (room != kAnyWidth) {
+        const QFontMetrics fm = painter_.fontMetrics();
+        if (fm.horizontalAdvance(s) > room)
+            s = fm.elidedText(s, Qt::ElideMiddle, room);
+    }
+    painter_.drawText(x, y + ascent_, s);
 }
 
-bool PrinterCanvas::failed() const {
-    return file_.isOpen() && file_.error() != QFileDevice::NoError;
+bool PrinterCanvas::failed() {
+    if (file_.isOpen() && file_.error() != QFileDevice::NoError) {
+        // A short write (a file size limit) leaves Qt without the system's reason.
+        if (failure_.empty())
+            failure_ = file_.errorString() == QFile().errorString()
+                           ? "the file could not be written"
+                           : file_.errorString().toStdString();
+        return true;
+    }
+    return false;
 }
 
 bool PrinterCanvas::endDocument() {
@@ -108,11 +136,14 @@ bool PrinterCanvas::endDocument() {
         else
             dropFile();
     }
+    if (!ok && failure_.empty())
+        failure_ = printer_.printerState() == QPrinter::Error ? "the printer reported an error"
+                                                              : "the document was not finished";
     return ok;
 }
 
 void PrinterCanvas::abortDocument() {
-    if (!pdf_)
+    if (!pdf_ && !previewing())
         printer_.abort();
     painter_.end();
     pdf_.reset();
@@ -122,34 +153,54 @@ void PrinterCanvas::abortDocument() {
 void PrinterCanvas::dropFile() {
     if (!file_.isOpen())
         return;
+    failed(); // keep the reason before the file forgets it
     file_.close();
     // A half-written PDF is of no use; a device or pipe written to stays.
     if (removable_)
         file_.remove();
 }
 
-PrintResult printListing(QPrinter& printer, const ListingStore& rows, const FormatOptions& flags,
-                         uint32_t maxPathLength, const PrintRequest& request,
-                         const PrintRun::StatusFn& status) {
-    if (rows.size() == 0)
-        return PrintResult::NothingToPrint;
+PrintSettings layOutPrintout(const QPrinter& printer, const ColumnTexts& texts,
+                             const std::array<bool, ColumnCount>& visible,
+                             const PrintRequest& request, size_t rows) {
     PrintSettings s;
     s.metrics = readPageMetrics(printer);
-    applyOrientation(s.metrics, request.orientation);
-    printer.setPageOrientation(request.orientation == PageOrientation::Portrait
-                                   ? QPageLayout::Portrait
-                                   : QPageLayout::Landscape);
-    s.slotX = computeLayout(rows, maxPathLength, request.spacing,
-                            [&](std::string_view text, int32_t chars) {
-                                return measurePrinterText(printer, text, chars);
-                            });
-    s.visible = visibleColumns(flags);
+    const ColumnFit fit =
+        fitColumns(visible, request.spacing, s.metrics.pageWidth,
+                   [&](double pointSize) { return texts.measure(printer, pointSize); });
+    s.slotX = fit.slotX;
+    s.pathRoom = fit.pathRoom;
+    s.pointSize = fit.pointSize;
+    s.visible = visible;
     s.headerChoice = request.headerChoice;
     s.footerChoice = request.footerChoice;
     s.searchPath = request.searchPath;
-    s.pageCount = countPages(rows.size(), s.metrics, s.headerOn(), s.footerOn());
+    s.pageCount = countPages(rows, s.metrics, s.headerOn(), s.footerOn());
+    return s;
+}
+
+PrintResult printOn(QPrinter& printer, const PrintSettings& settings, const PrintRows& rows,
+                    const PrintRun::StatusFn& status, std::string* failure) {
     PrinterCanvas canvas(printer);
-    return PrintRun(s, canvas).print(rows, status, canvas.copiesToPrint());
+    const PrintResult result =
+        PrintRun(settings, canvas).print(rows, status, canvas.copiesToPrint());
+    if (failure)
+        *failure = canvas.failure();
+    return result;
+}
+
+PrintResult printListing(QPrinter& printer, const PrintRows& rows, const FormatOptions& flags,
+                         uint32_t maxPathLength, const PrintRequest& request,
+                         const PrintRun::StatusFn& status, std::string* failure) {
+    if (rows.size() == 0)
+        return PrintResult::NothingToPrint;
+    printer.setPageOrientation(request.orientation == PageOrientation::Portrait
+                                   ? QPageLayout::Portrait
+                                   : QPageLayout::Landscape);
+    const ColumnTexts texts(rows, maxPathLength, printer);
+    const PrintSettings s =
+        layOutPrintout(printer, texts, visibleColumns(flags), request, rows.size());
+    return printOn(printer, s, rows, status, failure);
 }
 
 } // namespace pellex

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "output/ColumnTexts.h"
 #include "output/PrintRun.h"
 
 #include <QFile>
-#include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -13,36 +13,33 @@ class QPrinter;
 
 namespace pellex {
 
-// The printing font: the application's default font at 8 points.
-QFont canvasFont();
-
-// Page metrics of a printer from its resolution and the printable area of its
-// portrait page, whatever orientation it is set to now; set up for landscape.
+// Page metrics of a printer from its resolution and printable area, set up for
+// the orientation and paper it has now.
 PageMetrics readPageMetrics(const QPrinter& printer);
-
-// Width of the first `chars` characters of a UTF-8 text in the printing font on
-// the printer; each character the text lacks counts as an average character.
-int32_t measurePrinterText(const QPrinter& printer, std::string_view text, int32_t chars);
 
 // Draws a run on a QPrinter. Only the pages in the printer's page range are put
 // on paper. A PDF file is written through a file of our own, so a failed write
-// (a full disk) is noticed; a failed PDF is removed.
+// (a full disk) is noticed; a failed PDF is removed. A printer that a print
+// preview paints on gets every page, once.
 class PrinterCanvas : public PrintCanvas {
 public:
     explicit PrinterCanvas(QPrinter& printer);
     ~PrinterCanvas() override;
 
-    bool beginDocument() override;
+    bool beginDocument(double pointSize) override;
     bool beginPage(int32_t pageNumber) override;
-    void drawText(int32_t x, int32_t y, std::string_view text) override;
+    void drawText(int32_t x, int32_t y, std::string_view text, int32_t room) override;
     bool endDocument() override;
     void abortDocument() override;
 
     // Copies the run must print itself: those the printer cannot make.
     int copiesToPrint() const;
+    // Why the document failed, as a person reads it; empty while nothing failed.
+    const std::string& failure() const { return failure_; }
 
 private:
-    bool failed() const;
+    bool previewing() const;
+    bool failed();
     void dropFile();
 
     QPrinter& printer_;
@@ -53,21 +50,33 @@ private:
     bool removable_ = false;   // the PDF is a regular file
     bool pageStarted_ = false; // a sheet is open on the device
     bool drawing_ = false;     // the current page is in the range
+    std::string failure_;
 };
 
-// Everything a printout needs besides the rows.
+// Everything a printout needs besides the rows and the printer.
 struct PrintRequest {
-    PageOrientation orientation = PageOrientation::Landscape;
+    PageOrientation orientation = PageOrientation::Landscape; // for printListing
     int headerChoice = 0;
     int footerChoice = 0;
     std::string spacing{kDefaultSpacing};
     std::string searchPath;
 };
 
-// Lays out and prints a whole listing on a printer, as the print window does:
-// for callers without a window.
-PrintResult printListing(QPrinter& printer, const ListingStore& rows, const FormatOptions& flags,
+// The page metrics of the printer as it is set now (orientation, paper), the
+// slots fitted to its printable width and the page count of `rows` rows.
+PrintSettings layOutPrintout(const QPrinter& printer, const ColumnTexts& texts,
+                             const std::array<bool, ColumnCount>& visible,
+                             const PrintRequest& request, size_t rows);
+
+// Prints the rows on the printer with the settings; on failure, failure (when
+// given) says why.
+PrintResult printOn(QPrinter& printer, const PrintSettings& settings, const PrintRows& rows,
+                    const PrintRun::StatusFn& status = {}, std::string* failure = nullptr);
+
+// Lays out and prints a whole listing on a printer in the request's orientation,
+// as the print window does: for callers without a window.
+PrintResult printListing(QPrinter& printer, const PrintRows& rows, const FormatOptions& flags,
                          uint32_t maxPathLength, const PrintRequest& request,
-                         const PrintRun::StatusFn& status = {});
+                         const PrintRun::StatusFn& status = {}, std::string* failure = nullptr);
 
 } // namespace pellex

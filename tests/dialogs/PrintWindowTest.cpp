@@ -1,11 +1,8 @@
 // The print window: its choices, the spacing arrows, the page count it shows,
-// what its Print button does and its layout at several fonts.
-#include "dialogs/PrintWindow.h"
-#include "TestSupport.h"
+// its help and its layout at several fonts.
+#include "PrintWindowDriver.h"
 #include "app/MainWindow.h"
 #include "dialogs/HelpWindow.h"
-#include "output/PrintTestSupport.h"
-#include "platform/QtAppServices.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,85 +27,10 @@
 
 using namespace pellex;
 
-namespace {
-
-// The real pump, with message boxes recorded instead of shown.
-class BoxRecorder : public QtAppServices {
-public:
-    BoxRecorder() { old_ = setAppServices(this); }
-    ~BoxRecorder() override { setAppServices(old_); }
-    void messageBox(const std::string& text, const std::string& caption) override {
-        boxes.push_back(caption + ": " + text);
-    }
-    std::vector<std::string> boxes;
-
-private:
-    AppServices* old_;
-};
-
-// Answers the next modal window with f once it is up.
-template <class F> void whenModal(F f) {
-    QTimer::singleShot(0, qApp, [f] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
-        f(w);
-    });
-}
-
-// Presses a button of a window shown with exec(), answering the modal window
-// the press opens with f.
-template <class F> void pressInModal(QAbstractButton* button, F f) {
-    QTimer::singleShot(0, button, [button, f] {
-        whenModal(f);
-        button->click();
-    });
-}
-
-// The window's child of that name; fails the test when there is none.
-template <class T> T* part(const QWidget& window, const char* name) {
-    T* found = window.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-// Answers the print dialog from a test for as long as it lives.
-struct DialogAnswer {
-    explicit DialogAnswer(PrintWindow::PrintDialogRunner answer)
-        : saved(PrintWindow::printDialogRunner()) {
-        PrintWindow::printDialogRunner() = std::move(answer);
-    }
-    ~DialogAnswer() { PrintWindow::printDialogRunner() = saved; }
-    PrintWindow::PrintDialogRunner saved;
-};
-
-std::unique_ptr<QPrinter> pdfPrinter(const std::string& file) {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    test::setUpPdfPrinter(*printer, file);
-    return printer;
-}
-
-// A window on fixture rows, measured on the test printer (51 landscape lines).
-struct Fixture {
-    explicit Fixture(int rows, std::string searchPath = "/data/", std::string file = "out.pdf") {
-        test::fillRows(options, rows);
-        window =
-            std::make_unique<PrintWindow>(nullptr, options, searchPath, pdfPrinter(dir / file));
-    }
-    std::string pdf() const { return dir / "out.pdf"; }
-    std::string pageAmount() const {
-        return part<QLabel>(*window, "pageAmount")->text().toStdString();
-    }
-    template <class T> T* get(const char* name) const { return part<T>(*window, name); }
-
-    test::TempDir dir;
-    Search options;
-    std::unique_ptr<PrintWindow> window;
-};
-
-} // namespace
+using namespace pellex::test;
 
 TEST(PrintWindow, FreshWindowAndChoiceLists) {
-    Fixture f(100, "/srv/Program Files/Accessories/");
+    WindowFixture f(100, "/srv/Program Files/Accessories/");
     PrintWindow& w = *f.window;
     EXPECT_EQ(w.windowTitle(), "Trelm Print");
     EXPECT_EQ(f.get<QLineEdit>("headerEdit")->text(), "(none)");
@@ -135,7 +57,7 @@ TEST(PrintWindow, FreshWindowAndChoiceLists) {
 }
 
 TEST(PrintWindow, PageAmountFollowsOrientationHeaderAndFooter) {
-    Fixture f(100);
+    WindowFixture f(100);
     PrintWindow& w = *f.window;
     f.get<QRadioButton>("portraitButton")->click(); // 64 lines, 61 rows
     EXPECT_EQ(w.printSettings().metrics.linesPerPage, 64);
@@ -147,7 +69,7 @@ TEST(PrintWindow, PageAmountFollowsOrientationHeaderAndFooter) {
 
     // 45 rows a page with a header: 100 rows take 3 pages; 91 rows would take 3 too,
     // so check with a count that changes.
-    Fixture g(96);
+    WindowFixture g(96);
     PrintWindow& v = *g.window;
     EXPECT_EQ(g.pageAmount(), "2");
     auto* header = g.get<QComboBox>("headerCombo");
@@ -166,7 +88,7 @@ TEST(PrintWindow, PageAmountFollowsOrientationHeaderAndFooter) {
 }
 
 TEST(PrintWindow, SpacingArrowsAndDefaults) {
-    Fixture f(10);
+    WindowFixture f(10);
     PrintWindow& w = *f.window;
     auto* spacing = f.get<QLineEdit>("spacingEdit");
     auto* defaults = f.get<QCheckBox>("useDefaultsBox");
@@ -186,80 +108,14 @@ TEST(PrintWindow, SpacingArrowsAndDefaults) {
     EXPECT_EQ(spacing->text(), "0.0");
     EXPECT_EQ(w.printSettings().slotX, designed);
 
-    Fixture g(10);
+    WindowFixture g(10);
     g.get<QToolButton>("spacingDownButton")->click();
     EXPECT_EQ(g.get<QLineEdit>("spacingEdit")->text(), "-0.10");
     EXPECT_LT(g.window->printSettings().slotX[1], designed[1]);
 }
 
-TEST(PrintWindow, PrintThroughTheDialogMatchesThePageAmount) {
-    Fixture f(100);
-    PrintWindow& w = *f.window;
-    auto* print = f.get<QPushButton>("printButton");
-    auto* landscape = f.get<QRadioButton>("landscapeButton");
-    f.get<QComboBox>("headerCombo")->setCurrentIndex(3);
-    auto* footer = f.get<QComboBox>("footerCombo");
-    footer->setCurrentIndex(2);
-    emit footer->activated(2);
-    bool disturbed = false;
-    pressInModal(print, [&](QWidget* d) {
-        ASSERT_NE(qobject_cast<QPrintDialog*>(d), nullptr);
-        static_cast<QDialog*>(d)->accept();
-        // Arrives through the run's progress pump: Cancel, Esc and the close box.
-        QTimer::singleShot(0, &w, [&] {
-            disturbed = !print->isEnabled();
-            f.get<QPushButton>("cancelButton")->click();
-            w.reject();
-            w.close();
-            f.get<QRadioButton>("portraitButton")->click();
-            disturbed = disturbed && w.isVisible() && landscape->isChecked();
-        });
-    });
-    BoxRecorder boxes;
-    QtAppServices::resetPumpClock();
-    EXPECT_EQ(w.exec(), QDialog::Accepted);
-    EXPECT_TRUE(disturbed); // input arrived mid-run and changed nothing
-    EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(f.get<QStatusBar>("statusBar")->currentMessage(), "Rendered: 99.00%");
-
-    const auto pages = test::readPdfPages(f.pdf());
-    ASSERT_EQ(std::to_string(pages.size()), f.pageAmount());
-    EXPECT_EQ(pages.back().front(), "Page 3 of 3");
-    EXPECT_EQ(pages.back().back(), "Page 3");
-}
-
-TEST(PrintWindow, CancelledDialogNothingToPrintAndFailure) {
-    BoxRecorder boxes;
-    {
-        Fixture f(5);
-        pressInModal(f.get<QPushButton>("printButton"), [](QWidget* d) {
-            ASSERT_NE(qobject_cast<QPrintDialog*>(d), nullptr);
-            static_cast<QDialog*>(d)->reject();
-        });
-        EXPECT_EQ(f.window->exec(), QDialog::Accepted);
-        EXPECT_FALSE(f.window->isVisible());
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(f.pdf())));
-    }
-    EXPECT_TRUE(boxes.boxes.empty());
-
-    Search none;
-    PrintWindow empty(nullptr, none, "/");
-    whenModal([](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
-    part<QPushButton>(empty, "printButton")->click();
-    EXPECT_EQ(boxes.boxes, (std::vector<std::string>{"Print???: There is nothing to print"}));
-
-    Fixture f(5, "/data/", "missing/out.pdf");
-    DialogAnswer answer([](QPrinter&, QWidget*) { return true; });
-    auto* print = f.get<QPushButton>("printButton");
-    print->click();
-    EXPECT_EQ(boxes.boxes.back(), "Failure: Could not print");
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(print->isEnabled());
-}
-
 TEST(PrintWindow, HelpShowsThePrintHelp) {
-    Fixture f(1);
+    WindowFixture f(1);
     bool seen = false;
     whenModal([&seen](QWidget* d) {
         auto* help = qobject_cast<HelpWindow*>(d);
@@ -297,7 +153,7 @@ TEST(PrintWindow, NoCaptionClippedAtAnyFont) {
     for (const QFont& font : fonts) {
         SCOPED_TRACE(font.toString().toStdString());
         QApplication::setFont(font);
-        Fixture f(100, "/srv/a rather long folder name/");
+        WindowFixture f(100, "/srv/a rather long folder name/");
         PrintWindow& w = *f.window;
         w.show();
         QApplication::processEvents();

@@ -232,7 +232,11 @@ TEST_F(OutputFailure, PrintReportsAndKeepsTheOldFile) {
         std::vector<std::string> texts;
         for (const auto& b : boxes.boxes)
             texts.push_back((b.caption + ": " + b.text).toStdString());
-        EXPECT_EQ(texts, std::vector<std::string>{"Failure: Could not print"});
+        // Said as the system says it; a size limit cuts a write short without a reason.
+        const char* reasons[] = {"the file could not be written", "No space left on device",
+                                 "No such file or directory", "Permission denied"};
+        EXPECT_EQ(texts, std::vector<std::string>{std::string("Failure: Could not print: ") +
+                                                  reasons[int(failure)]});
         if (failure == Failure::ReadOnlyFile) {
             EXPECT_EQ(test::readFile(fc.target()), kKeep);
         }

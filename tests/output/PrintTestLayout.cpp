@@ -2,7 +2,9 @@
 #include "output/PrintRun.h"
 #include "output/PrinterCanvas.h"
 
+#include <QFontMetricsF>
 #include <QPrinter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace pellex;
@@ -91,22 +93,166 @@ TEST(PrintLayout, OddPrinterDividesByNothing) {
     EXPECT_EQ(countPages(5, m, true, true), 5);
 }
 
-TEST(PrintLayout, MeasuredSlotsFromTheFirstRow) {
+namespace {
+
+// Texts that fit their designed slots: path 240, times 100, sizes 60, an average
+// character 10, "Path/File" 50 wide.
+ColumnMeasures fittingTexts() {
+    ColumnMeasures m;
+    m.pathWidth = 240;
+    m.timeWidth = 100;
+    m.sizeWidth = 60;
+    m.widest = {200, 80, 80, 80, 50, 40, 40};
+    m.pathTitle = 50;
+    m.averageChar = 10;
+    return m;
+}
+
+// Every width in proportion to the font size, as a real font's nearly are.
+MeasureAt scaled(const ColumnMeasures& at8) {
+    return [at8](double size) {
+        auto scale = [size](int32_t w) { return int32_t(w * size / 8 + 0.5); };
+        ColumnMeasures m = at8;
+        m.pathWidth = scale(at8.pathWidth);
+        m.timeWidth = scale(at8.timeWidth);
+        m.sizeWidth = scale(at8.sizeWidth);
+        for (int32_t& w : m.widest)
+            w = scale(w);
+        m.pathTitle = scale(at8.pathTitle);
+        m.averageChar = scale(at8.averageChar);
+        return m;
+    };
+}
+
+constexpr std::array<bool, ColumnCount> kAllColumns = {true, true, true, true, true, true, true};
+
+// The right end of the widest text of every visible column.
+int32_t rowEnd(const ColumnFit& fit, const std::array<bool, ColumnCount>& visible,
+               const ColumnMeasures& m) {
+    int32_t end = 0;
+    int slot = 0;
+    for (int c = 0; c < ColumnCount; ++c)
+        if (visible[c])
+            end = std::max(end, fit.slotX[slot++] +
+                                    (c == 0 && fit.pathRoom ? fit.pathRoom : m.widest[c]));
+    return end;
+}
+
+} // namespace
+
+TEST(PrintLayout, SlotsAsDesignedWhereTheTextsFit) {
+    const char* spacings[] = {"Default", "1.00", "1.50", "0.10", "-1.00"};
+    for (const char* spacing : spacings) {
+        const ColumnFit fit = fitColumns(kAllColumns, spacing, 100000, scaled(fittingTexts()));
+        EXPECT_EQ(fit.slotX, computeSlots(240, 100, 60, spacingGap(spacing, 100))) << spacing;
+        EXPECT_EQ(fit.pathRoom, 0);
+        EXPECT_EQ(fit.pointSize, 8);
+    }
+}
+
+TEST(PrintLayout, SlotsWidenForTheWidestTextOfTheirColumn) {
+    struct Case {
+        const char* what;
+        std::array<bool, ColumnCount> visible;
+        std::array<int32_t, ColumnCount> widest;
+        int32_t pathWidth;
+        ColumnSlots x; // "1.00" spacing: a gap of 30
+    };
+    const Case cases[] = {
+        // A time of 130 takes 140 with its average character; a size of 55 takes 65.
+        {"wide times",
+         kAllColumns,
+         {200, 130, 80, 95, 50, 55, 40},
+         240,
+         {50, 320, 490, 620, 755, 845, 940}},
+        // Attributes of 120 in slot 1, designed 100 wide; the hidden columns take no slot.
+        {"hidden times",
+         {true, false, false, false, true, true, true},
+         {200, 0, 0, 0, 120, 40, 40},
+         240,
+         {50, 320, 480, 610, 740, 830, 920}},
+        // No file row set the path length: "Path/File" (50) still keeps its slot.
+        {"no file rows",
+         kAllColumns,
+         {50, 80, 80, 80, 50, 40, 40},
+         0,
+         {50, 140, 270, 400, 530, 620, 710}},
+    };
+    for (const Case& c : cases) {
+        ColumnMeasures m = fittingTexts();
+        m.widest = c.widest;
+        m.pathWidth = c.pathWidth;
+        const ColumnFit fit = fitColumns(c.visible, "1.00", 100000, scaled(m));
+        EXPECT_EQ(fit.slotX, c.x) << c.what;
+    }
+}
+
+TEST(PrintLayout, TheRowStaysOnThePage) {
+    ColumnMeasures m = fittingTexts();
+    m.widest[0] = 1500; // a long path
+    // At 8 points the columns after the path need 3 * 100 + 2 * 60 + 40 = 460, the
+    // path at least its title and an average character, 60, beside the margin: 570.
+    for (int32_t page : {1200, 800, 570}) {
+        SCOPED_TRACE(page);
+        const ColumnFit fit = fitColumns(kAllColumns, "Default", page, scaled(m));
+        EXPECT_EQ(fit.pointSize, 8);
+        EXPECT_LE(rowEnd(fit, kAllColumns, m), page);
+        EXPECT_EQ(fit.pathRoom, fit.slotX[1] - fit.slotX[0] - m.averageChar);
+        EXPECT_GE(fit.pathRoom, m.pathTitle);
+    }
+    // Narrower still: the font shrinks, just enough.
+    for (int32_t page : {560, 400}) {
+        SCOPED_TRACE(page);
+        const ColumnFit fit = fitColumns(kAllColumns, "Default", page, scaled(m));
+        const ColumnMeasures at = scaled(m)(fit.pointSize);
+        EXPECT_LT(fit.pointSize, 8);
+        EXPECT_LE(rowEnd(fit, kAllColumns, at), page);
+        EXPECT_GE(fit.pathRoom, at.pathTitle);
+        EXPECT_LE(fit.pathRoom, at.pathTitle + at.averageChar);
+        const ColumnMeasures big = scaled(m)(fit.pointSize * 1.03);
+        EXPECT_GT(50 + big.pathTitle + big.averageChar + 3 * big.timeWidth + 2 * big.sizeWidth +
+                      big.widest[6],
+                  page);
+    }
+    // The path alone: it runs to the edge of the page.
+    const std::array<bool, ColumnCount> pathOnly = {true, false, false, false, false, false, false};
+    const ColumnFit alone = fitColumns(pathOnly, "Default", 1000, scaled(m));
+    EXPECT_EQ(alone.pathRoom, 1000 - 50);
+    EXPECT_EQ(alone.pointSize, 8);
+}
+
+TEST(PrintLayout, MeasuredTextsOnThePrinter) {
     QPrinter printer(QPrinter::HighResolution);
-    auto measure = [&](std::string_view t, int32_t n) { return measurePrinterText(printer, t, n); };
+    auto measure = [&](std::string_view t, int32_t n) {
+        return measurePrinterText(printer, 8, t, n);
+    };
     const int32_t time20 = measure("", 20);
     ASSERT_GT(time20, 0);
     // Characters a text lacks still take room: a short text spans its count.
     EXPECT_GT(measure("Unknown", 12), measure("Unknown", 7));
     EXPECT_EQ(measure("Unknown", 7), measure("Unknown and more", 7));
 
+    // The widest text by its printed width, not its length, and not only ASCII.
+    const QFontMetricsF fm(printFont(), &printer);
+    auto width = [&](const char* text) {
+        return int32_t(std::ceil(fm.horizontalAdvance(QString::fromUtf8(text)) - 1e-6));
+    };
     Search options;
-    // The creation time was not recorded, and no file row set MaxPathLength.
     options.rows.append({"/data/", "", "", "", "Directory", "", ""});
-    const ColumnSlots x = computeLayout(options.rows, 0, "1.00", measure);
-    const int32_t gap = 3 * (time20 / 10);
-    EXPECT_EQ(x[1], 50 + gap);
-    EXPECT_EQ(x[2] - x[1], time20 + gap);
-    EXPECT_EQ(x[4] - x[3], time20 + gap);
-    EXPECT_EQ(x[6] - x[5], measure("Unknown", 12) + gap);
+    options.rows.append({"iiiiiiiiiiiiiiii", "1", "2", "3", "Archived", "1KB", "1"});
+    options.rows.append({"WWWWWWWWW", "1", "2", "3", "Hidden/Archived", "1KB", "1"});
+    options.rows.append({"ÄÄÄÄÄÄÄÄ", "1", "2", "3", "Archived", "1KB", "123456"});
+    for (int i = 0; i < 500; ++i)
+        options.rows.append({"mm", "1", "2", "3", "Archived", "1KB", "1"});
+    const ColumnTexts texts(options.rows, 16, printer);
+    const ColumnMeasures m = texts.measure(printer, 8);
+    EXPECT_EQ(m.widest[0],
+              std::max({width("WWWWWWWWW"), width("ÄÄÄÄÄÄÄÄ"), width("iiiiiiiiiiiiiiii")}));
+    EXPECT_EQ(m.widest[4], width("Hidden/Archived"));
+    EXPECT_EQ(m.widest[1], width("Created")); // the title is wider than the texts
+    EXPECT_EQ(m.pathWidth, measure("/data/", 16));
+    EXPECT_EQ(m.timeWidth, time20); // the first row has no creation time
+    EXPECT_EQ(m.sizeWidth, measure("Unknown", 12));
+    // Half the size, half the width, near enough.
+    EXPECT_NEAR(texts.measure(printer, 4).widest[4], m.widest[4] / 2, m.averageChar);
 }

@@ -1,0 +1,142 @@
+#include "output/ColumnTexts.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pellex {
+
+namespace {
+
+QString fromBytes(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+int32_t ceilWidth(qreal width) {
+    return int32_t(std::ceil(width - 1e-6));
+}
+
+// The candidates of one column while the rows are read.
+class Widest {
+public:
+    void offer(qreal width, std::string_view text) {
+        if (width < best_ - tolerance_)
+            return;
+        best_ = std::max(best_, width);
+        list_.emplace_back(width, text);
+        if (list_.size() > 64)
+            prune();
+    }
+    std::vector<std::string> take() {
+        prune();
+        std::vector<std::string> texts;
+        for (const auto& [width, text] : list_)
+            texts.emplace_back(text);
+        std::sort(texts.begin(), texts.end());
+        texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+        return texts;
+    }
+    void setTolerance(qreal t) { tolerance_ = t; }
+
+private:
+    void prune() {
+        std::erase_if(list_, [this](const auto& e) { return e.first < best_ - tolerance_; });
+        if (list_.size() > 32) {
+            std::partial_sort(list_.begin(), list_.begin() + 32, list_.end(),
+                              [](const auto& a, const auto& b) { return a.first > b.first; });
+            list_.resize(32);
+        }
+    }
+
+    qreal best_ = 0;
+    qreal tolerance_ = 0;
+    std::vector<std::pair<qreal, std::string_view>> list_;
+};
+
+} // namespace
+
+QFont printFont(double pointSize) {
+    QFont font = QApplication::font();
+    font.setPointSizeF(pointSize);
+    // Latin text then skips shaping, which is where "fi" became one glyph.
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    font.setKerning(false);
+    return font;
+}
+
+int32_t measurePrinterText(const QPaintDevice& device, double pointSize, std::string_view text,
+                           int32_t chars) {
+    if (chars <= 0)
+        return 0;
+    const QFontMetrics fm(printFont(pointSize), &device);
+    const QString s = fromBytes(text);
+    // Take whole code points, so a surrogate pair is never split.
+    qsizetype end = 0;
+    int32_t taken = 0;
+    while (end < s.size() && taken < chars) {
+        end += s.at(end).isHighSurrogate() && end + 1 < s.size() ? 2 : 1;
+        ++taken;
+    }
+    return fm.horizontalAdvance(s.left(end)) + (chars - taken) * fm.averageCharWidth();
+}
+
+ColumnTexts::ColumnTexts(const PrintRows& rows, uint32_t maxPathLength, const QPaintDevice& device)
+    : maxPathLength_(maxPathLength) {
+    if (rows.size() == 0)
+        return;
+    const ListingRow first = rows[0];
+    firstPath_ = first.path;
+    firstCreated_ = first.created;
+
+    const QFontMetricsF fm(printFont(), &device);
+    // Without shaping and kerning a printable ASCII text is as wide as the sum of
+    // its characters; anything else is measured as a whole.
+    std::array<qreal, 128> advance{};
+    for (char c = ' '; c < 127; ++c)
+        advance[size_t(c)] = fm.horizontalAdvance(QChar(c));
+    Widest widest[ColumnCount];
+    for (Widest& w : widest)
+        w.setTolerance(fm.averageCharWidth() / 2);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ListingRow row = rows[i];
+        for (int c = 0; c < ColumnCount; ++c) {
+            const std::string_view text = row.field(Column(c));
+            qreal width = 0;
+            bool plain = true;
+            for (char ch : text) {
+                if (ch < ' ' || ch >= 127) {
+                    plain = false;
+                    break;
+                }
+                width += advance[size_t(ch)];
+            }
+            if (!plain)
+                width = fm.horizontalAdvance(fromBytes(text));
+            widest[c].offer(width, text);
+        }
+    }
+    for (int c = 0; c < ColumnCount; ++c)
+        candidates_[size_t(c)] = widest[c].take();
+}
+
+ColumnMeasures ColumnTexts::measure(const QPaintDevice& device, double pointSize) const {
+    const QFontMetricsF fm(printFont(pointSize), &device);
+    ColumnMeasures m;
+    m.pathWidth = measurePrinterText(device, pointSize, firstPath_,
+                                     int32_t(std::min<uint32_t>(maxPathLength_, INT32_MAX)));
+    m.timeWidth = measurePrinterText(device, pointSize, firstCreated_, 20);
+    m.sizeWidth = measurePrinterText(device, pointSize, "Unknown", 12);
+    for (int c = 0; c < ColumnCount; ++c) {
+        qreal w = fm.horizontalAdvance(fromBytes(printTitle(Column(c))));
+        for (const std::string& text : candidates_[size_t(c)])
+            w = std::max(w, fm.horizontalAdvance(fromBytes(text)));
+        m.widest[size_t(c)] = ceilWidth(w);
+    }
+    m.pathTitle = ceilWidth(fm.horizontalAdvance(fromBytes(printTitle(Column::Path))));
+    m.averageChar = ceilWidth(fm.averageCharWidth());
+    return m;
+}
+
+} // namespace pellex
