@@ -62,12 +62,15 @@ QComboBox* choiceCombo(const char* name) {
 } // namespace
 
 PrintWindow::PrintWindow(QWidget* parent, const Search& search, std::string searchPath,
-                         std::unique_ptr<QPrinter> printer)
-    : QDialog(parent), search_(search), searchPath_(std::move(searchPath)),
+                         std::unique_ptr<QPrinter> printer,
+                         std::optional<std::span<const uint32_t>> order)
+    : QDialog(parent), search_(search),
+      rows_(order ? PrintRows(search.rows, *order) : PrintRows(search.rows)),
+      searchPath_(std::move(searchPath)),
       printer_(printer ? std::move(printer)
                        : std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     buildControls();
-    rowCount_ = int32_t(std::min<size_t>(search_.rows.size(), INT32_MAX));
+    rowCount_ = int32_t(std::min<size_t>(rows_.size(), INT32_MAX));
     visible_ = visibleColumns(search_.options);
     fillChoiceLists();
     measurePage();

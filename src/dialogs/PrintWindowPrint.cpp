@@ -70,7 +70,7 @@ PrintResult PrintWindow::printAll(std::string& failure) {
     HourglassCursor hourglass;
 
     return printOn(
-        *printer_, settings, search_.rows,
+        *printer_, settings, rows_,
         [this](const std::string& text) {
             showPrintStatus(text);
             appServices().processMessages();
@@ -93,7 +93,7 @@ void PrintWindow::preview() {
         const PrintSettings settings =
             layOutPrintout(*printer, texts_, visible_, request(), size_t(rowCount_));
         std::string failure;
-        if (printOn(*printer, settings, search_.rows, {}, &failure) == PrintResult::Failed)
+        if (printOn(*printer, settings, rows_, {}, &failure) == PrintResult::Failed)
             appServices().messageBox("Could not print: " + failure, "Failure");
     });
     dialog.exec();

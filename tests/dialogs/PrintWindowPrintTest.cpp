@@ -151,3 +151,27 @@ TEST(PrintWindow, HeaderAndFooterBoxesShowTheWholeItem) {
     EXPECT_EQ(f.get<QLineEdit>("headerEdit")->validator()->validate(typed, at),
               QValidator::Invalid);
 }
+
+TEST(PrintWindow, PrintsTheRowsOfAnOrderInItsOrder) {
+    TempDir dir;
+    Search search;
+    fillRows(search, 100);
+    // Every second row, last first: 50 rows, 2 pages of 48 in landscape.
+    std::vector<uint32_t> order;
+    for (uint32_t i = 100; i-- > 0;)
+        if (i % 2 == 0)
+            order.push_back(i);
+    PrintWindow window(nullptr, search, "/data/", pdfPrinter(dir / "out.pdf"), order);
+    EXPECT_EQ(part<QLabel>(window, "pageAmount")->text(), "2");
+    DialogAnswer answer([](QPrinter&, QWidget*) { return true; });
+    part<QPushButton>(window, "printButton")->click();
+    std::vector<std::string> printed;
+    for (const auto& page : readPdfPages(dir / "out.pdf"))
+        for (const std::string& line : page)
+            if (line.rfind("row", 0) == 0)
+                printed.push_back(line.substr(0, 7));
+    ASSERT_EQ(printed.size(), 50u);
+    EXPECT_EQ(printed.front(), "row0099");
+    EXPECT_EQ(printed[1], "row0097");
+    EXPECT_EQ(printed.back(), "row0001");
+}
