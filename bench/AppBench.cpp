@@ -2,12 +2,9 @@
 // search through the window against the engine walk alone.
 //
 //   pellex_bench_app [TREE]     (TREE: the synthetic tree of pellex_make_tree)
-//   pellex_bench_app --grab-format FILE   the format window saved as a PNG
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
 #include "dialogs/DirectoryChooser.h"
-#include "dialogs/FolderList.h"
-#include "dialogs/FormatWindow.h"
 #include "output/Export.h"
 #include "platform/QtAppServices.h"
 
@@ -40,8 +37,8 @@ void fillTypicalRows(ListingStore& rows, size_t n) {
 void searchThroughWindow(MainWindow& w, const std::string& dir) {
     QTimer::singleShot(0, &w, [dir] {
         auto* chooser = qobject_cast<DirectoryChooser*>(QApplication::activeModalWidget());
-        chooser->dlbChooseDirectory->setDirectory(dir);
-        chooser->btOKClick();
+        chooser->setDirectory(dir);
+        chooser->accept();
     });
     w.chooseDirectory();
 }
@@ -55,14 +52,6 @@ int main(int argc, char** argv) {
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    if (argc > 2 && std::string(argv[1]) == "--grab-format") {
-        // The format window as a user first sees it, saved as a picture.
-        FormatWindow format;
-        format.show();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents();
-        return format.grab().save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
-    }
     QtAppServices services;
     setAppServices(&services);
 

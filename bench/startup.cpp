@@ -132,7 +132,7 @@ void grabChooserThenOK(QObject* context, const char* file, int tries = 0) {
     QTimer::singleShot(500, chooser, [chooser, file] {
         if (!chooser->grab().save(QString::fromLocal8Bit(file), "PNG"))
             std::fprintf(stderr, "cannot write %s\n", file);
-        chooser->btOK->click();
+        chooser->accept();
     });
 }
 

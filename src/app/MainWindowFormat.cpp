@@ -6,7 +6,6 @@
 #include "platform/InstallDir.h"
 #include "platform/QtAppServices.h"
 
-#include <QCheckBox>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -23,29 +22,6 @@ namespace pellex {
 namespace {
 
 std::string pictureFolder; // empty: the installed data folder
-
-// The boxes and flags in the order they are copied, both ways.
-struct BoxFlag {
-    QCheckBox* FormatWindow::*Box;
-    bool FormatOptions::*flag;
-};
-constexpr BoxFlag kBoxFlags[] = {
-    {&FormatWindow::cbIncSubDirs, &FormatOptions::includeSubDirs},
-    {&FormatWindow::cbShowFullPath, &FormatOptions::showFullPath},
-    {&FormatWindow::cbShowHidden, &FormatOptions::showHiddenFiles},
-    {&FormatWindow::cbShowSystem, &FormatOptions::showSystemFiles},
-    {&FormatWindow::cbShowArchived, &FormatOptions::showArchivedFiles},
-    {&FormatWindow::cbFileCreate, &FormatOptions::showCreationTime},
-    {&FormatWindow::cbLastAccess, &FormatOptions::showLastAccess},
-    {&FormatWindow::cbWrittenLast, &FormatOptions::showWrittenLast},
-    {&FormatWindow::cbFileType, &FormatOptions::showAttributes},
-    {&FormatWindow::cbFileSizeKB, &FormatOptions::showSizeKB},
-    {&FormatWindow::cbFileSizeB, &FormatOptions::showSizeBytes},
-    {&FormatWindow::cbSubTotals, &FormatOptions::showSubTotals},
-    {&FormatWindow::cbMilitaryTime, &FormatOptions::militaryTime},
-    {&FormatWindow::cbDayName, &FormatOptions::showDayName},
-    {&FormatWindow::cbMonthName, &FormatOptions::showMonthName},
-};
 
 // A tool-button picture file: two images side by side, normal left and disabled
 // right; the colour of the bottom-left pixel is see-through. Nothing when the file
@@ -98,15 +74,13 @@ void MainWindow::showFormatWindow() {
 
         // Every box starts ticked, so this toggles exactly the boxes whose flag is
         // off, and a column box that toggles hides its column.
-        for (const BoxFlag& bf : kBoxFlags)
-            ((*form).*bf.Box)->setChecked(search_->options.*bf.flag);
+        form->setOptions(search_->options);
 
         // No Cancel: however the window closes, its boxes are taken.
         form->exec();
 
         setButtonPicture(formatButton_, "bookshut.bmp");
-        for (const BoxFlag& bf : kBoxFlags)
-            search_->options.*bf.flag = ((*form).*bf.Box)->isChecked();
+        search_->options = form->options();
     } catch (const std::exception& e) {
         QtAppServices::showError(QString::fromStdString(e.what()));
     }

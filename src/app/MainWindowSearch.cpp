@@ -26,8 +26,7 @@ void MainWindow::chooseDirectory() {
     std::string chosen;
     {
         DirectoryChooser chooser(this);
-        chooser.exec();
-        if (chooser.Cancelled)
+        if (chooser.exec() != QDialog::Accepted)
             return;
         chosen = chooser.directory();
     }
@@ -124,7 +123,7 @@ void MainWindow::dropEvent(QDropEvent* e) {
 void MainWindow::showSearchResults() {
     StatusWindow display(this);
     display.setCaption("Displaying search, please wait...");
-    display.btnCancelSearch->setText("Cancel Display");
+    display.setCancelText(QStringLiteral("Cancel Display"));
     display.show();
 
     const ListingStore& rows = search_->rows;

@@ -7,9 +7,9 @@ namespace pellex {
 
 FilterEdit::FilterEdit(QWidget* owner) : QLineEdit(owner) {}
 
-QString FilterEdit::typedText(const QKeyEvent& e) {
-    const Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
-    const int key = e.key();
+QString FilterEdit::typedText(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    const int key = event.key();
     // Not every platform puts the control code into the event's text, so it is
     // made from the key itself.
     if ((mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::MetaModifier))) {
@@ -32,53 +32,47 @@ QString FilterEdit::typedText(const QKeyEvent& e) {
     case Qt::Key_Backtab:
         return {};
     default:
-        return e.text();
+        return event.text();
     }
 }
 
-void FilterEdit::filterKey(char32_t& key) {
-    if (!include_)
-        return;
-    if (allow_.contains(QString::fromUcs4(&key, 1)))
-        return;
-    key = 0;
+bool FilterEdit::allows(char32_t typed) const {
+    return !include_ || allow_.contains(QString::fromUcs4(&typed, 1));
 }
 
-QString FilterEdit::filtered(const QString& text) {
+QString FilterEdit::filtered(const QString& text) const {
     QString out;
-    for (char32_t c : text.toUcs4()) {
-        filterKey(c);
-        if (c != 0)
+    for (char32_t c : text.toUcs4())
+        if (allows(c))
             out += QString::fromUcs4(&c, 1);
-    }
     return out;
 }
 
-void FilterEdit::keyPressEvent(QKeyEvent* e) {
-    const QString typed = typedText(*e);
+void FilterEdit::keyPressEvent(QKeyEvent* event) {
+    const QString typed = typedText(*event);
     if (typed.isEmpty())
-        return QLineEdit::keyPressEvent(e);
+        return QLineEdit::keyPressEvent(event);
     const QString kept = filtered(typed);
     if (kept == typed)
-        return QLineEdit::keyPressEvent(e);
+        return QLineEdit::keyPressEvent(event);
     if (!kept.isEmpty()) {
         // Part of a key text of several characters passes.
         insert(kept);
-        return e->accept();
+        return event->accept();
     }
     // Ignored keys still reach the window, so Enter and Esc keep working
     // on its buttons.
-    e->ignore();
+    event->ignore();
 }
 
-void FilterEdit::inputMethodEvent(QInputMethodEvent* e) {
+void FilterEdit::inputMethodEvent(QInputMethodEvent* event) {
     // Text committed by an input method is typed text too.
-    const QString kept = filtered(e->commitString());
-    if (kept == e->commitString())
-        return QLineEdit::inputMethodEvent(e);
-    QInputMethodEvent filtered(e->preeditString(), e->attributes());
-    filtered.setCommitString(kept, e->replacementStart(), e->replacementLength());
-    QLineEdit::inputMethodEvent(&filtered);
+    const QString kept = filtered(event->commitString());
+    if (kept == event->commitString())
+        return QLineEdit::inputMethodEvent(event);
+    QInputMethodEvent allowed(event->preeditString(), event->attributes());
+    allowed.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&allowed);
 }
 
 } // namespace pellex

@@ -6,41 +6,30 @@ namespace pellex {
 
 LinkLabel::LinkLabel(QWidget* owner) : QLabel(owner) {}
 
-bool LinkLabel::dispatch(QEvent* message) {
-    switch (message->type()) {
-    case QEvent::Enter:
-        handleMouseEnter(message);
-        return true;
-    case QEvent::Leave:
-        handleMouseLeave(message);
-        return true;
-    default:
-        return QLabel::event(message);
-    }
-}
-
-void LinkLabel::handleMouseEnter(QEvent*) {
+void LinkLabel::enterEvent(QEnterEvent* event) {
+    QLabel::enterEvent(event);
     emit mouseEntered(this);
 }
 
-void LinkLabel::handleMouseLeave(QEvent*) {
+void LinkLabel::leaveEvent(QEvent* event) {
+    QLabel::leaveEvent(event);
     emit mouseLeft(this);
 }
 
-void LinkLabel::mousePressEvent(QMouseEvent* e) {
+void LinkLabel::mousePressEvent(QMouseEvent* event) {
     // Taking the press makes the release come here too.
-    if (e->button() != Qt::LeftButton)
-        return QLabel::mousePressEvent(e);
+    if (event->button() != Qt::LeftButton)
+        return QLabel::mousePressEvent(event);
     pressed_ = true;
-    e->accept();
+    event->accept();
 }
 
-void LinkLabel::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton)
-        return QLabel::mouseReleaseEvent(e);
-    e->accept();
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QLabel::mouseReleaseEvent(event);
+    event->accept();
     // Like a button: the click counts only when the pointer is still on the label.
-    const bool click = pressed_ && rect().contains(e->position().toPoint());
+    const bool click = pressed_ && rect().contains(event->position().toPoint());
     pressed_ = false;
     if (click)
         emit clicked(this);

@@ -12,10 +12,6 @@ class LinkLabel : public QLabel {
 public:
     explicit LinkLabel(QWidget* owner = nullptr);
 
-    // The label's event dispatch: enter and leave go to CMMouseEnter and
-    // CMMouseLeave and stop there; everything else is a plain label's.
-    bool dispatch(QEvent* message);
-
 signals:
     void mouseEntered(QObject* sender);
     void mouseLeft(QObject* sender);
@@ -23,11 +19,10 @@ signals:
     void clicked(QObject* sender);
 
 protected:
-    bool event(QEvent* e) override { return dispatch(e); }
-    virtual void handleMouseEnter(QEvent* message);
-    virtual void handleMouseLeave(QEvent* message);
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     bool pressed_ = false;

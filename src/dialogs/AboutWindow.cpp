@@ -1,6 +1,7 @@
 #include "dialogs/AboutWindow.h"
 
 #include "controls/LinkLabel.h"
+#include "dialogs/WindowGeometry.h"
 #include "platform/InstallDir.h"
 
 #include <QDesktopServices>
@@ -10,10 +11,14 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace pellex {
 
 namespace {
+
+// The client area of a 315 x 365 window with its frame.
+constexpr QSize kDesignedSize(307, 331);
 
 UrlOpener& Opener() {
     static UrlOpener opener;
@@ -37,51 +42,63 @@ UrlOpener setUrlOpener(UrlOpener opener) {
 AboutWindow::AboutWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("frmAboutTrelm"));
     setWindowTitle(QStringLiteral("About Trelm"));
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);
     font.setBold(true);
     setFont(font);
-    // The client area of a 315 x 365 window with its frame.
-    setFixedSize(307, 331);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setLineWidth(2);
-    Panel1->setGeometry(8, 8, 289, 273);
+    auto* logo = new QLabel;
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setPixmap(QPixmap(QString::fromStdString(dataFile("logo.png"))));
+    logo->setMinimumSize(185, 185);
+    logo->setAlignment(Qt::AlignCenter);
 
-    imTrelm = new QLabel(Panel1);
-    imTrelm->setObjectName(QStringLiteral("imTrelm"));
-    imTrelm->setGeometry(51, 13, 185, 185);
-    imTrelm->setPixmap(QPixmap(QString::fromStdString(dataFile("logo.png"))));
+    auto* productName = new QLabel(QStringLiteral("Trelm Pellex Ver 3.1"));
+    productName->setObjectName(QStringLiteral("productName"));
+    productName->setAlignment(Qt::AlignCenter);
 
-    Label1 = new QLabel(QStringLiteral("Trelm Pellex Ver 3.1"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(49, 204, 188, 16);
-
-    lbMailMe = new LinkLabel(Panel1);
-    lbMailMe->setObjectName(QStringLiteral("lbMailMe"));
-    lbMailMe->setText(QString::fromLatin1(kWebAddress));
+    webLink_ = new LinkLabel;
+    webLink_->setObjectName(QStringLiteral("webLink"));
+    webLink_->setText(QString::fromLatin1(kWebAddress));
     QFont link = font;
     link.setUnderline(true);
-    lbMailMe->setFont(link);
-    SetTextColour(lbMailMe, Qt::blue);
-    lbMailMe->setAlignment(Qt::AlignCenter);
-    lbMailMe->setGeometry(66, 229, 161, 16);
+    webLink_->setFont(link);
+    SetTextColour(webLink_, Qt::blue);
+    webLink_->setAlignment(Qt::AlignCenter);
+    webLink_->setMinimumWidth(161);
 
-    btOK = new QPushButton(QStringLiteral("OK"), this);
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    btOK->setDefault(true);
-    btOK->setGeometry(113, 299, 75, 25);
+    auto* panel = new QFrame;
+    panel->setObjectName(QStringLiteral("panel"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(2);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(8, 13, 8, 13);
+    panelLayout->setSpacing(6);
+    panelLayout->addWidget(logo, 0, Qt::AlignHCenter);
+    panelLayout->addWidget(productName);
+    panelLayout->addSpacing(3);
+    panelLayout->addWidget(webLink_, 0, Qt::AlignHCenter);
+    panelLayout->addStretch(1);
 
-    connect(btOK, &QPushButton::clicked, this, &AboutWindow::btOKClick);
-    connect(lbMailMe, &LinkLabel::clicked, this, &AboutWindow::lbMailMeClick);
-    connect(lbMailMe, &LinkLabel::mouseEntered, this, &AboutWindow::lbMailMeMouseEnter);
-    connect(lbMailMe, &LinkLabel::mouseLeft, this, &AboutWindow::lbMailMeMouseLeave);
+    auto* okButton =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"));
+    okButton->setObjectName(QStringLiteral("okButton"));
+
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(8, 8, 10, 7);
+    content->setSpacing(18);
+    content->addWidget(panel, 1);
+    content->addWidget(okButton, 0, Qt::AlignHCenter);
+    setDesignedLayout(*this, content, kDesignedSize);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+    okButton->setDefault(true);
+
+    connect(okButton, &QPushButton::clicked, this, &AboutWindow::accept);
+    connect(webLink_, &LinkLabel::clicked, this, &AboutWindow::openLink);
+    connect(webLink_, &LinkLabel::mouseEntered, this, &AboutWindow::highlightLink);
+    connect(webLink_, &LinkLabel::mouseLeft, this, &AboutWindow::unhighlightLink);
 }
 
 AboutWindow::~AboutWindow() {
@@ -90,13 +107,9 @@ AboutWindow::~AboutWindow() {
         QGuiApplication::restoreOverrideCursor();
 }
 
-void AboutWindow::btOKClick() {
-    accept();
-}
-
-void AboutWindow::lbMailMeClick(QObject*) {
+void AboutWindow::openLink() {
     // The caption is what opens; an empty caption gives an empty address.
-    const QString caption = lbMailMe->text();
+    const QString caption = webLink_->text();
     const QUrl url = caption.isEmpty() ? QUrl() : QUrl::fromUserInput(caption);
     // Nothing is reported when the address cannot be opened.
     if (Opener())
@@ -105,7 +118,7 @@ void AboutWindow::lbMailMeClick(QObject*) {
         QDesktopServices::openUrl(url);
 }
 
-void AboutWindow::lbMailMeMouseEnter(QObject* sender) {
+void AboutWindow::highlightLink(QObject* sender) {
     auto* label = qobject_cast<LinkLabel*>(sender);
     if (!label)
         return;
@@ -117,7 +130,7 @@ void AboutWindow::lbMailMeMouseEnter(QObject* sender) {
     SetTextColour(label, Qt::red);
 }
 
-void AboutWindow::lbMailMeMouseLeave(QObject* sender) {
+void AboutWindow::unhighlightLink(QObject* sender) {
     auto* label = qobject_cast<LinkLabel*>(sender);
     if (!label)
         return;

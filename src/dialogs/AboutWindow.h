@@ -4,10 +4,7 @@
 #include <QUrl>
 #include <functional>
 
-class QFrame;
-class QLabel;
 class QObject;
-class QPushButton;
 
 namespace pellex {
 
@@ -18,8 +15,8 @@ using UrlOpener = std::function<bool(const QUrl& url)>;
 // Returns the previous opener; an empty one restores QDesktopServices::openUrl.
 UrlOpener setUrlOpener(UrlOpener opener);
 
-// The product's logo, name and version, and a link to the maker's web address.
-// Fixed size.
+// The product's "logo", "productName" and version, and the "webLink" to the
+// maker's web address, over an "okButton". Fixed size.
 class AboutWindow : public QDialog {
     Q_OBJECT
 public:
@@ -28,18 +25,14 @@ public:
 
     static constexpr const char* kWebAddress = "www.trelm.example";
 
-    QFrame* Panel1 = nullptr;
-    QLabel* imTrelm = nullptr;
-    QLabel* Label1 = nullptr;
-    LinkLabel* lbMailMe = nullptr;
-    QPushButton* btOK = nullptr;
-
-    void btOKClick();
-    void lbMailMeClick(QObject* sender);
-    void lbMailMeMouseEnter(QObject* sender);
-    void lbMailMeMouseLeave(QObject* sender);
-
 private:
+    void openLink();
+    // The pointer came onto or left a link label (the sender): the hand cursor
+    // and red while it is there.
+    void highlightLink(QObject* sender);
+    void unhighlightLink(QObject* sender);
+
+    LinkLabel* webLink_;
     // Whether this window has put the pointing hand on the application.
     bool handCursor_ = false;
 };

@@ -1,17 +1,19 @@
 #include "dialogs/DirectoryChooser.h"
 
 #include "dialogs/FolderList.h"
-#include "dialogs/StatusWindow.h"
+#include "dialogs/WindowGeometry.h"
 #include "platform/AppServices.h"
 #include "platform/SettingsStore.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 
@@ -27,12 +29,18 @@ constexpr const char* kLeft = "Left";
 constexpr const char* kHeight = "Height";
 constexpr const char* kWidth = "Width";
 
-constexpr QSize kDesignSize(187, 365);
+constexpr QSize kDesignedSize(187, 365);
 
-QFrame* LoweredPanel(QWidget* parent) {
-    auto* panel = new QFrame(parent);
+// A sunken panel holding widgets side by side.
+QFrame* LoweredPanel(std::initializer_list<QWidget*> widgets) {
+    auto* panel = new QFrame;
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(2);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (QWidget* w : widgets)
+        row->addWidget(w, 1);
     return panel;
 }
 
@@ -47,69 +55,86 @@ DirectoryChooser::DirectoryChooser(QWidget* owner, std::vector<Mount> drives)
       drives_(std::move(drives)) {
     setWindowTitle(QStringLiteral("Choose..."));
 
-    drvPanel = LoweredPanel(this);
-    dcbChooseDrive = new QComboBox(drvPanel);
+    driveList_ = new QComboBox;
+    driveList_->setObjectName(QStringLiteral("driveList"));
+    // A long mount path is cut in the list rather than widening the window.
+    driveList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    driveList_->setMinimumContentsLength(8);
     const QIcon driveIcon = style()->standardIcon(QStyle::SP_DriveHDIcon);
     for (const Mount& m : drives_) {
-        dcbChooseDrive->addItem(driveIcon, QFile::decodeName(QByteArray::fromStdString(m.path)));
-        dcbChooseDrive->setItemData(
-            dcbChooseDrive->count() - 1,
+        driveList_->addItem(driveIcon, QFile::decodeName(QByteArray::fromStdString(m.path)));
+        driveList_->setItemData(
+            driveList_->count() - 1,
             QStringLiteral("%1 (%2)").arg(QFile::decodeName(QByteArray::fromStdString(m.source)),
                                           QString::fromStdString(m.type)),
             Qt::ToolTipRole);
     }
 
-    Panel1 = LoweredPanel(this);
-    dlbChooseDirectory = new FolderList(Panel1);
+    folderList_ = new FolderList;
+    folderList_->setObjectName(QStringLiteral("folderList"));
 
-    btnPanel = LoweredPanel(this);
-    btCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                               QStringLiteral("Cancel"), btnPanel);
-    btCancel->setGeometry(2, 1, 87, 24);
-    btOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"),
-                           btnPanel);
-    btOK->setGeometry(88, 0, 91, 25);
-    btOK->setDefault(true);
+    auto* cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                         QStringLiteral("Cancel"));
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    auto* okButton =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"));
+    okButton->setObjectName(QStringLiteral("okButton"));
 
-    connect(dlbChooseDirectory, &FolderList::directoryChanged, this, [this] {
-        const int drive = driveOf(drives_, directory());
-        if (drive >= 0)
-            lastOnDrive_[drives_[size_t(drive)].path] = directory();
-    });
-    if (!dlbChooseDirectory->setDirectory(currentDirectory()))
-        dlbChooseDirectory->setDirectory("/");
-    dcbChooseDrive->setCurrentIndex(driveOf(drives_, directory()));
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    content->addWidget(LoweredPanel({driveList_}));
+    content->addWidget(LoweredPanel({folderList_}), 1);
+    content->addWidget(LoweredPanel({cancelButton, okButton}));
+    setDesignedLayout(*this, content, kDesignedSize);
+    // Once in the window: a default button belongs to its dialog.
+    okButton->setDefault(true);
+
+    connect(folderList_, &FolderList::directoryChanged, this, &DirectoryChooser::rememberDirectory);
+    if (!folderList_->setDirectory(currentDirectory()))
+        folderList_->setDirectory("/");
+    driveList_->setCurrentIndex(driveOf(drives_, directory()));
     // Taken before the stored drive is applied: until the user changes drives,
     // a failure goes back to the current drive.
-    PreviousDriveIndex = dcbChooseDrive->currentIndex();
-    resize(kDesignSize);
+    previousDrive_ = driveList_->currentIndex();
+    // The designed size, or what the font needs, before the stored size applies.
+    layout()->activate();
+    resize(kDesignedSize);
 
-    ReadSettings();
+    readSettings();
 
-    connect(dcbChooseDrive, &QComboBox::currentIndexChanged, this,
-            &DirectoryChooser::dcbChooseDriveChange);
-    connect(dlbChooseDirectory, &FolderList::openFailed, this,
-            &DirectoryChooser::ShowDriveNotReady);
-    connect(btOK, &QPushButton::clicked, this, &DirectoryChooser::btOKClick);
-    connect(btCancel, &QPushButton::clicked, this, &DirectoryChooser::btCancelClick);
+    connect(driveList_, &QComboBox::currentIndexChanged, this, &DirectoryChooser::changeDrive);
+    connect(folderList_, &FolderList::openFailed, this, &DirectoryChooser::reportDriveNotReady);
+    connect(okButton, &QPushButton::clicked, this, &DirectoryChooser::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &DirectoryChooser::reject);
 }
 
 DirectoryChooser::~DirectoryChooser() {
     try {
-        if (!Cancelled)
-            SaveSettings();
+        if (result() == QDialog::Accepted)
+            saveSettings();
     } catch (const std::exception&) {
         // Settings that cannot be stored are dropped silently.
     }
 }
 
 std::string DirectoryChooser::directory() const {
-    return dlbChooseDirectory->directory();
+    return folderList_->directory();
+}
+
+bool DirectoryChooser::setDirectory(const std::string& path) {
+    return folderList_->setDirectory(path);
+}
+
+void DirectoryChooser::rememberDirectory() {
+    const int drive = driveOf(drives_, directory());
+    if (drive >= 0)
+        lastOnDrive_[drives_[size_t(drive)].path] = directory();
 }
 
 // Each value is applied as soon as it is read; the first one missing, mistyped
 // or unusable ends the reading and leaves the rest at their defaults.
-void DirectoryChooser::ReadSettings() {
+void DirectoryChooser::readSettings() {
     try {
         SettingsStore reg;
         if (!reg.openKey(kKey, false))
@@ -117,10 +142,10 @@ void DirectoryChooser::ReadSettings() {
         const auto drive = reg.readInteger(kLastDrive);
         if (!drive)
             return;
-        dcbChooseDrive->setCurrentIndex(*drive < dcbChooseDrive->count() ? *drive : -1);
+        driveList_->setCurrentIndex(*drive < driveList_->count() ? *drive : -1);
 
         const auto dir = reg.readString(kLastDirectory);
-        if (!dir || (!dir->empty() && !dlbChooseDirectory->setDirectory(*dir)))
+        if (!dir || (!dir->empty() && !folderList_->setDirectory(*dir)))
             return;
 
         const QScreen* scr = screen();
@@ -146,80 +171,50 @@ void DirectoryChooser::ReadSettings() {
     }
 }
 
-void DirectoryChooser::SaveSettings() {
+void DirectoryChooser::saveSettings() {
     SettingsStore reg;
     if (!reg.openKey(kKey, true))
         return;
     // The first failed write abandons the rest.
-    (void)(reg.writeInteger(kLastDrive, dcbChooseDrive->currentIndex()) &&
+    (void)(reg.writeInteger(kLastDrive, driveList_->currentIndex()) &&
            reg.writeString(kLastDirectory, directory()) && reg.writeInteger(kTop, y()) &&
            reg.writeInteger(kLeft, x()) && reg.writeInteger(kHeight, height()) &&
            reg.writeInteger(kWidth, width()));
     reg.closeKey();
 }
 
-void DirectoryChooser::dcbChooseDriveChange() {
+void DirectoryChooser::changeDrive() {
     try {
-        const int index = dcbChooseDrive->currentIndex();
+        const int index = driveList_->currentIndex();
         if (index < 0 || size_t(index) >= drives_.size())
             return;
         if (driveOf(drives_, directory()) != index) {
             const Mount& drive = drives_[size_t(index)];
             const auto last = lastOnDrive_.find(drive.path);
             const bool opened =
-                (last != lastOnDrive_.end() && dlbChooseDirectory->setDirectory(last->second)) ||
-                dlbChooseDirectory->setDirectory(drive.path);
+                (last != lastOnDrive_.end() && folderList_->setDirectory(last->second)) ||
+                folderList_->setDirectory(drive.path);
             if (!opened) {
-                ShowDriveNotReady();
+                reportDriveNotReady();
                 return;
             }
         }
-        PreviousDriveIndex = index;
+        previousDrive_ = index;
     } catch (const std::exception&) {
-        ShowDriveNotReady();
+        reportDriveNotReady();
     }
 }
 
-void DirectoryChooser::ShowDriveNotReady() {
+void DirectoryChooser::reportDriveNotReady() {
     appServices().messageBox("The drive is not ready", "Not Ready");
-    const QSignalBlocker block(dcbChooseDrive);
-    dcbChooseDrive->setCurrentIndex(PreviousDriveIndex);
-}
-
-void DirectoryChooser::btOKClick() {
-    Cancelled = false;
-    accept();
-}
-
-void DirectoryChooser::btCancelClick() {
-    Cancelled = true;
-    reject();
-}
-
-void DirectoryChooser::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    FormCanResize();
+    const QSignalBlocker block(driveList_);
+    driveList_->setCurrentIndex(previousDrive_);
 }
 
 void DirectoryChooser::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Always opens centred, whatever place was stored.
     centreOnScreen(*this);
-}
-
-// Qt reports a size after it took effect, so the panels are laid out first and
-// the drive list and buttons then follow the panels' new widths.
-void DirectoryChooser::FormCanResize() {
-    const int top = std::max(22, dcbChooseDrive->sizeHint().height() + 2);
-    const int bottom = std::max(26, btOK->sizeHint().height() + 1);
-    drvPanel->setGeometry(0, 0, width(), top);
-    btnPanel->setGeometry(0, height() - bottom, width(), bottom);
-    Panel1->setGeometry(0, top, width(), std::max(0, height() - top - bottom));
-    dlbChooseDirectory->setGeometry(Panel1->contentsRect());
-
-    dcbChooseDrive->setGeometry(0, 1, drvPanel->width(), top - 2);
-    btCancel->setGeometry(btCancel->x(), 1, btnPanel->width() / 2, bottom - 2);
-    btOK->setGeometry(btCancel->width(), 0, btnPanel->width() / 2, bottom - 1);
 }
 
 } // namespace pellex

@@ -8,7 +8,6 @@
 #include <vector>
 
 class QComboBox;
-class QFrame;
 class QPushButton;
 
 namespace pellex {
@@ -16,15 +15,15 @@ namespace pellex {
 class FolderList;
 
 // The modal window in which the user picks the directory to search: a drive
-// list (the mounted file systems), the directory list, Cancel and OK.
+// list (the mounted file systems), the folder list, Cancel and OK.
 //
-//   DirectoryChooser dlg(parent);
-//   dlg.exec();
-//   if (!dlg.Cancelled)
-//       SearchPath = dlg.Directory();
+//   DirectoryChooser chooser(parent);
+//   if (chooser.exec() == QDialog::Accepted)
+//       searchPath = chooser.directory();
 //
 // The drive, directory, place and size are restored when the window is built
-// and stored when it is destroyed after OK.
+// and stored when it is destroyed after OK. Its parts are the "driveList", the
+// "folderList", the "cancelButton" and the "okButton".
 class DirectoryChooser : public QDialog {
     Q_OBJECT
 public:
@@ -33,36 +32,29 @@ public:
     DirectoryChooser(QWidget* owner, std::vector<Mount> drives);
     ~DirectoryChooser() override;
 
-    // The open directory of the directory list, raw bytes.
+    // The open directory of the folder list, raw bytes.
     std::string directory() const;
+    // Opens the folder list at path; false, with nothing changed, when it cannot
+    // be read.
+    bool setDirectory(const std::string& path);
     const std::vector<Mount>& drives() const { return drives_; }
 
-    void dcbChooseDriveChange();
-    void ShowDriveNotReady();
-    void btOKClick();
-    void btCancelClick();
-
-    bool Cancelled = true;
-    int PreviousDriveIndex = -1;
-
-    QFrame* drvPanel;
-    QComboBox* dcbChooseDrive;
-    QFrame* Panel1;
-    FolderList* dlbChooseDirectory;
-    QFrame* btnPanel;
-    QPushButton* btCancel;
-    QPushButton* btOK;
-
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormCanResize();
-    void ReadSettings();
-    void SaveSettings();
+    void changeDrive();
+    void reportDriveNotReady();
+    void rememberDirectory();
+    void readSettings();
+    void saveSettings();
 
+    QComboBox* driveList_;
+    FolderList* folderList_;
     std::vector<Mount> drives_;
+    // The drive to go back to when a drive cannot be opened: the current one
+    // until the user changes drives.
+    int previousDrive_ = -1;
     // The directory last open on each drive while the window lives, so going
     // back to a drive returns to where the user was on it.
     std::map<std::string, std::string> lastOnDrive_;

@@ -25,7 +25,7 @@ public:
     std::string pathOf(int row) const;
     // The row of the open directory.
     int openRow() const { return openRow_; }
-    // Opens the entry at `row`; emits OpenFailed when it cannot be read.
+    // Opens the entry at `row`; emits openFailed when it cannot be read.
     void openEntry(int row);
 
 signals:

@@ -1,107 +1,78 @@
 #include "dialogs/FormatWindow.h"
 
+#include "dialogs/WindowGeometry.h"
+
 #include <QCheckBox>
-#include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
-
-#include <algorithm>
-#include <vector>
+#include <QVBoxLayout>
 
 namespace pellex {
 
 namespace {
 
-constexpr int kHorizontalGap = 4;
-constexpr int kVerticalGap = 3;
-constexpr int kRightMargin = 8;
-constexpr int kBottomMargin = 6;
+constexpr QSize kDesignedSize(297, 463);
 
-// One control with the place it was designed for and the size its text needs.
-struct Placed {
-    QWidget* Widget;
-    QRect Design;
-    QSize Need;
-    QRect Place;
+// Where each box sits: its group, its row, and its column in a grid of two
+// (kAcross: centred across both).
+constexpr int kAcross = -1;
+struct BoxPlace {
+    bool FormatOptions::*option;
+    const char* objectName;
+    const char* caption;
+    int group, row, column;
+    std::optional<Column> listColumn;
+};
+const BoxPlace kPlaces[] = {
+    {&FormatOptions::includeSubDirs, "includeSubDirsBox", "&Include Sub-Directories", 0, 0, 0, {}},
+    {&FormatOptions::showFullPath, "showFullPathBox", "&Full Path Name", 0, 0, 1, {}},
+    {&FormatOptions::showSystemFiles, "showSystemFilesBox", "Show &System Files", 0, 1, 0, {}},
+    {&FormatOptions::showHiddenFiles, "showHiddenFilesBox", "Show &Hidden Files", 0, 1, 1, {}},
+    {&FormatOptions::showArchivedFiles,
+     "showArchivedFilesBox",
+     "Show &Archived Files",
+     0,
+     2,
+     0,
+     {}},
+    {&FormatOptions::showAttributes, "showAttributesBox", "Show File &Type", 0, 2, 1,
+     Column::Attribute},
+    {&FormatOptions::showCreationTime, "showCreationTimeBox", "File C&reation Time", 1, 0, 0,
+     Column::Created},
+    {&FormatOptions::showLastAccess, "showLastAccessBox", "&Last Access", 1, 0, 1, Column::Access},
+    {&FormatOptions::showWrittenLast, "showWrittenLastBox", "&Written Last", 1, 1, kAcross,
+     Column::Written},
+    {&FormatOptions::showSizeKB, "showSizeKBBox", "File Size &KB/MB", 2, 0, 0, Column::SizeKB},
+    {&FormatOptions::showSizeBytes, "showSizeBytesBox", "File Size &Bytes", 2, 0, 1,
+     Column::SizeByte},
+    {&FormatOptions::showSubTotals, "showSubTotalsBox", "Sub T&otals", 2, 1, kAcross, {}},
+    // Row 0 of the last group is its note.
+    {&FormatOptions::militaryTime, "militaryTimeBox", "Show Militar&y Time", 3, 1, 0, {}},
+    {&FormatOptions::showDayName, "showDayNameBox", "Show &Day Name", 3, 1, 1, {}},
+    {&FormatOptions::showMonthName,
+     "showMonthNameBox",
+     "Show &Month Name ex. 2 Feb 99",
+     3,
+     2,
+     kAcross,
+     {}},
 };
 
-bool RowsMeet(const QRect& a, const QRect& b) {
-    return a.top() <= b.bottom() && b.top() <= a.bottom();
-}
+const char* const kGroupTitles[] = {"File Options", "File Times", "File Sizes", "File Formatting"};
+const char* const kGroupNames[] = {"fileOptionsGroup", "fileTimesGroup", "fileSizesGroup",
+                                   "fileFormattingGroup"};
 
-bool ColumnsMeet(const QRect& a, const QRect& b) {
-    return a.left() <= b.right() && b.left() <= a.right();
-}
-
-// Keeps each control at its designed place and size unless its content needs more;
-// then it grows, and whatever lies to its right in the same row, or below it, moves
-// on just far enough. Returns the size the container needs.
-QSize Flow(std::vector<Placed>& items, QSize designSize, int topShift) {
-    for (Placed& p : items)
-        p.Place = QRect(p.Design.left(), p.Design.top() + topShift,
-                        std::max(p.Design.width(), p.Need.width()),
-                        std::max(p.Design.height(), p.Need.height()));
-
-    std::vector<Placed*> byLeft;
-    for (Placed& p : items)
-        byLeft.push_back(&p);
-    std::sort(byLeft.begin(), byLeft.end(),
-              [](const Placed* a, const Placed* b) { return a->Design.left() < b->Design.left(); });
-    for (size_t i = 0; i < byLeft.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (RowsMeet(byLeft[j]->Design, byLeft[i]->Design) &&
-                byLeft[j]->Design.left() < byLeft[i]->Design.left())
-                byLeft[i]->Place.moveLeft(
-                    std::max(byLeft[i]->Place.left(),
-                             byLeft[j]->Place.left() + byLeft[j]->Need.width() + kHorizontalGap));
-    // A control wider than its text gives way to its right-hand neighbour.
-    for (Placed* left : byLeft)
-        for (Placed* right : byLeft)
-            if (RowsMeet(left->Design, right->Design) && left->Design.left() < right->Design.left())
-                left->Place.setWidth(std::max(
-                    left->Need.width(),
-                    std::min(left->Place.width(), right->Place.left() - left->Place.left())));
-
-    std::vector<Placed*> byTop = byLeft;
-    std::sort(byTop.begin(), byTop.end(),
-              [](const Placed* a, const Placed* b) { return a->Design.top() < b->Design.top(); });
-    for (size_t i = 0; i < byTop.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (byTop[j]->Design.top() < byTop[i]->Design.top() &&
-                ColumnsMeet(byTop[j]->Place, byTop[i]->Place))
-                byTop[i]->Place.moveTop(
-                    std::max(byTop[i]->Place.top(), byTop[j]->Place.bottom() + 1 + kVerticalGap));
-
-    QSize size = designSize;
-    for (const Placed& p : items) {
-        p.Widget->setGeometry(p.Place);
-        size = size.expandedTo(
-            QSize(p.Place.right() + 1 + kRightMargin, p.Place.bottom() + 1 + kBottomMargin));
-    }
-    return size;
-}
-
-// Where a group box's frame leaves room for its contents, below the title.
-int GroupContentsTop(QGroupBox* group) {
-    QStyleOptionGroupBox option;
-    option.initFrom(group);
-    option.text = group->title();
-    option.lineWidth = 1;
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    return group->style()
-        ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, group)
-        .top();
-}
-
-QFont BoldFont() {
-    QFont font;
+QLabel* BoldLabel(const QString& text, const char* objectName) {
+    auto* label = new QLabel(text);
+    label->setObjectName(QString::fromLatin1(objectName));
+    QFont font = label->font();
     font.setBold(true);
-    return font;
+    label->setFont(font);
+    return label;
 }
 
 } // namespace
@@ -111,138 +82,76 @@ FormatWindow::FormatWindow(QWidget* owner)
                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Trelm Format"));
 
-    Panel1 = new QFrame(this);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* panel = new QFrame;
+    panel->setObjectName(QStringLiteral("panel"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(8, 10, 8, 8);
+    panelLayout->setSpacing(6);
 
-    Label1 = new QLabel(QStringLiteral("Choose the format that best suits your needs."), Panel1);
-    Label1->setFont(BoldFont());
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QLabel* heading =
+        BoldLabel(QStringLiteral("Choose the format that best suits your needs."), "heading");
+    heading->setContentsMargins(7, 0, 0, 0);
+    panelLayout->addWidget(heading);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("File Options"), Panel1);
-    GroupBox2 = new QGroupBox(QStringLiteral("File Times"), Panel1);
-    GroupBox3 = new QGroupBox(QStringLiteral("File Sizes"), Panel1);
-    GroupBox4 = new QGroupBox(QStringLiteral("File Formatting"), Panel1);
+    QGridLayout* grids[std::size(kGroupTitles)];
+    for (size_t g = 0; g < std::size(kGroupTitles); ++g) {
+        auto* group = new QGroupBox(QString::fromLatin1(kGroupTitles[g]));
+        group->setObjectName(QString::fromLatin1(kGroupNames[g]));
+        grids[g] = new QGridLayout(group);
+        grids[g]->setColumnStretch(0, 1);
+        grids[g]->setColumnStretch(1, 1);
+        grids[g]->setVerticalSpacing(4);
+        panelLayout->addWidget(group, 1);
+    }
+    grids[3]->addWidget(BoldLabel(QStringLiteral("This is for the output"), "outputNote"), 0, 0, 1,
+                        2);
 
-    Label3 = new QLabel(QStringLiteral("This is for the output"), GroupBox4);
-    Label3->setFont(BoldFont());
-    design_.emplace_back(Label3, QRect(8, 16, 0, 0));
-
-    cbIncSubDirs = addBox(GroupBox1, "Include Sub-Directories", 8, 24, 145);
-    cbShowFullPath = addBox(GroupBox1, "Full Path Name", 152, 24, 97);
-    cbShowSystem = addBox(GroupBox1, "Show System Files", 8, 51, 121);
-    cbShowHidden = addBox(GroupBox1, "Show Hidden Files", 152, 51, 109);
-    cbShowArchived = addBox(GroupBox1, "Show Archived Files", 8, 77, 121);
-    cbFileType = addBox(GroupBox1, "Show File Type", 153, 77, 104);
-    cbFileCreate = addBox(GroupBox2, "File Creation Time", 8, 19, 113);
-    cbWrittenLast = addBox(GroupBox2, "Written Last", 84, 42, 96);
-    cbLastAccess = addBox(GroupBox2, "Last Access", 152, 19, 97);
-    cbFileSizeKB = addBox(GroupBox3, "File Size KB/MB", 8, 16, 98);
-    cbFileSizeB = addBox(GroupBox3, "File Size Bytes", 152, 16, 97);
-    cbSubTotals = addBox(GroupBox3, "Sub Totals", 85, 40, 97);
-    cbMonthName = addBox(GroupBox4, "Show Month Name ex. 2 Feb 99", 54, 64, 185);
-    cbDayName = addBox(GroupBox4, "Show Day Name", 152, 35, 105);
-    cbMilitaryTime = addBox(GroupBox4, "Show Military Time", 8, 35, 121);
-
-    btClose = new QPushButton(QStringLiteral("&Close"), this);
-    btClose->setAutoDefault(true);
-    btClose->setDefault(true);
-
-    connect(btClose, &QPushButton::clicked, this, &FormatWindow::btCloseClick);
-    // toggled, not clicked: the columns must follow a box set from code too.
-    connect(cbFileCreate, &QCheckBox::toggled, this, &FormatWindow::cbFileCreateClick);
-    connect(cbLastAccess, &QCheckBox::toggled, this, &FormatWindow::cbLastAccessClick);
-    connect(cbWrittenLast, &QCheckBox::toggled, this, &FormatWindow::cbWrittenLastClick);
-    connect(cbFileType, &QCheckBox::toggled, this, &FormatWindow::cbFileTypeClick);
-    connect(cbFileSizeKB, &QCheckBox::toggled, this, &FormatWindow::cbFileSizeKBClick);
-    connect(cbFileSizeB, &QCheckBox::toggled, this, &FormatWindow::cbFileSizeBClick);
-
-    arrange();
-}
-
-QCheckBox* FormatWindow::addBox(QGroupBox* group, const char* caption, int left, int top,
-                                int width) {
-    auto* box = new QCheckBox(QString::fromUtf8(caption), group);
-    box->setChecked(true);
-    design_.emplace_back(box, QRect(left, top, width, 17));
-    return box;
-}
-
-void FormatWindow::arrange() {
-    if (!btClose)
-        return; // still being built
-    const QRect labelDesign(15, 16, 258, 26);
-    const QRect groupDesign[] = {
-        {8, 36, 265, 105}, {8, 144, 265, 68}, {8, 217, 265, 65}, {8, 294, 265, 88}};
-    QGroupBox* const groups[] = {GroupBox1, GroupBox2, GroupBox3, GroupBox4};
-
-    // Each group's boxes keep their designed places where the text fits.
-    QSize groupNeeds[4];
-    int groupWidth = 0;
-    for (int g = 0; g < 4; ++g) {
-        std::vector<Placed> items;
-        for (const auto& [widget, design] : design_)
-            if (widget->parentWidget() == groups[g])
-                items.push_back({widget, design, widget->sizeHint(), {}});
-        int firstTop = 1000;
-        for (const Placed& p : items)
-            firstTop = std::min(firstTop, p.Design.top());
-        const int shift = std::max(0, GroupContentsTop(groups[g]) + 1 - firstTop);
-        groupNeeds[g] = Flow(items, groupDesign[g].size(), shift);
-        groupWidth = std::max(groupWidth, groupNeeds[g].width());
+    for (const BoxPlace& place : kPlaces) {
+        auto* box = new QCheckBox(QString::fromUtf8(place.caption));
+        box->setObjectName(QString::fromLatin1(place.objectName));
+        box->setChecked(true);
+        if (place.column == kAcross)
+            grids[place.group]->addWidget(box, place.row, 0, 1, 2, Qt::AlignHCenter);
+        else
+            grids[place.group]->addWidget(box, place.row, place.column);
+        boxes_.push_back({place.option, box, place.listColumn});
+        if (const std::optional<Column> column = place.listColumn)
+            // toggled, not clicked: the column follows a box set from code too.
+            connect(box, &QCheckBox::toggled, this,
+                    [this, column](bool ticked) { emit columnShown(*column, ticked); });
     }
 
-    // The heading wraps, over the width the groups grew to if they did; the text's
-    // own height decides what lies below it.
-    const int labelWidth =
-        std::max(labelDesign.width(), groupDesign[0].left() + groupWidth - labelDesign.left());
-    std::vector<Placed> panelItems;
-    panelItems.push_back({Label1,
-                          QRect(labelDesign.topLeft(), QSize(labelWidth, 1)),
-                          QSize(labelWidth, Label1->heightForWidth(labelWidth)),
-                          {}});
-    for (int g = 0; g < 4; ++g)
-        panelItems.push_back(
-            {groups[g], groupDesign[g], QSize(groupWidth, groupNeeds[g].height()), {}});
-    const QSize panelSize = Flow(panelItems, QSize(284, 414), 0);
+    auto* closeButton = new QPushButton(QStringLiteral("&Close"));
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    connect(closeButton, &QPushButton::clicked, this, &FormatWindow::close);
 
-    Panel1->setGeometry(QRect(QPoint(5, 3), panelSize));
-    const QSize closeSize = QSize(75, 25).expandedTo(btClose->sizeHint());
-    const int closeLeft = 118 + (panelSize.width() - 284) / 2;
-    const int closeTop = std::max(428, Panel1->geometry().bottom() + 1 + 11);
-    btClose->setGeometry(closeLeft, closeTop, closeSize.width(), closeSize.height());
-
-    const QSize needed(Panel1->geometry().right() + 1 + 8, btClose->geometry().bottom() + 1 + 10);
-    setMinimumSize(needed);
-    resize((isVisible() ? size() : QSize(297, 463)).expandedTo(needed));
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(5, 3, 8, 10);
+    content->setSpacing(11);
+    content->addWidget(panel, 1);
+    content->addWidget(closeButton, 0, Qt::AlignHCenter);
+    setDesignedLayout(*this, content, kDesignedSize);
+    closeButton->setDefault(true);
 }
 
-void FormatWindow::btCloseClick() {
-    close();
+void FormatWindow::setOptions(const FormatOptions& options) {
+    for (const OptionBox& b : boxes_)
+        if (!b.column)
+            b.box->setChecked(options.*b.option);
+    // The column boxes in column order: each one that changes moves width between
+    // its column and the path column, whose lower limit makes the order count.
+    for (int c = 0; c < ColumnCount; ++c)
+        for (const OptionBox& b : boxes_)
+            if (b.column == Column(c))
+                b.box->setChecked(options.*b.option);
 }
 
-void FormatWindow::cbFileCreateClick() {
-    emit columnShown(Column::Created, cbFileCreate->isChecked());
-}
-
-void FormatWindow::cbLastAccessClick() {
-    emit columnShown(Column::Access, cbLastAccess->isChecked());
-}
-
-void FormatWindow::cbWrittenLastClick() {
-    emit columnShown(Column::Written, cbWrittenLast->isChecked());
-}
-
-void FormatWindow::cbFileTypeClick() {
-    emit columnShown(Column::Attribute, cbFileType->isChecked());
-}
-
-void FormatWindow::cbFileSizeKBClick() {
-    emit columnShown(Column::SizeKB, cbFileSizeKB->isChecked());
-}
-
-void FormatWindow::cbFileSizeBClick() {
-    emit columnShown(Column::SizeByte, cbFileSizeB->isChecked());
+FormatOptions FormatWindow::options() const {
+    FormatOptions options;
+    for (const OptionBox& b : boxes_)
+        options.*b.option = b.box->isChecked();
+    return options;
 }
 
 void FormatWindow::showEvent(QShowEvent* event) {
@@ -255,12 +164,6 @@ void FormatWindow::showEvent(QShowEvent* event) {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-}
-
-void FormatWindow::changeEvent(QEvent* event) {
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        arrange();
 }
 
 } // namespace pellex

@@ -1,9 +1,9 @@
 #include "dialogs/HelpWindow.h"
 
+#include "dialogs/WindowGeometry.h"
 #include "platform/InstallDir.h"
 
 #include <QFile>
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -11,38 +11,32 @@
 
 namespace pellex {
 
+namespace {
+constexpr QSize kDesignedSize(418, 446);
+} // namespace
+
 HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Trelm Help"));
     setSizeGripEnabled(true);
 
-    memHelpMe = new QPlainTextEdit(this);
-    memHelpMe->setObjectName(QStringLiteral("memHelpMe"));
-    memHelpMe->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memHelpMe->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    helpText_ = new QPlainTextEdit;
+    helpText_->setObjectName(QStringLiteral("helpText"));
+    helpText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    helpText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(41);
-    btOK = new QPushButton(QStringLiteral("OK"), Panel1);
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setFixedSize(75, 25);
-    btOK->setDefault(true);
-    btOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    // Centred, so the button keeps its place in the panel as the window is resized.
-    auto* buttons = new QHBoxLayout(Panel1);
-    buttons->setContentsMargins(0, 9, 0, 7);
-    buttons->addStretch(1);
-    buttons->addWidget(btOK);
-    buttons->addStretch(1);
+    auto* okButton =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"));
+    okButton->setObjectName(QStringLiteral("okButton"));
+    connect(okButton, &QPushButton::clicked, this, &HelpWindow::accept);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(memHelpMe, 1);
-    layout->addWidget(Panel1);
-
-    resize(418, 446);
-    connect(btOK, &QPushButton::clicked, this, &HelpWindow::btOKClick);
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(0, 0, 0, 7);
+    content->setSpacing(9);
+    content->addWidget(helpText_, 1);
+    // Centred, so the button keeps its place as the window is resized.
+    content->addWidget(okButton, 0, Qt::AlignHCenter);
+    setDesignedLayout(*this, content, kDesignedSize);
+    okButton->setDefault(true);
 }
 
 const char* HelpWindow::helpFileName(int topic) {
@@ -68,17 +62,13 @@ void HelpWindow::loadHelpFileFrom(int topic, const std::string& folder) {
 void HelpWindow::loadHelpFileAt(int topic, const std::string& path) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        memHelpMe->setPlainText(missingHelpText(topic));
+        helpText_->setPlainText(missingHelpText(topic));
         return;
     }
     // One line of the box per line of the file, whatever the file's line ends.
     QString text = QString::fromUtf8(file.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    memHelpMe->setPlainText(text);
-}
-
-void HelpWindow::btOKClick() {
-    accept();
+    helpText_->setPlainText(text);
 }
 
 } // namespace pellex

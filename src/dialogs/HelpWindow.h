@@ -5,21 +5,15 @@
 #include <string>
 
 class QPlainTextEdit;
-class QPushButton;
-class QWidget;
 
 namespace pellex {
 
-// Shows one of the two installed help texts in an editable, word-wrapped text box;
-// what the user types there is never saved.
+// Shows one of the two installed help texts in an editable, word-wrapped text box
+// (the "helpText"); what the user types there is never saved.
 class HelpWindow : public QDialog {
     Q_OBJECT
 public:
     explicit HelpWindow(QWidget* owner = nullptr);
-
-    QPlainTextEdit* memHelpMe = nullptr;
-    QWidget* Panel1 = nullptr;
-    QPushButton* btOK = nullptr;
 
     // Topic 0 is the directory help; any other topic the print help.
     void loadHelpFile(int topic);
@@ -30,10 +24,10 @@ public:
     // The text shown in place of a help file that cannot be read.
     static QString missingHelpText(int topic);
 
-    void btOKClick();
-
 private:
     void loadHelpFileAt(int topic, const std::string& path);
+
+    QPlainTextEdit* helpText_;
 };
 
 } // namespace pellex

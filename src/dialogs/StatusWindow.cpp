@@ -1,16 +1,18 @@
 #include "dialogs/StatusWindow.h"
 
+#include "dialogs/WindowGeometry.h"
+
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
-#include <algorithm>
+#include <QVBoxLayout>
 
 namespace pellex {
 
 namespace {
+
+constexpr QSize kDesignedSize(404, 92);
 
 // Progress texts are file names, which may hold line breaks or tabs; the
 // label must stay one line.
@@ -24,36 +26,37 @@ QString OneLine(std::string_view text) {
 
 } // namespace
 
-void centreOnScreen(QWidget& window) {
-    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QSize outer = window.frameGeometry().size();
-    window.move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
-                area.y() + std::max(0, (area.height() - outer.height()) / 2));
-}
-
 StatusWindow::StatusWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("Status"));
-    setFixedSize(404, 92);
     setModal(false);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    lbShowStat = new QLabel(this);
-    lbShowStat->setTextFormat(Qt::PlainText); // a name like "<b>" is not markup
-    lbShowStat->setWordWrap(false);
-    // Fixed geometry: a long text is cut at the right edge instead of growing the window.
-    lbShowStat->setGeometry(4, 26, width() - 4, lbShowStat->fontMetrics().height() + 2);
+    statusLabel_ = new QLabel;
+    statusLabel_->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel_->setTextFormat(Qt::PlainText); // a name like "<b>" is not markup
+    statusLabel_->setWordWrap(false);
+    // A long text is cut at the right edge instead of growing the window.
+    statusLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
-    btnCancelSearch = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                      QStringLiteral("&Cancel Search"), this);
-    btnCancelSearch->setGeometry(154, 61, 111, 25);
-    btnCancelSearch->setFocus();
-    connect(btnCancelSearch, &QPushButton::clicked, this, &StatusWindow::btnCancelSearchClick);
+    cancelButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                    QStringLiteral("&Cancel Search"));
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancelButton_, &QPushButton::clicked, this, &StatusWindow::requestCancel);
+
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(4, 26, 0, 6);
+    content->setSpacing(6);
+    content->addWidget(statusLabel_);
+    content->addStretch(1);
+    content->addWidget(cancelButton_, 0, Qt::AlignHCenter);
+    setDesignedLayout(*this, content, kDesignedSize);
+    // The size the texts need, then fixed: progress texts never change it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+    cancelButton_->setFocus();
 }
 
 void StatusWindow::setCaption(const std::string& caption) {
@@ -73,7 +76,11 @@ void StatusWindow::setStatusText(std::string_view text) {
     QMetaObject::invokeMethod(this, &StatusWindow::applyText, Qt::QueuedConnection);
 }
 
-void StatusWindow::btnCancelSearchClick() {
+void StatusWindow::setCancelText(const QString& text) {
+    cancelButton_->setText(text);
+}
+
+void StatusWindow::requestCancel() {
     cancelRequested_ = true;
     text_.assign("Canceling search, please wait");
     applyText();
@@ -81,12 +88,12 @@ void StatusWindow::btnCancelSearchClick() {
 
 void StatusWindow::applyText() {
     labelPending_ = false;
-    lbShowStat->setText(OneLine(text_));
+    statusLabel_->setText(OneLine(text_));
 }
 
 // Esc and other dismiss requests arrive here: they press the button instead.
 void StatusWindow::reject() {
-    btnCancelSearch->click();
+    cancelButton_->click();
 }
 
 // Only the operation that made the window ends it.
@@ -97,7 +104,7 @@ void StatusWindow::closeEvent(QCloseEvent* event) {
 void StatusWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     centreOnScreen(*this);
-    btnCancelSearch->setFocus();
+    cancelButton_->setFocus();
 }
 
 } // namespace pellex

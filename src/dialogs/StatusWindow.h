@@ -11,13 +11,10 @@ class QPushButton;
 
 namespace pellex {
 
-// Moves a top-level window to the middle of its screen (clamped at the
-// screen's top left corner); both dialogs open this way.
-void centreOnScreen(QWidget& window);
-
 // The progress-and-cancel window of a long operation. The operation shows it
-// modeless, writes progress into it, pumps messages and polls CancelRequested.
-// The user cannot close it; Esc presses its button.
+// modeless, writes progress into it, pumps messages and polls cancelRequested().
+// The user cannot close it; Esc presses its button. Its parts are the
+// "statusLabel" and the "cancelButton".
 class StatusWindow : public QDialog, public SearchStatus {
     Q_OBJECT
 public:
@@ -28,10 +25,8 @@ public:
     void setStatusText(std::string_view text) override;
     bool cancelRequested() const override { return cancelRequested_; }
 
-    void btnCancelSearchClick();
-
-    QLabel* lbShowStat;
-    QPushButton* btnCancelSearch;
+    // The caption of the cancel button ("&Cancel Search" unless set).
+    void setCancelText(const QString& text);
 
 protected:
     void reject() override;
@@ -39,8 +34,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void requestCancel();
     void applyText();
 
+    QLabel* statusLabel_;
+    QPushButton* cancelButton_;
     bool cancelRequested_ = false;
     std::string text_;          // the latest text, to skip unchanged texts cheaply
     bool labelPending_ = false; // the label has yet to take text_

@@ -2,6 +2,7 @@
 #include "MainWindowParts.h"
 #include "TestSupport.h"
 #include "app/MainWindow.h"
+#include "controls/UiDriver.h"
 #include "dialogs/FormatWindow.h"
 #include "platform/InstallDir.h"
 #include "platform/QtAppServices.h"
@@ -22,26 +23,26 @@
 namespace pellex {
 namespace {
 
-using Box = QCheckBox* FormatWindow::*;
+using Box = const char*; // the object name of a box
 using Flag = bool FormatOptions::*;
 
 // The fifteen boxes with their flags, in the order the command copies them.
 const std::pair<Box, Flag> kPairs[] = {
-    {&FormatWindow::cbIncSubDirs, &FormatOptions::includeSubDirs},
-    {&FormatWindow::cbShowFullPath, &FormatOptions::showFullPath},
-    {&FormatWindow::cbShowHidden, &FormatOptions::showHiddenFiles},
-    {&FormatWindow::cbShowSystem, &FormatOptions::showSystemFiles},
-    {&FormatWindow::cbShowArchived, &FormatOptions::showArchivedFiles},
-    {&FormatWindow::cbFileCreate, &FormatOptions::showCreationTime},
-    {&FormatWindow::cbLastAccess, &FormatOptions::showLastAccess},
-    {&FormatWindow::cbWrittenLast, &FormatOptions::showWrittenLast},
-    {&FormatWindow::cbFileType, &FormatOptions::showAttributes},
-    {&FormatWindow::cbFileSizeKB, &FormatOptions::showSizeKB},
-    {&FormatWindow::cbFileSizeB, &FormatOptions::showSizeBytes},
-    {&FormatWindow::cbSubTotals, &FormatOptions::showSubTotals},
-    {&FormatWindow::cbMilitaryTime, &FormatOptions::militaryTime},
-    {&FormatWindow::cbDayName, &FormatOptions::showDayName},
-    {&FormatWindow::cbMonthName, &FormatOptions::showMonthName},
+    {"includeSubDirsBox", &FormatOptions::includeSubDirs},
+    {"showFullPathBox", &FormatOptions::showFullPath},
+    {"showHiddenFilesBox", &FormatOptions::showHiddenFiles},
+    {"showSystemFilesBox", &FormatOptions::showSystemFiles},
+    {"showArchivedFilesBox", &FormatOptions::showArchivedFiles},
+    {"showCreationTimeBox", &FormatOptions::showCreationTime},
+    {"showLastAccessBox", &FormatOptions::showLastAccess},
+    {"showWrittenLastBox", &FormatOptions::showWrittenLast},
+    {"showAttributesBox", &FormatOptions::showAttributes},
+    {"showSizeKBBox", &FormatOptions::showSizeKB},
+    {"showSizeBytesBox", &FormatOptions::showSizeBytes},
+    {"showSubTotalsBox", &FormatOptions::showSubTotals},
+    {"militaryTimeBox", &FormatOptions::militaryTime},
+    {"showDayNameBox", &FormatOptions::showDayName},
+    {"showMonthNameBox", &FormatOptions::showMonthName},
 };
 
 const Column kColumns[] = {Column::Path,      Column::Created, Column::Access,  Column::Written,
@@ -82,7 +83,7 @@ protected:
             if (byCloseBox)
                 form->close();
             else
-                form->btClose->click();
+                test::Part<QPushButton>(*form, "closeButton")->click();
         });
         window->showFormatWindow();
         QCoreApplication::processEvents(); // the timer of a window that never showed
@@ -142,44 +143,35 @@ const ColumnCase kColumnCases[] = {
      true,
      200,
      100,
-     {{200,
-       100,
-       {{&FormatWindow::cbFileSizeB, false, 300, 0},
-        {&FormatWindow::cbFileSizeB, true, 200, 100}}}}},
+     {{200, 100, {{"showSizeBytesBox", false, 300, 0}, {"showSizeBytesBox", true, 200, 100}}}}},
     {"a column comes back at the width it had",
      Column::Access,
      &FormatOptions::showLastAccess,
      true,
      200,
      120,
-     {{200,
-       120,
-       {{&FormatWindow::cbLastAccess, false, 320, 0},
-        {&FormatWindow::cbLastAccess, true, 200, 120}}}}},
+     {{200, 120, {{"showLastAccessBox", false, 320, 0}, {"showLastAccessBox", true, 200, 120}}}}},
     {"flag off, column hidden: stays hidden, narrow path widened",
      Column::Created,
      &FormatOptions::showCreationTime,
      false,
      100,
      0,
-     {{250, 0, {{&FormatWindow::cbFileCreate, true, 150, 100}}}}},
+     {{250, 0, {{"showCreationTimeBox", true, 150, 100}}}}},
     {"flag on, stored width 0: hides with nothing saved, shows at 100",
      Column::Created,
      &FormatOptions::showCreationTime,
      true,
      300,
      0,
-     {{300,
-       0,
-       {{&FormatWindow::cbFileCreate, false, 300, 0},
-        {&FormatWindow::cbFileCreate, true, 200, 100}}}}},
+     {{300, 0, {{"showCreationTimeBox", false, 300, 0}, {"showCreationTimeBox", true, 200, 100}}}}},
     {"path narrowed to 60 is widened to 210",
      Column::Created,
      &FormatOptions::showCreationTime,
      false,
      160,
      0,
-     {{160, 0, {{&FormatWindow::cbFileCreate, true, 210, 100}}}}},
+     {{160, 0, {{"showCreationTimeBox", true, 210, 100}}}}},
     {"path dragged narrower than the returning column ends at 150",
      Column::Access,
      &FormatOptions::showLastAccess,
@@ -188,17 +180,17 @@ const ColumnCase kColumnCases[] = {
      300,
      {{150,
        300,
-       {{&FormatWindow::cbLastAccess, false, 450, 0},
+       {{"showLastAccessBox", false, 450, 0},
         {nullptr, false, 100, 0},
-        {&FormatWindow::cbLastAccess, true, 150, 300}}}}},
+        {"showLastAccessBox", true, 150, 300}}}}},
     {"hidden in an earlier opening: comes back at 100",
      Column::Written,
      &FormatOptions::showWrittenLast,
      true,
      200,
      120,
-     {{200, 120, {{&FormatWindow::cbWrittenLast, false, 320, 0}}},
-      {320, 0, {{&FormatWindow::cbWrittenLast, true, 220, 100}}}}},
+     {{200, 120, {{"showWrittenLastBox", false, 320, 0}}},
+      {320, 0, {{"showWrittenLastBox", true, 220, 100}}}}},
 };
 
 TEST_F(FormatCommand, ColumnWidths) {
@@ -224,7 +216,7 @@ TEST_F(FormatCommand, ColumnWidths) {
                         window->setColumnWidth(Column::Path, step.path);
                         continue;
                     }
-                    (form.*step.changed)->setChecked(step.ticked);
+                    test::Part<QCheckBox>(form, step.changed)->setChecked(step.ticked);
                     expect(step.path, step.width, step.ticked ? "ticked" : "cleared");
                     ticked = step.ticked;
                 }
@@ -241,19 +233,16 @@ TEST_F(FormatCommand, EachBoxActsOnItsOwnColumnOnly) {
     const std::vector<int> start = {200, 101, 102, 103, 104, 105, 106};
     setColumnWidths(start);
     const std::pair<Box, int> boxColumn[] = {
-        {&FormatWindow::cbIncSubDirs, 0},   {&FormatWindow::cbShowFullPath, 0},
-        {&FormatWindow::cbShowSystem, 0},   {&FormatWindow::cbShowHidden, 0},
-        {&FormatWindow::cbShowArchived, 0}, {&FormatWindow::cbFileType, 4},
-        {&FormatWindow::cbFileCreate, 1},   {&FormatWindow::cbWrittenLast, 3},
-        {&FormatWindow::cbLastAccess, 2},   {&FormatWindow::cbFileSizeKB, 5},
-        {&FormatWindow::cbFileSizeB, 6},    {&FormatWindow::cbSubTotals, 0},
-        {&FormatWindow::cbMonthName, 0},    {&FormatWindow::cbDayName, 0},
-        {&FormatWindow::cbMilitaryTime, 0},
+        {"includeSubDirsBox", 0},   {"showFullPathBox", 0},      {"showSystemFilesBox", 0},
+        {"showHiddenFilesBox", 0},  {"showArchivedFilesBox", 0}, {"showAttributesBox", 4},
+        {"showCreationTimeBox", 1}, {"showWrittenLastBox", 3},   {"showLastAccessBox", 2},
+        {"showSizeKBBox", 5},       {"showSizeBytesBox", 6},     {"showSubTotalsBox", 0},
+        {"showMonthNameBox", 0},    {"showDayNameBox", 0},       {"militaryTimeBox", 0},
     };
     ASSERT_TRUE(runFormat([&](FormatWindow& form) {
         for (const auto& [box, column] : boxColumn) {
-            SCOPED_TRACE((form.*box)->text().toStdString());
-            (form.*box)->setChecked(false);
+            SCOPED_TRACE(test::Part<QCheckBox>(form, box)->text().toStdString());
+            test::Part<QCheckBox>(form, box)->setChecked(false);
             std::vector<int> expected = start;
             if (column) {
                 expected[0] += expected[column];
@@ -261,8 +250,8 @@ TEST_F(FormatCommand, EachBoxActsOnItsOwnColumnOnly) {
             }
             EXPECT_EQ(columnWidths(), expected);
             for (const auto& [other, unused] : boxColumn)
-                EXPECT_EQ((form.*other)->isChecked(), other != box);
-            (form.*box)->setChecked(true);
+                EXPECT_EQ(test::Part<QCheckBox>(form, other)->isChecked(), other != box);
+            test::Part<QCheckBox>(form, box)->setChecked(true);
             EXPECT_EQ(columnWidths(), start);
         }
     }));
@@ -281,9 +270,10 @@ TEST_F(FormatCommand, FlagsAndBoxesBothWaysByCloseButtonOrCloseBox) {
             ASSERT_TRUE(runFormat(
                 [&](FormatWindow& form) {
                     for (size_t j = 0; j < n; ++j)
-                        EXPECT_EQ((form.*kPairs[j].first)->isChecked(), j != i) << j + 1;
-                    (form.*kPairs[i].first)->setChecked(true);
-                    (form.*kPairs[next].first)->setChecked(false);
+                        EXPECT_EQ(test::Part<QCheckBox>(form, kPairs[j].first)->isChecked(), j != i)
+                            << j + 1;
+                    test::Part<QCheckBox>(form, kPairs[i].first)->setChecked(true);
+                    test::Part<QCheckBox>(form, kPairs[next].first)->setChecked(false);
                 },
                 byCloseBox));
             for (size_t j = 0; j < n; ++j)
@@ -294,11 +284,11 @@ TEST_F(FormatCommand, FlagsAndBoxesBothWaysByCloseButtonOrCloseBox) {
     flags() = FormatOptions{};
     ASSERT_TRUE(runFormat([&](FormatWindow& form) {
         for (const auto& pair : kPairs)
-            (form.*pair.first)->setChecked(false);
+            test::Part<QCheckBox>(form, pair.first)->setChecked(false);
     }));
     ASSERT_TRUE(runFormat([&](FormatWindow& form) {
         for (const auto& pair : kPairs)
-            EXPECT_FALSE((form.*pair.first)->isChecked());
+            EXPECT_FALSE(test::Part<QCheckBox>(form, pair.first)->isChecked());
     }));
     for (const auto& pair : kPairs)
         EXPECT_FALSE(flags().*pair.second);
@@ -345,7 +335,7 @@ TEST_F(FormatCommand, MissingPicturesKeepTheButtonsPicture) {
     qint64 during = 0;
     ASSERT_TRUE(runFormat([&](FormatWindow& form) {
         during = formatButton()->icon().cacheKey();
-        form.cbSubTotals->setChecked(false);
+        test::Part<QCheckBox>(form, "showSubTotalsBox")->setChecked(false);
     }));
     EXPECT_EQ(during, before);
     EXPECT_EQ(formatButton()->icon().cacheKey(), before);
@@ -378,8 +368,8 @@ TEST_F(FormatCommand, BrokenPictureStopsTheCommand) {
         boxes.clear();
 
         const bool shown = runFormat([&](FormatWindow& form) {
-            form.cbIncSubDirs->setChecked(false);
-            form.cbFileCreate->setChecked(false);
+            test::Part<QCheckBox>(form, "includeSubDirsBox")->setChecked(false);
+            test::Part<QCheckBox>(form, "showCreationTimeBox")->setChecked(false);
         });
 
         EXPECT_EQ(shown, c.windowShows);

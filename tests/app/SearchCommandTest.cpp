@@ -3,8 +3,8 @@
 #include "TestSupport.h"
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
+#include "controls/UiDriver.h"
 #include "dialogs/DirectoryChooser.h"
-#include "dialogs/FolderList.h"
 #include "dialogs/FormatWindow.h"
 #include "dialogs/StatusWindow.h"
 #include "platform/AppServices.h"
@@ -47,7 +47,7 @@ using test::totalsText;
 
 StatusWindow* statusWindow(MainWindow& w, const char* buttonText) {
     for (auto* s : w.findChildren<StatusWindow*>())
-        if (s->isVisible() && s->btnCancelSearch->text() == buttonText)
+        if (s->isVisible() && test::Part<QPushButton>(*s, "cancelButton")->text() == buttonText)
             return s;
     return nullptr;
 }
@@ -79,12 +79,12 @@ protected:
             auto* chooser = qobject_cast<DirectoryChooser*>(QApplication::activeModalWidget());
             ASSERT_NE(chooser, nullptr);
             if (dir.empty()) {
-                chooser->btCancelClick();
+                chooser->reject();
             } else if (dir == "close") {
                 chooser->close();
             } else {
-                ASSERT_TRUE(chooser->dlbChooseDirectory->setDirectory(dir));
-                chooser->btOKClick();
+                ASSERT_TRUE(chooser->setDirectory(dir));
+                chooser->accept();
             }
         });
         window->chooseDirectory();
@@ -207,9 +207,9 @@ TEST_F(SearchCommand, TheNextSearchFollowsTheFormatWindow) {
     QTimer::singleShot(0, &w, [] {
         auto* format = qobject_cast<FormatWindow*>(QApplication::activeModalWidget());
         ASSERT_NE(format, nullptr);
-        format->cbIncSubDirs->setChecked(false);
-        format->cbFileSizeB->setChecked(false);
-        format->cbShowFullPath->setChecked(false);
+        test::Part<QCheckBox>(*format, "includeSubDirsBox")->setChecked(false);
+        test::Part<QCheckBox>(*format, "showSizeBytesBox")->setChecked(false);
+        test::Part<QCheckBox>(*format, "showFullPathBox")->setChecked(false);
         format->close();
     });
     w.showFormatWindow();
@@ -249,7 +249,7 @@ TEST_F(SearchCommand, CancelledWalkStillDisplaysAndReenables) {
     MainWindow& w = *window;
     pump.onPump = [&] {
         if (auto* s = statusWindow(w, "&Cancel Search"); s && !s->cancelRequested())
-            s->btnCancelSearch->click();
+            test::Part<QPushButton>(*s, "cancelButton")->click();
     };
     search(tree.path());
     const size_t stored = w.search().rows.size();
@@ -268,8 +268,8 @@ TEST_F(SearchCommand, CancelledDisplayShowsTheRowsSoFarAndAllTotals) {
         if (!s || s->cancelRequested())
             return;
         // The row named by the progress text is the last one in the view after Cancel.
-        progress.push_back(s->lbShowStat->text().toStdString());
-        s->btnCancelSearch->click();
+        progress.push_back(test::Part<QLabel>(*s, "statusLabel")->text().toStdString());
+        test::Part<QPushButton>(*s, "cancelButton")->click();
     };
     search(tree.path());
     ASSERT_EQ(progress.size(), 1u);

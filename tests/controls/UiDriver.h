@@ -7,8 +7,19 @@
 #include <QWindow>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace pellex::test {
+
+// The part of a window with this object name and type. Throws (which fails
+// the test) when there is none.
+template <class T> T* Part(const QObject& window, const char* name) {
+    T* part = window.findChild<T*>(QString::fromLatin1(name));
+    if (!part)
+        throw std::runtime_error(std::string("no part named ") + name);
+    return part;
+}
 
 // Pointer events as the window system delivers them to a shown top-level
 // window, at pos in its coordinates: Qt itself then picks the child under the

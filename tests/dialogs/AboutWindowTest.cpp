@@ -19,8 +19,12 @@ namespace {
 using test::Click;
 using test::MovePointer;
 
+LinkLabel* Link(const AboutWindow& about) {
+    return test::Part<LinkLabel>(about, "webLink");
+}
+
 QColor LinkColour(const AboutWindow& about) {
-    return about.lbMailMe->palette().color(QPalette::WindowText);
+    return Link(about)->palette().color(QPalette::WindowText);
 }
 
 std::optional<Qt::CursorShape> AppCursor() {
@@ -30,7 +34,7 @@ std::optional<Qt::CursorShape> AppCursor() {
 }
 
 QPoint OnLink(const AboutWindow& about) {
-    return about.lbMailMe->mapTo(&about, about.lbMailMe->rect().center());
+    return Link(about)->mapTo(&about, Link(about)->rect().center());
 }
 
 // Records the addresses the window asks the desktop to open.
@@ -49,18 +53,20 @@ struct OpenedUrls {
 TEST(AboutWindow, ShowsNameVersionLogoAndLinkInAFixedSizeWindow) {
     AboutWindow about;
     EXPECT_EQ(about.windowTitle(), "About Trelm");
-    EXPECT_EQ(about.Label1->text(), "Trelm Pellex Ver 3.1");
-    EXPECT_TRUE(about.Label1->font().bold());
+    EXPECT_EQ(test::Part<QLabel>(about, "productName")->text(), "Trelm Pellex Ver 3.1");
+    EXPECT_TRUE(test::Part<QLabel>(about, "productName")->font().bold());
     // The installed logo.
-    ASSERT_FALSE(about.imTrelm->pixmap().isNull());
-    EXPECT_EQ(about.imTrelm->pixmap().size(), QSize(185, 185));
-    EXPECT_FALSE(about.lbMailMe->text().isEmpty());
-    EXPECT_TRUE(about.lbMailMe->font().underline());
+    ASSERT_FALSE(test::Part<QLabel>(about, "logo")->pixmap().isNull());
+    EXPECT_EQ(test::Part<QLabel>(about, "logo")->pixmap().size(), QSize(185, 185));
+    EXPECT_FALSE(Link(about)->text().isEmpty());
+    EXPECT_TRUE(Link(about)->font().underline());
     EXPECT_EQ(LinkColour(about), QColor(Qt::blue));
-    EXPECT_TRUE(about.btOK->isDefault());
+    EXPECT_TRUE(test::Part<QPushButton>(about, "okButton")->isDefault());
 
     about.show();
     const QSize size = about.size();
+    EXPECT_GE(size.width(), 307);
+    EXPECT_GE(size.height(), 331);
     EXPECT_EQ(about.minimumSize(), size);
     EXPECT_EQ(about.maximumSize(), size);
     about.resize(size + QSize(100, 50));
@@ -81,13 +87,13 @@ TEST(AboutWindow, LinkTurnsRedWithAPointingHandWhileThePointerIsOnIt) {
         MovePointer(about, OnLink(about) + QPoint(3, 1)); // moving on the link
         EXPECT_EQ(AppCursor(), Qt::PointingHandCursor);
 
-        MovePointer(about, about.btOK->geometry().center());
+        MovePointer(about, test::Part<QPushButton>(about, "okButton")->geometry().center());
         EXPECT_EQ(LinkColour(about), QColor(Qt::blue));
         EXPECT_FALSE(AppCursor());
 
         // Only a hyperlink label changes anything.
         QLabel plain;
-        about.lbMailMeMouseEnter(&plain);
+        emit Link(about)->mouseEntered(&plain);
         EXPECT_FALSE(AppCursor());
 
         MovePointer(about, OnLink(about));
@@ -101,14 +107,14 @@ TEST(AboutWindow, ClickOnTheLinkOpensItsCaption) {
     OpenedUrls opened;
     AboutWindow about;
     about.show();
-    const QString caption = about.lbMailMe->text();
+    const QString caption = Link(about)->text();
     Click(about, OnLink(about), OnLink(about));
     ASSERT_EQ(opened.urls.size(), 1u);
     EXPECT_EQ(opened.urls[0], QUrl::fromUserInput(caption));
     EXPECT_TRUE(opened.urls[0].isValid());
     EXPECT_TRUE(about.isVisible()); // a failed open is not reported and closes nothing
 
-    about.lbMailMe->setText("https://trelm.example/pellex");
+    Link(about)->setText("https://trelm.example/pellex");
     Click(about, OnLink(about), OnLink(about));
     ASSERT_EQ(opened.urls.size(), 2u);
     EXPECT_EQ(opened.urls[1], QUrl("https://trelm.example/pellex"));

@@ -1,5 +1,6 @@
 #include "dialogs/DirectoryChooser.h"
 #include "TestSupport.h"
+#include "controls/UiDriver.h"
 #include "dialogs/FolderList.h"
 #include "platform/AppServices.h"
 #include "platform/SettingsStore.h"
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -24,6 +27,7 @@ using pellex::FolderList;
 using pellex::Mount;
 using pellex::SettingsStore;
 using pellex::test::makeDir;
+using pellex::test::Part;
 using pellex::test::TempDir;
 using pellex::test::TempSettings;
 
@@ -64,6 +68,14 @@ std::vector<Mount> testDrives(const std::string& second) {
     return {{"/", "/dev/root", "ext4"}, {second, "/dev/sdz1", "vfat"}};
 }
 
+QComboBox* Drives(const DirectoryChooser& dlg) {
+    return Part<QComboBox>(dlg, "driveList");
+}
+
+FolderList& Folders(const DirectoryChooser& dlg) {
+    return *Part<FolderList>(dlg, "folderList");
+}
+
 int RowOf(const FolderList& list, const std::string& path) {
     for (int row = 0; row < list.count(); ++row)
         if (list.pathOf(row) == path)
@@ -101,7 +113,7 @@ TEST(DirectoryChooser, ListsTheOpenChainThenSubDirectoriesAndOpensOnDoubleClick)
     Tree tree;
     DirectoryChooser dlg(nullptr, testDrives(tree.dir.path()));
     dlg.show();
-    FolderList& list = *dlg.dlbChooseDirectory;
+    FolderList& list = Folders(dlg);
     ASSERT_TRUE(list.setDirectory(tree.dir.path() + "/./a/../"));
     ASSERT_EQ(list.directory(), tree.dir.path());
 
@@ -136,7 +148,7 @@ TEST(DirectoryChooser, EnterOpensAHighlightedEntryAndOtherwisePressesOk) {
     Tree tree;
     DirectoryChooser dlg(nullptr, testDrives(tree.dir.path()));
     dlg.show();
-    FolderList& list = *dlg.dlbChooseDirectory;
+    FolderList& list = Folders(dlg);
     ASSERT_TRUE(list.setDirectory(tree.dir.path()));
     list.setFocus();
     list.setCurrentRow(RowOf(list, tree.dir / "c"));
@@ -145,7 +157,7 @@ TEST(DirectoryChooser, EnterOpensAHighlightedEntryAndOtherwisePressesOk) {
     EXPECT_TRUE(dlg.isVisible());
     PressKey(&list, Qt::Key_Return);
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_FALSE(dlg.Cancelled);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
 TEST(DirectoryChooser, UnreadablePlacesSayNotReadyAndPutTheDriveBack) {
@@ -158,29 +170,27 @@ TEST(DirectoryChooser, UnreadablePlacesSayNotReadyAndPutTheDriveBack) {
     DirectoryChooser dlg(nullptr, drives);
     dlg.show();
     const std::string start = dlg.directory();
-    ASSERT_EQ(dlg.dcbChooseDrive->currentIndex(), 0) << "the test runs from " << start;
+    ASSERT_EQ(Drives(dlg)->currentIndex(), 0) << "the test runs from " << start;
 
-    dlg.dcbChooseDrive->setCurrentIndex(2);
+    Drives(dlg)->setCurrentIndex(2);
     using Boxes = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(recorder.boxes, (Boxes{{"The drive is not ready", "Not Ready"}}));
-    EXPECT_EQ(dlg.dcbChooseDrive->currentIndex(), 0);
-    EXPECT_EQ(dlg.PreviousDriveIndex, 0);
+    EXPECT_EQ(Drives(dlg)->currentIndex(), 0);
     EXPECT_EQ(dlg.directory(), start);
 
     // A good drive opens at its mount point; a directory that vanished after
     // it was listed cannot be opened and leaves the list where it was.
-    dlg.dcbChooseDrive->setCurrentIndex(1);
+    Drives(dlg)->setCurrentIndex(1);
     EXPECT_EQ(dlg.directory(), tree.dir.path());
-    EXPECT_EQ(dlg.PreviousDriveIndex, 1);
     ASSERT_EQ(::rmdir((tree.dir / "a").c_str()), 0);
-    DoubleClick(*dlg.dlbChooseDirectory, RowOf(*dlg.dlbChooseDirectory, tree.dir / "a"));
+    DoubleClick(Folders(dlg), RowOf(Folders(dlg), tree.dir / "a"));
     EXPECT_EQ(recorder.boxes.size(), 2u);
     EXPECT_EQ(recorder.boxes.back(), recorder.boxes.front());
     EXPECT_EQ(dlg.directory(), tree.dir.path());
-    EXPECT_EQ(dlg.dcbChooseDrive->currentIndex(), 1);
+    EXPECT_EQ(Drives(dlg)->currentIndex(), 1);
 
     // Back on the first drive: the directory the user left there.
-    dlg.dcbChooseDrive->setCurrentIndex(0);
+    Drives(dlg)->setCurrentIndex(0);
     EXPECT_EQ(dlg.directory(), start);
     EXPECT_EQ(recorder.boxes.size(), 2u);
 }
@@ -199,7 +209,7 @@ TEST(DirectoryChooser, RestoresSettingsInOrderUpToTheFirstBadValue) {
     const std::string sub = tree.dir / "c";
     const std::string all = "\"LastDrive\"=dword:00000001\n\"LastDirectory\"=\"" + sub +
                             "\"\n\"Top\"=dword:00000014\n\"Left\"=dword:0000001e\n"
-                            "\"Height\"=dword:0000012c\n\"Width\"=dword:000000fa\n";
+                            "\"Height\"=dword:00000190\n\"Width\"=dword:000000fa\n";
     auto without = [&](const std::string& line) {
         std::string text = all;
         text.erase(text.find(line), line.size() + 1);
@@ -213,31 +223,40 @@ TEST(DirectoryChooser, RestoresSettingsInOrderUpToTheFirstBadValue) {
     const QPoint place(30, 20);
     const Stored cases[] = {
         {"no key", "", 0, "cwd", std::nullopt, design},
-        {"all", all, 1, "c", place, QSize(250, 300)},
+        {"all", all, 1, "c", place, QSize(250, 400)},
+        {"smaller than designed", replaced("dword:00000190", "dword:0000012c"), 1, "c", place,
+         QSize(250, 365)},
         {"drive as text", replaced("dword:00000001", "\"1\""), 0, "cwd", std::nullopt, design},
         {"directory as number", replaced("\"" + sub + "\"", "dword:00000001"), 1, "cwd",
          std::nullopt, design},
         {"directory deleted", replaced(sub, tree.dir / "gone"), 1, "cwd", std::nullopt, design},
-        {"directory empty", replaced(sub, ""), 1, "cwd", place, QSize(250, 300)},
+        {"directory empty", replaced(sub, ""), 1, "cwd", place, QSize(250, 400)},
         {"drive past the end", replaced("dword:00000001", "dword:00000007"), -1, "c", place,
-         QSize(250, 300)},
-        {"height missing", without("\"Height\"=dword:0000012c"), 1, "c", place, design},
+         QSize(250, 400)},
+        {"height missing", without("\"Height\"=dword:00000190"), 1, "c", place, design},
     };
+    // A third drive that cannot be opened shows which drive a failure goes back to.
+    std::vector<Mount> drives = testDrives(tree.dir.path());
+    drives.push_back({tree.dir / "zz-gone", "/dev/sr0", "iso9660"});
+    BoxRecorder recorder;
     for (const Stored& c : cases) {
         SCOPED_TRACE(c.name);
         TempSettings settings;
         if (!c.values.empty())
             settings.write("[HKEY_CURRENT_USER\\" + kKey + "]\n" + c.values);
-        DirectoryChooser dlg(nullptr, testDrives(tree.dir.path()));
-        EXPECT_EQ(dlg.dcbChooseDrive->currentIndex(), c.drive);
-        EXPECT_EQ(dlg.PreviousDriveIndex, 0); // the current drive until the user changes it
+        DirectoryChooser dlg(nullptr, drives);
+        EXPECT_EQ(Drives(dlg)->currentIndex(), c.drive);
         EXPECT_EQ(dlg.directory(),
                   c.directory == "cwd" ? currentDirectory() : tree.dir / c.directory);
         if (c.place) {
             EXPECT_EQ(dlg.pos(), *c.place);
         }
         EXPECT_EQ(dlg.size(), c.size);
+        // The current drive until the user changes drives, not the stored one.
+        Drives(dlg)->setCurrentIndex(2);
+        EXPECT_EQ(Drives(dlg)->currentIndex(), 0);
     }
+    EXPECT_EQ(recorder.boxes.size(), std::size(cases));
 }
 
 TEST(DirectoryChooser, OpensCentredWhateverPlaceWasStored) {
@@ -263,16 +282,16 @@ TEST(DirectoryChooser, SavesOnlyAfterOk) {
         {
             DirectoryChooser dlg(nullptr, testDrives(tree.dir.path()));
             dlg.show();
-            dlg.dcbChooseDrive->setCurrentIndex(1);
+            Drives(dlg)->setCurrentIndex(1);
             ASSERT_EQ(dlg.directory(), tree.dir.path());
             if (leave == Leave::Cancel)
-                dlg.btCancel->click();
+                Part<QPushButton>(dlg, "cancelButton")->click();
             else if (leave == Leave::CloseBox)
                 dlg.close();
             else
                 PressKey(&dlg, Qt::Key_Escape);
             EXPECT_FALSE(dlg.isVisible());
-            EXPECT_TRUE(dlg.Cancelled);
+            EXPECT_EQ(dlg.result(), QDialog::Rejected);
         }
         EXPECT_EQ(settings.read(), "") << int(leave);
     }
@@ -281,16 +300,14 @@ TEST(DirectoryChooser, SavesOnlyAfterOk) {
     {
         DirectoryChooser dlg(nullptr, testDrives(tree.dir.path()));
         QTimer::singleShot(0, &dlg, [&] {
-            dlg.dcbChooseDrive->setCurrentIndex(1);
-            DoubleClick(*dlg.dlbChooseDirectory,
-                        RowOf(*dlg.dlbChooseDirectory, tree.dir / kNotUtf8));
-            dlg.dlbChooseDirectory->setCurrentRow(RowOf(*dlg.dlbChooseDirectory, "/"));
-            dlg.resize(240, 310);
+            Drives(dlg)->setCurrentIndex(1);
+            DoubleClick(Folders(dlg), RowOf(Folders(dlg), tree.dir / kNotUtf8));
+            Folders(dlg).setCurrentRow(RowOf(Folders(dlg), "/"));
+            dlg.resize(240, 410);
             place = dlg.pos();
-            dlg.btOK->click();
+            Part<QPushButton>(dlg, "okButton")->click();
         });
-        dlg.exec();
-        ASSERT_FALSE(dlg.Cancelled);
+        ASSERT_EQ(dlg.exec(), QDialog::Accepted);
         ASSERT_EQ(Hex(dlg.directory()), Hex(tree.dir / kNotUtf8));
         EXPECT_EQ(settings.read(), "") << "nothing is stored before the window goes";
     }
@@ -300,28 +317,37 @@ TEST(DirectoryChooser, SavesOnlyAfterOk) {
     EXPECT_EQ(Hex(reg.readString("LastDirectory").value_or("")), Hex(tree.dir / kNotUtf8));
     EXPECT_EQ(reg.readInteger("Top"), place.y());
     EXPECT_EQ(reg.readInteger("Left"), place.x());
-    EXPECT_EQ(reg.readInteger("Height"), 310);
+    EXPECT_EQ(reg.readInteger("Height"), 410);
     EXPECT_EQ(reg.readInteger("Width"), 240);
 
     DirectoryChooser again(nullptr, testDrives(tree.dir.path()));
     EXPECT_EQ(Hex(again.directory()), Hex(tree.dir / kNotUtf8));
-    EXPECT_EQ(again.dcbChooseDrive->currentIndex(), 1);
+    EXPECT_EQ(Drives(again)->currentIndex(), 1);
 }
 
-TEST(DirectoryChooser, DriveListAndButtonsFollowTheWidth) {
+TEST(DirectoryChooser, DriveListAndButtonsFollowTheWidthDownToTheDesignedSize) {
     TempSettings settings;
     DirectoryChooser dlg;
     dlg.show();
+    auto* cancel = Part<QPushButton>(dlg, "cancelButton");
+    auto* ok = Part<QPushButton>(dlg, "okButton");
     for (int width : {187, 300, 301, 120}) {
+        SCOPED_TRACE(width);
         dlg.resize(width, 400);
-        EXPECT_EQ(dlg.dcbChooseDrive->width(), width);
-        EXPECT_EQ(dlg.btCancel->x(), 2);
-        EXPECT_EQ(dlg.btCancel->width(), width / 2);
-        EXPECT_EQ(dlg.btOK->x(), width / 2);
-        EXPECT_EQ(dlg.btOK->width(), width / 2);
-        EXPECT_EQ(dlg.dlbChooseDirectory->window(), &dlg);
-        EXPECT_GT(dlg.dlbChooseDirectory->height(), 300);
+        QApplication::processEvents();
+        EXPECT_EQ(dlg.width(), std::max(width, 187));
+        // Inside the panels' 2-pixel frames.
+        EXPECT_EQ(Drives(dlg)->width(), dlg.width() - 4);
+        EXPECT_EQ(cancel->x(), 2);
+        EXPECT_LE(std::abs(cancel->width() - ok->width()), 1);
+        EXPECT_EQ(ok->x(), cancel->geometry().right() + 1);
+        EXPECT_EQ(ok->geometry().right(), dlg.width() - 3);
+        EXPECT_EQ(Folders(dlg).window(), &dlg);
+        EXPECT_GT(Folders(dlg).height(), 300);
     }
+    dlg.resize(100, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.size(), QSize(187, 365));
 }
 
 } // namespace

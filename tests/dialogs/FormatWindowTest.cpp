@@ -1,67 +1,165 @@
 #include "dialogs/FormatWindow.h"
+#include "controls/UiDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace pellex {
 namespace {
 
+using test::Part;
+
 struct BoxRow {
-    QCheckBox* FormatWindow::*Box;
-    const char* Caption;
-    QGroupBox* FormatWindow::*Group;
+    const char* name;
+    const char* caption;
+    const char* group;
+    bool FormatOptions::*option;
+    std::optional<Column> column;
 };
 
 const BoxRow kBoxes[] = {
-    {&FormatWindow::cbIncSubDirs, "Include Sub-Directories", &FormatWindow::GroupBox1},
-    {&FormatWindow::cbShowFullPath, "Full Path Name", &FormatWindow::GroupBox1},
-    {&FormatWindow::cbShowSystem, "Show System Files", &FormatWindow::GroupBox1},
-    {&FormatWindow::cbShowHidden, "Show Hidden Files", &FormatWindow::GroupBox1},
-    {&FormatWindow::cbShowArchived, "Show Archived Files", &FormatWindow::GroupBox1},
-    {&FormatWindow::cbFileType, "Show File Type", &FormatWindow::GroupBox1},
-    {&FormatWindow::cbFileCreate, "File Creation Time", &FormatWindow::GroupBox2},
-    {&FormatWindow::cbWrittenLast, "Written Last", &FormatWindow::GroupBox2},
-    {&FormatWindow::cbLastAccess, "Last Access", &FormatWindow::GroupBox2},
-    {&FormatWindow::cbFileSizeKB, "File Size KB/MB", &FormatWindow::GroupBox3},
-    {&FormatWindow::cbFileSizeB, "File Size Bytes", &FormatWindow::GroupBox3},
-    {&FormatWindow::cbSubTotals, "Sub Totals", &FormatWindow::GroupBox3},
-    {&FormatWindow::cbMonthName, "Show Month Name ex. 2 Feb 99", &FormatWindow::GroupBox4},
-    {&FormatWindow::cbDayName, "Show Day Name", &FormatWindow::GroupBox4},
-    {&FormatWindow::cbMilitaryTime, "Show Military Time", &FormatWindow::GroupBox4},
+    {"includeSubDirsBox",
+     "Include Sub-Directories",
+     "fileOptionsGroup",
+     &FormatOptions::includeSubDirs,
+     {}},
+    {"showFullPathBox", "Full Path Name", "fileOptionsGroup", &FormatOptions::showFullPath, {}},
+    {"showSystemFilesBox",
+     "Show System Files",
+     "fileOptionsGroup",
+     &FormatOptions::showSystemFiles,
+     {}},
+    {"showHiddenFilesBox",
+     "Show Hidden Files",
+     "fileOptionsGroup",
+     &FormatOptions::showHiddenFiles,
+     {}},
+    {"showArchivedFilesBox",
+     "Show Archived Files",
+     "fileOptionsGroup",
+     &FormatOptions::showArchivedFiles,
+     {}},
+    {"showAttributesBox", "Show File Type", "fileOptionsGroup", &FormatOptions::showAttributes,
+     Column::Attribute},
+    {"showCreationTimeBox", "File Creation Time", "fileTimesGroup",
+     &FormatOptions::showCreationTime, Column::Created},
+    {"showWrittenLastBox", "Written Last", "fileTimesGroup", &FormatOptions::showWrittenLast,
+     Column::Written},
+    {"showLastAccessBox", "Last Access", "fileTimesGroup", &FormatOptions::showLastAccess,
+     Column::Access},
+    {"showSizeKBBox", "File Size KB/MB", "fileSizesGroup", &FormatOptions::showSizeKB,
+     Column::SizeKB},
+    {"showSizeBytesBox", "File Size Bytes", "fileSizesGroup", &FormatOptions::showSizeBytes,
+     Column::SizeByte},
+    {"showSubTotalsBox", "Sub Totals", "fileSizesGroup", &FormatOptions::showSubTotals, {}},
+    {"showMonthNameBox",
+     "Show Month Name ex. 2 Feb 99",
+     "fileFormattingGroup",
+     &FormatOptions::showMonthName,
+     {}},
+    {"showDayNameBox", "Show Day Name", "fileFormattingGroup", &FormatOptions::showDayName, {}},
+    {"militaryTimeBox",
+     "Show Military Time",
+     "fileFormattingGroup",
+     &FormatOptions::militaryTime,
+     {}},
 };
+
+const std::pair<const char*, const char*> kGroups[] = {{"fileOptionsGroup", "File Options"},
+                                                       {"fileTimesGroup", "File Times"},
+                                                       {"fileSizesGroup", "File Sizes"},
+                                                       {"fileFormattingGroup", "File Formatting"}};
+
+bool SameOptions(const FormatOptions& a, const FormatOptions& b) {
+    for (const FormatFlagInfo& flag : kFormatFlags)
+        if (a.*flag.flag != b.*flag.flag)
+            return false;
+    return true;
+}
 
 TEST(FormatWindow, BuiltWithEveryBoxTickedInItsGroup) {
     FormatWindow form;
     EXPECT_EQ(form.windowTitle(), "Trelm Format");
-    EXPECT_EQ(form.GroupBox1->title(), "File Options");
-    EXPECT_EQ(form.GroupBox2->title(), "File Times");
-    EXPECT_EQ(form.GroupBox3->title(), "File Sizes");
-    EXPECT_EQ(form.GroupBox4->title(), "File Formatting");
-    EXPECT_EQ(form.Label1->text(), "Choose the format that best suits your needs.");
-    EXPECT_EQ(form.Label3->text(), "This is for the output");
-    EXPECT_TRUE(form.Label1->font().bold());
-    EXPECT_TRUE(form.Label3->font().bold());
-    EXPECT_EQ(form.Label3->parentWidget(), form.GroupBox4);
+    for (const auto& [name, title] : kGroups)
+        EXPECT_EQ(Part<QGroupBox>(form, name)->title(), title);
+    auto* heading = Part<QLabel>(form, "heading");
+    auto* note = Part<QLabel>(form, "outputNote");
+    EXPECT_EQ(heading->text(), "Choose the format that best suits your needs.");
+    EXPECT_EQ(note->text(), "This is for the output");
+    EXPECT_TRUE(heading->font().bold());
+    EXPECT_TRUE(note->font().bold());
+    EXPECT_EQ(note->parentWidget(), Part<QGroupBox>(form, "fileFormattingGroup"));
 
+    // Every box shows its caption and has a mnemonic of its own (Alt+letter).
+    std::set<QChar> mnemonics = {QChar('c')}; // &Close
     for (const BoxRow& row : kBoxes) {
-        SCOPED_TRACE(row.Caption);
-        QCheckBox* box = form.*row.Box;
-        EXPECT_EQ(box->text(), row.Caption);
+        SCOPED_TRACE(row.caption);
+        auto* box = Part<QCheckBox>(form, row.name);
+        EXPECT_EQ(QString(box->text()).remove('&'), row.caption);
+        const qsizetype amp = box->text().indexOf('&');
+        ASSERT_GE(amp, 0);
+        EXPECT_TRUE(mnemonics.insert(box->text()[amp + 1].toLower()).second);
         EXPECT_TRUE(box->isChecked());
-        EXPECT_EQ(box->parentWidget(), form.*row.Group);
+        EXPECT_EQ(box->parentWidget(), Part<QGroupBox>(form, row.group));
     }
+    EXPECT_TRUE(SameOptions(form.options(), FormatOptions{}));
     // One way out, which applies whatever the boxes show.
     const auto buttons = form.findChildren<QPushButton*>();
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(buttons.front()->text(), "&Close");
 }
 
+// Each option reaches its own box and comes back from it; a column box that
+// changes tells its column, whether code or the user changed it, and a box that
+// keeps its state tells nothing.
+TEST(FormatWindow, OptionsInAndOutAndColumnSignals) {
+    FormatWindow form;
+    std::vector<std::pair<Column, bool>> signalled;
+    QObject::connect(&form, &FormatWindow::columnShown, &form,
+                     [&](Column c, bool shown) { signalled.emplace_back(c, shown); });
+    for (const BoxRow& row : kBoxes) {
+        SCOPED_TRACE(row.caption);
+        FormatOptions options;
+        options.*row.option = false;
+        form.setOptions(options);
+        for (const BoxRow& other : kBoxes)
+            EXPECT_EQ(Part<QCheckBox>(form, other.name)->isChecked(), &other != &row)
+                << other.caption;
+        EXPECT_TRUE(SameOptions(form.options(), options));
+        form.setOptions(options);
+        form.setOptions(FormatOptions{});
+        std::vector<std::pair<Column, bool>> expected;
+        if (row.column)
+            expected = {{*row.column, false}, {*row.column, true}};
+        EXPECT_EQ(signalled, expected);
+        signalled.clear();
+    }
+
+    // Several columns at once go in column order, whatever the order on screen.
+    FormatOptions few;
+    few.showSizeBytes = few.showAttributes = few.showCreationTime = false;
+    form.setOptions(few);
+    const std::vector<std::pair<Column, bool>> inColumnOrder = {
+        {Column::Created, false}, {Column::Attribute, false}, {Column::SizeByte, false}};
+    EXPECT_EQ(signalled, inColumnOrder);
+    signalled.clear();
+    Part<QCheckBox>(form, "showSizeBytesBox")->click();
+    EXPECT_EQ(signalled, (std::vector<std::pair<Column, bool>>{{Column::SizeByte, true}}));
+    EXPECT_TRUE(form.options().showSizeBytes);
+}
+
 // Every control keeps clear of the others and shows its whole text, whatever the
-// desktop's font.
+// desktop's font, and the window is never smaller than designed.
 TEST(FormatWindow, NothingClippedOrOverlapping) {
     const QFont original = QApplication::font();
     const QFont fonts[] = {original, QFont("DejaVu Sans", 11), QFont("DejaVu Sans", 14),
@@ -71,14 +169,23 @@ TEST(FormatWindow, NothingClippedOrOverlapping) {
         QApplication::setFont(font);
         FormatWindow form;
         form.show();
+        QApplication::processEvents();
+        EXPECT_GE(form.width(), 297);
+        EXPECT_GE(form.height(), 463);
+        EXPECT_GE(form.minimumWidth(), 297);
+        EXPECT_GE(form.minimumHeight(), 463);
 
-        QList<QWidget*> panelParts = {form.Label1, form.GroupBox1, form.GroupBox2, form.GroupBox3,
-                                      form.GroupBox4};
-        EXPECT_GE(form.Label1->height(), form.Label1->heightForWidth(form.Label1->width()));
-        for (QGroupBox* group : {form.GroupBox1, form.GroupBox2, form.GroupBox3, form.GroupBox4}) {
-            QList<QWidget*> parts;
-            for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                parts.push_back(child);
+        auto* panel = Part<QFrame>(form, "panel");
+        auto* heading = Part<QLabel>(form, "heading");
+        auto* close = Part<QPushButton>(form, "closeButton");
+        QList<QWidget*> panelParts = {heading};
+        EXPECT_GE(heading->width(), heading->sizeHint().width());
+        EXPECT_GE(heading->height(), heading->sizeHint().height());
+        for (const auto& [name, title] : kGroups) {
+            auto* group = Part<QGroupBox>(form, name);
+            panelParts.push_back(group);
+            EXPECT_GE(group->width(), group->minimumSizeHint().width()) << title;
+            const QList<QWidget*> parts = group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
             const int titleBottom = group->fontMetrics().height();
             for (QWidget* part : parts) {
                 SCOPED_TRACE(part->property("text").toString().toStdString());
@@ -95,17 +202,17 @@ TEST(FormatWindow, NothingClippedOrOverlapping) {
             }
         }
         for (QWidget* part : panelParts) {
-            EXPECT_TRUE(form.Panel1->rect().contains(part->geometry()));
+            EXPECT_TRUE(panel->rect().contains(part->geometry()));
             for (QWidget* other : panelParts) {
                 if (other != part) {
                     EXPECT_FALSE(part->geometry().intersects(other->geometry()));
                 }
             }
         }
-        EXPECT_TRUE(form.rect().contains(form.Panel1->geometry()));
-        EXPECT_TRUE(form.rect().contains(form.btClose->geometry()));
-        EXPECT_FALSE(form.Panel1->geometry().intersects(form.btClose->geometry()));
-        EXPECT_GE(form.btClose->width(), form.btClose->sizeHint().width());
+        EXPECT_TRUE(form.rect().contains(panel->geometry()));
+        EXPECT_TRUE(form.rect().contains(close->geometry()));
+        EXPECT_FALSE(panel->geometry().intersects(close->geometry()));
+        EXPECT_GE(close->width(), close->sizeHint().width());
     }
     QApplication::setFont(original);
 }

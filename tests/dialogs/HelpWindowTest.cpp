@@ -15,6 +15,10 @@
 namespace pellex {
 namespace {
 
+QPlainTextEdit* Text(const HelpWindow& help) {
+    return test::Part<QPlainTextEdit>(help, "helpText");
+}
+
 QString FileText(const std::string& path) {
     return QString::fromStdString(test::readFile(path)).replace("\r\n", "\n");
 }
@@ -38,9 +42,9 @@ TEST(HelpWindow, MissingHelpFileShowsItsMessage) {
         for (const auto& c : cases) {
             SCOPED_TRACE(folder + " topic " + std::to_string(c.topic));
             HelpWindow help;
-            help.memHelpMe->setPlainText("before");
+            Text(help)->setPlainText("before");
             help.loadHelpFileFrom(c.topic, folder);
-            EXPECT_EQ(help.memHelpMe->toPlainText().toStdString(), c.text);
+            EXPECT_EQ(Text(help)->toPlainText().toStdString(), c.text);
         }
     }
 }
@@ -62,8 +66,8 @@ TEST(HelpWindow, LoadsTheFileOfTheTopicLineByLine) {
         SCOPED_TRACE(c.topic);
         HelpWindow help;
         help.loadHelpFileFrom(c.topic, folder.path());
-        EXPECT_EQ(help.memHelpMe->toPlainText().toStdString(), c.text.toStdString());
-        EXPECT_EQ(help.memHelpMe->blockCount(), c.lines);
+        EXPECT_EQ(Text(help)->toPlainText().toStdString(), c.text.toStdString());
+        EXPECT_EQ(Text(help)->blockCount(), c.lines);
     }
 }
 
@@ -73,10 +77,10 @@ TEST(HelpWindow, TypedTextIsNeverSaved) {
     {
         HelpWindow help;
         help.loadHelpFileFrom(0, folder.path());
-        EXPECT_FALSE(help.memHelpMe->isReadOnly());
-        help.memHelpMe->insertPlainText("typed");
+        EXPECT_FALSE(Text(help)->isReadOnly());
+        Text(help)->insertPlainText("typed");
         help.show();
-        help.btOK->click();
+        test::Part<QPushButton>(help, "okButton")->click();
         EXPECT_FALSE(help.isVisible());
     }
     EXPECT_EQ(test::readFile(folder / "DirectoryHelp.txt"), "Listing\n");
@@ -88,8 +92,8 @@ TEST(HelpWindow, InstalledHelpTextsLoadAsParagraphs) {
         const std::string path = dataFile(HelpWindow::helpFileName(topic));
         HelpWindow help;
         help.loadHelpFile(topic);
-        ASSERT_NE(help.memHelpMe->toPlainText(), HelpWindow::missingHelpText(topic));
-        EXPECT_EQ(help.memHelpMe->toPlainText(), FileText(path));
+        ASSERT_NE(Text(help)->toPlainText(), HelpWindow::missingHelpText(topic));
+        EXPECT_EQ(Text(help)->toPlainText(), FileText(path));
         // One line per paragraph, list item or heading, so the box alone wraps:
         // a line that goes on with the one before would start in lower case or
         // with the indent of a list item's second line.
@@ -111,7 +115,7 @@ TEST(HelpWindow, MainWindowHelpAlwaysShowsTheDirectoryHelp) {
                                      [&](QWidget& modal) {
                                          auto* help = qobject_cast<HelpWindow*>(&modal);
                                          ASSERT_NE(help, nullptr);
-                                         text = help->memHelpMe->toPlainText();
+                                         text = Text(*help)->toPlainText();
                                          owner = help->parent();
                                      }));
     EXPECT_EQ(text, FileText(dataFile("DirectoryHelp.txt")));

@@ -1,4 +1,5 @@
 #include "dialogs/StatusWindow.h"
+#include "controls/UiDriver.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,10 +10,19 @@
 #include <string>
 
 using pellex::StatusWindow;
+using pellex::test::Part;
 
 namespace {
 
 constexpr const char* kCanceling = "Canceling search, please wait";
+
+QLabel* Label(const StatusWindow& status) {
+    return Part<QLabel>(status, "statusLabel");
+}
+
+QPushButton* Button(const StatusWindow& status) {
+    return Part<QPushButton>(status, "cancelButton");
+}
 
 void PressKey(QWidget* target, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -28,14 +38,14 @@ TEST(StatusWindow, EscPressesTheButtonAndNothingClosesTheWindow) {
     QCoreApplication::processEvents(); // the label follows at the next pump
     EXPECT_FALSE(status.close());      // a close request is not a cancel
     EXPECT_FALSE(status.cancelRequested());
-    EXPECT_EQ(status.lbShowStat->text(), "/home/ann/a.txt");
+    EXPECT_EQ(Label(status)->text(), "/home/ann/a.txt");
 
-    PressKey(status.btnCancelSearch, Qt::Key_Escape);
+    PressKey(Button(status), Qt::Key_Escape);
     EXPECT_TRUE(status.isVisible());
     EXPECT_TRUE(status.cancelRequested());
-    EXPECT_EQ(status.lbShowStat->text(), kCanceling);
+    EXPECT_EQ(Label(status)->text(), kCanceling);
 
-    PressKey(status.btnCancelSearch, Qt::Key_Escape); // again: still open, still cancelled
+    PressKey(Button(status), Qt::Key_Escape); // again: still open, still cancelled
     EXPECT_TRUE(status.isVisible());
     EXPECT_TRUE(status.cancelRequested());
 }
@@ -44,12 +54,12 @@ TEST(StatusWindow, CancelTextGivesWayToTheNextProgressText) {
     StatusWindow status;
     status.setStatusText("/data/x");
     QCoreApplication::processEvents(); // the label follows at the next pump
-    status.btnCancelSearch->click();
-    EXPECT_EQ(status.lbShowStat->text(), kCanceling);
+    Button(status)->click();
+    EXPECT_EQ(Label(status)->text(), kCanceling);
     // The same text as before the cancel must show again, not be skipped as unchanged.
     status.setStatusText("/data/x");
     QCoreApplication::processEvents(); // the label follows at the next pump
-    EXPECT_EQ(status.lbShowStat->text(), "/data/x");
+    EXPECT_EQ(Label(status)->text(), "/data/x");
     EXPECT_TRUE(status.cancelRequested()); // never set back
 }
 
@@ -59,39 +69,40 @@ TEST(StatusWindow, TwoWindowsKeepSeparateFlags) {
     auto* display = new StatusWindow(&owner);
     search->setCaption("Performing search, please wait...");
     display->setCaption("Displaying search, please wait...");
-    display->btnCancelSearch->setText("Cancel Display");
+    display->setCancelText("Cancel Display");
     search->show();
     display->show();
     EXPECT_EQ(search->geometry(), display->geometry()); // the newer covers the older exactly
 
-    display->btnCancelSearch->click();
+    EXPECT_EQ(Button(*display)->text(), "Cancel Display");
+    Button(*display)->click();
     EXPECT_TRUE(display->cancelRequested());
-    EXPECT_EQ(display->lbShowStat->text(), kCanceling);
+    EXPECT_EQ(Label(*display)->text(), kCanceling);
     EXPECT_FALSE(search->cancelRequested());
-    EXPECT_EQ(search->lbShowStat->text(), "");
+    EXPECT_EQ(Label(*search)->text(), "");
     EXPECT_EQ(search->windowTitle(), "Performing search, please wait...");
 }
 
 TEST(StatusWindow, LongOrMultiLineTextsNeitherGrowNorWrap) {
     StatusWindow status;
     status.show();
-    const QRect label = status.lbShowStat->geometry();
+    const QRect label = Label(status)->geometry();
     const std::string longPath = "/" + std::string(2000, 'w') + "/file.txt";
     status.setStatusText(longPath);
     QApplication::processEvents();
     EXPECT_EQ(status.size(), QSize(404, 92));
-    EXPECT_EQ(status.lbShowStat->geometry(), label);
+    EXPECT_EQ(Label(status)->geometry(), label);
     EXPECT_LE(label.right(), status.width());
-    EXPECT_EQ(status.lbShowStat->text().size(), qsizetype(longPath.size()));
+    EXPECT_EQ(Label(status)->text().size(), qsizetype(longPath.size()));
 
     status.setStatusText("/data/two\nlines\tand <b>markup</b> \xff");
     QApplication::processEvents();
     EXPECT_EQ(status.size(), QSize(404, 92));
-    const QString shown = status.lbShowStat->text();
+    const QString shown = Label(status)->text();
     EXPECT_FALSE(shown.contains('\n'));
     EXPECT_TRUE(shown.startsWith("/data/two"));
     EXPECT_TRUE(shown.contains("<b>markup</b>"));
-    EXPECT_EQ(status.lbShowStat->sizeHint().height(), status.lbShowStat->fontMetrics().height());
+    EXPECT_EQ(Label(status)->sizeHint().height(), Label(status)->fontMetrics().height());
 }
 
 TEST(StatusWindow, FixedStayOnTopWindowWithoutBoxesOpensCentred) {
