@@ -91,7 +91,14 @@ std::vector<Mount> parseMountInfo(std::string_view text) {
         else
             mounts.push_back(std::move(m));
     }
-    std::erase_if(mounts, [](const Mount& m) { return isPseudoFileSystem(m); });
+    // The process root is always a drive, even where no mount is listed for it (a
+    // chroot sees only the mounts below its root) or where it is a pseudo file
+    // system (an initramfs rootfs).
+    auto root =
+        std::find_if(mounts.begin(), mounts.end(), [](const Mount& m) { return m.path == "/"; });
+    Mount rootMount = root != mounts.end() ? *root : Mount{"/", "none", "rootfs"};
+    std::erase_if(mounts, [](const Mount& m) { return m.path == "/" || isPseudoFileSystem(m); });
+    mounts.push_back(std::move(rootMount));
     std::sort(mounts.begin(), mounts.end(),
               [](const Mount& a, const Mount& b) { return a.path < b.path; });
     return mounts;

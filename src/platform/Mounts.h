@@ -20,11 +20,12 @@ bool isPseudoFileSystem(const Mount& mount);
 
 // Parses the text of /proc/<pid>/mountinfo: pseudo file systems left out, one
 // entry per mount point (the mount on top wins), ordered by mount path.
-// Malformed lines are skipped.
+// Malformed lines are skipped. The process root "/" always comes first, with
+// source "none" and type "rootfs" when the text lists no mount for it.
 std::vector<Mount> parseMountInfo(std::string_view text);
 
-// The mounted file systems of this process whose mount point is a directory.
-// Empty when /proc is not available.
+// The mounted file systems of this process whose mount point is a directory;
+// only "/" when /proc is not available.
 std::vector<Mount> mountedFileSystems();
 
 // Position in `mounts` of the mount an absolute path lies on (the longest

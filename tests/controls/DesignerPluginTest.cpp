@@ -1,7 +1,3 @@
-// Qt Designer's development files bring both the plugin interfaces and the build
-// of the plugin; without them there is nothing to load.
-#if __has_include(<QtUiPlugin/QDesignerCustomWidgetCollectionInterface>)
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
@@ -50,5 +46,3 @@ TEST(DesignerPlugin, OffersBothControlsInTheTrelmGroup) {
 
 } // namespace
 } // namespace pellex
-
-#endif

@@ -53,9 +53,46 @@ TEST(Mounts, LaterMountOnTheSamePointHidesTheEarlier) {
                                        "31 1 8:2 / /data rw - xfs /dev/sda2 rw\n"
                                        "32 1 0:9 / /cache rw - ext4 /dev/sda3 rw\n"
                                        "33 1 0:9 / /cache rw - proc proc rw\n");
-    ASSERT_EQ(mounts.size(), 1u); // the hidden /cache is not offered either
-    EXPECT_EQ(mounts[0].path, "/data");
-    EXPECT_EQ(mounts[0].source, "/dev/sda2");
+    // The hidden /cache is not offered either.
+    EXPECT_EQ(Paths(mounts), (std::vector<std::string>{"/", "/data"}));
+    EXPECT_EQ(mounts[1].source, "/dev/sda2");
+}
+
+TEST(Mounts, TheProcessRootIsTheFirstDriveEvenWhenNotListed) {
+    // What a process in a chroot reads: only the mounts below its root.
+    const std::string chroot = "101 98 0:21 / /proc rw - proc proc rw\n"
+                               "102 98 0:6 / /dev rw - devtmpfs udev rw\n"
+                               "103 98 0:22 / /sys rw - sysfs sysfs rw\n"
+                               "104 98 0:55 / /tmp rw - tmpfs tmpfs rw\n"
+                               "105 98 8:17 / /media/usb rw - vfat /dev/sdb1 rw\n";
+    const struct {
+        const char* name;
+        std::string text;
+        Mount root;
+    } cases[] = {
+        {"chroot", chroot, {"/", "none", "rootfs"}},
+        {"no mounts at all", "", {"/", "none", "rootfs"}},
+        {"initramfs root",
+         "1 1 0:2 / / rw - rootfs rootfs rw\n" + chroot,
+         {"/", "rootfs", "rootfs"}},
+        {"root listed",
+         chroot + "98 1 254:0 / / rw - ext4 /dev/vda rw\n",
+         {"/", "/dev/vda", "ext4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto mounts = parseMountInfo(c.text);
+        ASSERT_FALSE(mounts.empty());
+        EXPECT_EQ(mounts[0].path, c.root.path);
+        EXPECT_EQ(mounts[0].source, c.root.source);
+        EXPECT_EQ(mounts[0].type, c.root.type);
+        EXPECT_EQ(driveOf(mounts, "/proc/self"), 0);
+        EXPECT_EQ(driveOf(mounts, "/home/ann"), 0);
+        if (!c.text.empty()) {
+            EXPECT_EQ(Paths(mounts), (std::vector<std::string>{"/", "/media/usb", "/tmp"}));
+            EXPECT_EQ(driveOf(mounts, "/media/usb/docs"), 1);
+        }
+    }
 }
 
 TEST(Mounts, DriveOfIsTheLongestWholeComponentPrefix) {
