@@ -36,6 +36,19 @@ private:
     bool hadOld_;
 };
 
+// Sets an environment variable, or unsets it for nullptr, until destroyed.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_, old_;
+    bool hadOld_;
+};
+
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 void makeDir(const std::string& path);
