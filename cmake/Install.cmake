@@ -44,6 +44,51 @@ endforeach()
 add_custom_target(pellex_man ALL DEPENDS ${PELLEX_MAN_OUTPUTS})
 install(FILES ${PELLEX_MAN_OUTPUTS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The licence, machine-readable, and the changelog, as Debian keeps them.
+set(PELLEX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/pellex)
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE PELLEX_LICENSE_LINES)
+set(PELLEX_LICENSE_BODY)
+set(PELLEX_PAST_NOTICE OFF)
+foreach(line IN LISTS PELLEX_LICENSE_LINES)
+  # The body starts after the copyright line, which the header already names.
+  if(PELLEX_PAST_NOTICE AND (PELLEX_LICENSE_BODY OR NOT line STREQUAL ""))
+    if(line STREQUAL "")
+      string(APPEND PELLEX_LICENSE_BODY " .\n")
+    else()
+      string(APPEND PELLEX_LICENSE_BODY " ${line}\n")
+    endif()
+  elseif(line MATCHES "^Copyright \\(c\\)")
+    set(PELLEX_PAST_NOTICE ON)
+  endif()
+endforeach()
+string(STRIP "${PELLEX_LICENSE_BODY}" PELLEX_LICENSE_BODY)
+set(PELLEX_LICENSE_BODY " ${PELLEX_LICENSE_BODY}")
+configure_file(${PROJECT_SOURCE_DIR}/data/debian/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
+# changelog: the program's releases; changelog.Debian: the package's revisions.
+set(PELLEX_CHANGELOGS)
+foreach(name changelog changelog.Debian)
+  set(out ${CMAKE_BINARY_DIR}/doc/${name}.gz)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${PELLEX_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/data/debian/${name} > ${out}
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/${name})
+  list(APPEND PELLEX_CHANGELOGS ${out})
+endforeach()
+add_custom_target(pellex_changelog ALL DEPENDS ${PELLEX_CHANGELOGS})
+install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${PELLEX_CHANGELOGS} DESTINATION ${PELLEX_DOC_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME pellex)
+
+# A stripped install (cpack, cmake --install --strip) also drops the compiler's
+# .comment note, as Debian's own packages do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program pellex pellex-list)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
+
 # A plugin the staged-install check loads into the installed window; not installed.
 if(PELLEX_TESTS)
   add_library(pellex_help_probe MODULE ${PROJECT_SOURCE_DIR}/tests/install/HelpProbe.cpp)
@@ -67,6 +112,7 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY pellex)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies from the libraries the programs link (dpkg-dev), else the Qt
