@@ -41,8 +41,9 @@ public:
             return;
         const int childFd = fds[1] == 3 ? 4 : 3; // dup2 onto itself would keep close-on-exec
         const std::string fdText = std::to_string(childFd);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fdText,      "-screen",
-                                         "0",    "320x240x24", "-nolisten", "tcp"};
+        // No reset when a probe's connection closes: the next probe would find none.
+        std::vector<std::string> args = {"Xvfb",       "-displayfd", fdText, "-screen", "0",
+                                         "320x240x24", "-nolisten",  "tcp",  "-noreset"};
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
