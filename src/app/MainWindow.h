@@ -48,6 +48,9 @@ public:
     // Fills the list view with the stored rows, then shows the totals.
     void showSearchResults();
 
+    // Shows the window and lists directory at once, as OK in the directory
+    // chooser would; the chooser's stored folder is left as it is.
+    void showListing(const std::string& directory);
     // Walks the folder (raw bytes) as the format options say and shows the rows.
     void listDirectory(const std::string& path);
 

@@ -18,7 +18,9 @@
 #include <charconv>
 #include <chrono>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace pellex {
 
@@ -33,6 +35,19 @@ void MainWindow::chooseDirectory() {
     listDirectory(chosen);
 }
 
+void MainWindow::showListing(const std::string& directory) {
+    show();
+    // Relative to where the program was started, as a shell user means it.
+    std::error_code ec;
+    std::string path = std::filesystem::absolute(directory, ec).lexically_normal().string();
+    if (ec)
+        path = directory;
+    if (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    // Once the event loop runs, so the status window walks over a drawn window.
+    QTimer::singleShot(0, this, [this, path] { listDirectory(path); });
+}
+
 void MainWindow::listAgain() {
     if (searchPath_.empty())
         chooseDirectory();
@@ -42,7 +57,6 @@ void MainWindow::listAgain() {
 
 void MainWindow::listDirectory(const std::string& path) {
     searchPath_ = path;
-
     auto status = std::make_unique<StatusWindow>(this);
     status->setCaption("Clearing screen...");
     status->show();

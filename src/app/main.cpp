@@ -9,9 +9,12 @@ int main(int argc, char** argv) {
         return *status;
     pellex::Application app(argc, argv);
     // Whatever escapes the window's life is shown; the program still ends with 0.
-    pellex::guarded([] {
+    pellex::guarded([&options] {
         pellex::MainWindow window;
-        window.show();
+        if (options.directory.empty())
+            window.show();
+        else
+            window.showListing(options.directory);
         QApplication::exec();
     });
     return 0;

@@ -8,6 +8,7 @@
 #include "dialogs/FormatWindow.h"
 #include "dialogs/StatusWindow.h"
 #include "platform/AppServices.h"
+#include "platform/SettingsStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace pellex {
 namespace {
@@ -235,6 +237,44 @@ TEST_F(SearchCommand, CancelOrCloseInTheChooserChangesNothing) {
         EXPECT_EQ(shownPaths(), before) << answer;
         EXPECT_EQ(totalsText(w), totals) << answer;
     }
+}
+
+TEST_F(SearchCommand, StartingWithADirectoryListsItAsTheWindowAppears) {
+    search(tree.path());
+    const auto expected = shownPaths();
+    ASSERT_EQ(expected.size(), 8u);
+    search(tree / "Old"); // the folder the chooser stores
+    window.reset();
+
+    // As `pellex NAME/` started in the folder above the tree.
+    const std::string parent = tree.path().substr(0, tree.path().rfind('/'));
+    const std::string name = tree.path().substr(parent.size() + 1);
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(::chdir(parent.c_str()), 0);
+    window = std::make_unique<MainWindow>();
+    bool walkedOverShownWindow = false, chooserOpened = false;
+    pump.onPump = [&] {
+        if (statusWindow(*window, "&Cancel Search"))
+            walkedOverShownWindow = window->isVisible();
+        chooserOpened |=
+            qobject_cast<DirectoryChooser*>(QApplication::activeModalWidget()) != nullptr;
+    };
+    window->showListing(name + "/");
+    ASSERT_EQ(::chdir(cwd), 0);
+    EXPECT_TRUE(window->isVisible());
+    for (int i = 0; i < 500 && totalsText(*window).isEmpty(); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(walkedOverShownWindow);
+    EXPECT_FALSE(chooserOpened);
+    EXPECT_EQ(window->searchPath(), tree.path() + "/");
+    EXPECT_EQ(shownPaths(), expected);
+    EXPECT_EQ(totalsText(*window), "Total dirs: 2\\Total files: 4");
+
+    window.reset();
+    SettingsStore reg;
+    ASSERT_TRUE(reg.openKey("Software\\Trelm\\Pellex\\ChooseDir", false));
+    EXPECT_EQ(reg.readString("LastDirectory"), tree / "Old");
 }
 
 TEST_F(SearchCommand, OneLevelSearchOfTheRootKeepsOneSlash) {
