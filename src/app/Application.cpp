@@ -1,8 +1,12 @@
 #include "app/Application.h"
 
 #include "app/Glyphs.h"
+#include "platform/InstallDir.h"
 #include "platform/QtAppServices.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -32,11 +36,30 @@ QTranslator* installQtTranslations(QCoreApplication& app, const QLocale& locale)
     return translator.release();
 }
 
+QIcon programIcon() {
+    const QString id = QStringLiteral(PELLEX_APP_ID);
+    const QString icons = QFile::decodeName(QByteArray::fromStdString(dataDir())) + "/../icons";
+    QIcon files;
+    const QDir hicolor(icons + "/hicolor");
+    for (const QString& size : hicolor.entryList({"*x*"}, QDir::Dirs)) {
+        const QString file = hicolor.filePath(size + "/apps/" + id + ".png");
+        if (QFileInfo::exists(file))
+            files.addFile(file,
+                          QSize(size.section('x', 0, 0).toInt(), size.section('x', 1).toInt()));
+    }
+    // Found by the theme even under a prefix the desktop does not search.
+    if (hicolor.exists())
+        QIcon::setThemeSearchPaths(QStringList{QDir::cleanPath(icons)} + QIcon::themeSearchPaths());
+    return QIcon::fromTheme(id, files.isNull() ? glyphIcon(Glyph::Program) : files);
+}
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("pellex"));
     // Not the display name: Qt would append it to every window title.
     QtAppServices::setErrorCaption(QStringLiteral("Trelm Pellex"));
-    setWindowIcon(glyphIcon(Glyph::Program));
+    // The Wayland app id, which finds the desktop entry and so the icon and name.
+    setDesktopFileName(QStringLiteral(PELLEX_APP_ID));
+    setWindowIcon(programIcon());
     setAppServices(&services);
     installQtTranslations(*this, QLocale());
 }

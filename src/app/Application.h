@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <exception>
 
 class QLocale;
@@ -30,8 +31,14 @@ template <class F> void guarded(F&& f) {
 // none for that locale.
 QTranslator* installQtTranslations(QCoreApplication& app, const QLocale& locale);
 
-// The application object: titles the program and installs the Qt services for
-// the engine. An exception from any event handler is shown and the program goes on.
+// The program's icon at every size the hicolor theme holds: from the icon theme,
+// or from the hicolor files installed beside the program's data (share/icons
+// beside share/pellex, in the build tree as in an installed tree).
+QIcon programIcon();
+
+// The application object: titles the program, names its desktop entry and
+// installs the Qt services for the engine. An exception from any event handler is
+// shown and the program goes on.
 class Application : public QApplication {
     Q_OBJECT
 public:
