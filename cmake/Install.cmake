@@ -12,7 +12,6 @@ if(NOT CMAKE_INSTALL_BINDIR STREQUAL "bin" OR NOT CMAKE_INSTALL_DATADIR STREQUAL
                       "CMAKE_INSTALL_DATADIR=share and CMAKE_INSTALL_LIBEXECDIR=libexec.")
 endif()
 
-
 install(TARGETS pellex pellex-list RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS pellex-list-print RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pellex)
 
@@ -81,9 +80,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides
 # .comment note, as Debian's own packages do.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program pellex pellex-list)
+    foreach(program ${CMAKE_INSTALL_BINDIR}/pellex ${CMAKE_INSTALL_BINDIR}/pellex-list
+                    ${CMAKE_INSTALL_LIBEXECDIR}/pellex/pellex-list-print)
       execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\"
         COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
   endif()")
