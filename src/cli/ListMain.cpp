@@ -2,6 +2,7 @@
 
 #include "cli/ListOptions.h"
 #include "cli/TerminalText.h"
+#include "output/JsonLines.h"
 #include "platform/AppServices.h"
 #include "platform/InstallDir.h"
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -64,7 +66,7 @@ public:
         return interrupted != 0 || (writer_ && writer_->failed());
     }
     // A failed write of the listing stops the walk too.
-    void stopOnFailureOf(const ExportWriter* writer) { writer_ = writer; }
+    void stopOnFailureOf(const LineWriter* writer) { writer_ = writer; }
     void listingFailed(std::string_view path, int error) override {
         if (path.size() > 1 && path.back() == '/')
             path.remove_suffix(1);
@@ -92,9 +94,24 @@ private:
     }
     bool show_ = false;
     bool shown_ = false;
-    const ExportWriter* writer_ = nullptr;
+    const LineWriter* writer_ = nullptr;
     std::string caption_;
     std::chrono::steady_clock::time_point last_{};
+};
+
+// Rows to the store, for the PDF, and to the text writer when there is one.
+class TeeSink : public RowSink {
+public:
+    TeeSink(RowSink& store, RowSink* writer) : store_(store), writer_(writer) {}
+    void row(const ListingRow& texts, const RowFacts& facts) override {
+        store_.row(texts, facts);
+        if (writer_)
+            writer_->row(texts, facts);
+    }
+
+private:
+    RowSink& store_;
+    RowSink* writer_;
 };
 
 // The walk's message box has no one to click it here: the status reported the
@@ -156,39 +173,46 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
         status.say("out of memory after " + std::to_string(rows) + " rows");
         exitCode = 1;
     };
-    if (o.pdf.empty()) {
-        // Each line goes out as the walk makes it: memory stays the same however
-        // many rows there are, and Ctrl+C or a failed write leaves whole lines.
-        int fd = STDOUT_FILENO;
-        if (!o.output.empty())
-            fd = ::open(o.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            writeFailed(o.output, std::strerror(errno));
-        } else {
-            ExportWriter writer(fd, engine.options, o.exportType());
-            engine.sink = &writer;
-            status.stopOnFailureOf(&writer);
-            walk();
-            status.stopOnFailureOf(nullptr);
-            engine.sink = nullptr;
-            reportMemory(writer.lines());
-            bool written = writer.flush();
-            int err = errno;
-            if (fd != STDOUT_FILENO && ::close(fd) != 0 && written) {
-                written = false;
-                err = errno;
-            }
-            if (!written)
-                writeFailed(o.output, std::strerror(err ? err : EIO));
+    // Text goes out line by line as the walk makes it: memory stays the same
+    // however many rows there are, and Ctrl+C or a failed write leaves whole
+    // lines. Only the PDF keeps the rows: "Page N of M" needs all of them first.
+    const bool wantText = o.pdf.empty() || !o.output.empty();
+    int fd = STDOUT_FILENO;
+    if (!o.output.empty())
+        fd = ::open(o.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        writeFailed(o.output, std::strerror(errno));
+        if (o.pdf.empty()) {
+            ::sigaction(SIGINT, &oldSa, nullptr);
+            return 1;
         }
-    } else {
-        // "Page N of M" needs every row before the first page: they stay in the store.
-        walk();
-        reportMemory(engine.rows.size());
-        errno = 0;
-        if (!o.output.empty() && writeListingFile(o.output, engine.rows, engine.options,
-                                                  o.exportType()) != ExportResult::Written)
-            writeFailed(o.output, std::strerror(errno ? errno : EIO));
+    }
+    std::unique_ptr<LineWriter> writer;
+    if (wantText && fd >= 0) {
+        if (o.format == ListFormat::Json)
+            writer = std::make_unique<JsonLinesWriter>(fd, engine.options);
+        else
+            writer = std::make_unique<ExportWriter>(fd, engine.options, o.exportType());
+    }
+    TeeSink both(engine.rows, writer.get());
+    engine.sink = o.pdf.empty() ? static_cast<RowSink*>(writer.get()) : &both;
+    engine.isoTimes = o.isoTimes;
+    status.stopOnFailureOf(writer.get());
+    walk();
+    status.stopOnFailureOf(nullptr);
+    engine.sink = nullptr;
+    reportMemory(writer ? writer->lines() : engine.rows.size());
+    if (writer) {
+        bool written = writer->flush();
+        int err = errno;
+        if (fd != STDOUT_FILENO && ::close(fd) != 0 && written) {
+            written = false;
+            err = errno;
+        }
+        if (!written)
+            writeFailed(o.output, std::strerror(err ? err : EIO));
+    }
+    if (!o.pdf.empty()) {
         std::string error;
         if (!printPdf(o, engine, title, error))
             writeFailed(o.pdf, error);

@@ -106,18 +106,16 @@ void appendTitleLine(std::string& out, const std::vector<Column>& columns, Expor
     appendLine(out, columns, type, [](Column c) { return exportTitle(c); });
 }
 
-ExportWriter::ExportWriter(int fd, const FormatOptions& flags, ExportType type)
-    : fd_(fd), type_(type), columns_(exportColumns(flags)), wholeLines_(::lseek(fd, 0, SEEK_CUR)) {
+LineWriter::LineWriter(int fd) : fd_(fd), wholeLines_(::lseek(fd, 0, SEEK_CUR)) {
     buf_.reserve(kFlushAt + 4096);
-    appendTitleLine(buf_, columns_, type_);
 }
 
-void ExportWriter::addLine(const ListingRow& row) {
+void LineWriter::row(const ListingRow& texts, const RowFacts& facts) {
     if (failed())
         return;
     const size_t mark = buf_.size();
     try {
-        appendExportLine(buf_, row, columns_, type_);
+        appendRow(buf_, texts, facts);
     } catch (...) {
         buf_.resize(mark);
         throw;
@@ -127,7 +125,7 @@ void ExportWriter::addLine(const ListingRow& row) {
         flush();
 }
 
-bool ExportWriter::flush() {
+bool LineWriter::flush() {
     if (failed()) {
         errno = error_;
         return false;
@@ -144,6 +142,11 @@ bool ExportWriter::flush() {
     buf_.clear();
     errno = error_;
     return false;
+}
+
+ExportWriter::ExportWriter(int fd, const FormatOptions& flags, ExportType type)
+    : LineWriter(fd), type_(type), columns_(exportColumns(flags)) {
+    appendTitleLine(buf_, columns_, type_);
 }
 
 ExportResult writeListingTo(int fd, const ListingStore& rows, const FormatOptions& flags,

@@ -33,19 +33,18 @@ void appendTitleLine(std::string& out, const std::vector<Column>& columns, Expor
 
 enum class ExportResult { Written, Cancelled, OpenFailed, WriteFailed };
 
-// Writes export lines to fd as rows come: the title line first, then a line per
-// row. Lines collect in a buffer written out in whole lines; where fd can be
-// cut back (a file), a failed write leaves whole lines only. After a failure
-// rows are no longer taken.
-class ExportWriter : public RowSink {
+// Writes a line per row to fd as rows come. Lines collect in a buffer written
+// out in whole lines; where fd can be cut back (a file), a failed write leaves
+// whole lines only. After a failure rows are no longer taken. Subclasses say
+// what a row's line is.
+class LineWriter : public RowSink {
 public:
-    ExportWriter(int fd, const FormatOptions& flags, ExportType type);
-    ExportWriter(const ExportWriter&) = delete;
-    ExportWriter& operator=(const ExportWriter&) = delete;
+    explicit LineWriter(int fd);
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
 
-    void row(const ListingRow& texts, const RowFacts&) override { addLine(texts); }
     // On std::bad_alloc the buffer keeps only the lines before this one.
-    void addLine(const ListingRow& row);
+    void row(const ListingRow& texts, const RowFacts& facts) final;
     // Rows taken so far.
     size_t lines() const { return lines_; }
     // Writes what is buffered; false (errno set) when a write failed, now or before.
@@ -53,14 +52,31 @@ public:
     bool failed() const { return error_ != 0; }
     int error() const { return error_; }
 
+protected:
+    virtual void appendRow(std::string& out, const ListingRow& texts, const RowFacts& facts) = 0;
+    std::string buf_;
+
 private:
     int fd_;
-    ExportType type_;
-    std::vector<Column> columns_;
-    std::string buf_;
     off_t wholeLines_; // -1: the output cannot be cut back (a pipe, a terminal)
     int error_ = 0;
     size_t lines_ = 0;
+};
+
+// Export lines, the title line first.
+class ExportWriter : public LineWriter {
+public:
+    ExportWriter(int fd, const FormatOptions& flags, ExportType type);
+    void addLine(const ListingRow& texts) { row(texts, RowFacts{}); }
+
+protected:
+    void appendRow(std::string& out, const ListingRow& texts, const RowFacts&) override {
+        appendExportLine(out, texts, columns_, type_);
+    }
+
+private:
+    ExportType type_;
+    std::vector<Column> columns_;
 };
 
 // Writes the title line and every row to fd, which stays open. status may be null;

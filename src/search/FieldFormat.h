@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ namespace pellex {
 // walk builds its rows without a heap text per field. Times are local file times.
 void appendFileTime(uint64_t localFileTime, const FormatOptions& options, std::string& out);
 std::string formatFileTime(uint64_t localFileTime, const FormatOptions& options);
+// ISO 8601 in local time with its offset, to the nanosecond:
+// 2026-12-16T03:47:37.123456789+01:00 (TZ honoured). Appends nothing and fails
+// for a time the C library cannot convert.
+bool appendIsoTime(const struct timespec& utc, std::string& out);
 void appendDayName(uint16_t dayOfWeek, std::string& text);
 void appendMonthName(uint16_t month, std::string& text);
 void appendAttributes(uint32_t attributes, std::string& out);

@@ -45,6 +45,9 @@ public:
     uint64_t subTotalBytes = 0;
     SearchStatus* status = nullptr;
     RowSink* sink = nullptr;
+    // The three time columns in ISO 8601 with offset (empty where not known)
+    // instead of the designed texts.
+    bool isoTimes = false;
     bool stoppedForMemory = false;
 };
 

@@ -87,6 +87,7 @@ private:
     void emit(const ListingRow& texts, const RowFacts& facts);
     void reportFailure(int error, bool box);
     uint64_t local(uint64_t fileTime) const;
+    void appendTime(uint64_t fileTime, const struct timespec& exact, std::string& out) const;
 
     bool openSubDir(const char* name);
     bool setAsideAllButTop();
@@ -144,6 +145,13 @@ bool TreeWalk::passes(uint32_t a) const {
 uint64_t TreeWalk::local(uint64_t fileTime) const {
     uint64_t t;
     return fileTimeToLocal(fileTime, t) ? t : kFileTimeUnknown;
+}
+
+void TreeWalk::appendTime(uint64_t fileTime, const struct timespec& exact, std::string& out) const {
+    if (!o_.isoTimes)
+        appendFileTime(local(fileTime), o_.options, out);
+    else if (!(fileTime & kFileTimeUnknown))
+        appendIsoTime(exact, out);
 }
 
 // First pass over the open listing: the files of path_. Every entry read counts
@@ -218,11 +226,11 @@ void TreeWalk::fileRow(const DirEntry& e) {
     sizeKB_.clear();
     sizeByte_.clear();
     if (o_.options.showCreationTime)
-        appendFileTime(local(e.CreationTime), o_.options, created_);
+        appendTime(e.CreationTime, e.CreationExact, created_);
     if (o_.options.showLastAccess)
-        appendFileTime(local(e.LastAccessTime), o_.options, access_);
+        appendTime(e.LastAccessTime, e.LastAccessExact, access_);
     if (o_.options.showWrittenLast)
-        appendFileTime(local(e.LastWriteTime), o_.options, written_);
+        appendTime(e.LastWriteTime, e.LastWriteExact, written_);
     if (o_.options.showAttributes)
         appendAttributes(e.Attributes, attribute_);
     if (o_.options.showSizeKB)

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "cli/ToolRun.h"
 #include "output/Export.h"
 #include "platform/AppServices.h"
 #include "search/Search.h"
@@ -15,74 +16,12 @@
 #include <unistd.h>
 
 using namespace pellex;
-
-extern char** environ;
+using test::Launch;
+using test::runTool;
+using test::toolPath;
+using test::ToolRun;
 
 namespace {
-
-struct ToolRun {
-    int status = -1; // exit status, or 128 + signal
-    std::string out, err;
-};
-
-std::string toolPath() {
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string self(buf, size_t(n > 0 ? n : 0));
-    return self.substr(0, self.rfind('/')) + "/pellex-list";
-}
-
-// How to start the tool besides its arguments.
-struct Launch {
-    std::string cwd;              // empty: the test's own
-    std::vector<std::string> env; // NAME=VALUE set on top of the test's environment
-    rlim_t fileSizeLimit = RLIM_INFINITY;
-    int stdoutFd = -1;                    // -1: a file read back into ToolRun::out
-    std::function<void(pid_t)> onStarted; // may signal it
-};
-
-ToolRun runTool(const std::vector<std::string>& args, const Launch& launch = {}) {
-    test::TempDir io;
-    const std::string outFile = io / "out", errFile = io / "err";
-    std::vector<std::string> all{toolPath()};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ToolRun r;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int out = launch.stdoutFd >= 0
-                      ? launch.stdoutFd
-                      : ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        for (const auto& e : launch.env)
-            ::putenv(const_cast<char*>(e.c_str()));
-        struct rlimit lim {};
-        ::getrlimit(RLIMIT_FSIZE, &lim);
-        lim.rlim_cur = launch.fileSizeLimit;
-        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0 ||
-            (!launch.cwd.empty() && ::chdir(launch.cwd.c_str()) != 0))
-            ::_exit(99);
-        ::execv(argv[0], argv.data());
-        ::_exit(98);
-    }
-    if (pid < 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return r;
-    }
-    if (launch.onStarted)
-        launch.onStarted(pid);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = test::readFile(outFile);
-    r.err = test::readFile(errFile);
-    return r;
-}
 
 // Waits until pid has SIGINT handled, so a signal never meets the default action.
 void waitForInterruptHandler(pid_t pid) {

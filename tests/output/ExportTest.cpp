@@ -1,5 +1,6 @@
 #include "output/Export.h"
 #include "TestSupport.h"
+#include "output/JsonLines.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -160,6 +161,40 @@ TEST(Export, OpenAndWriteFailuresAreReported) {
     EXPECT_FALSE(opened); // no status window for a file that never opened
     EXPECT_EQ(writeListingFile("/dev/full", rows, {}, ExportType::Comma),
               ExportResult::WriteFailed);
+}
+
+TEST(JsonLines, StringsAreValidJsonWhateverTheBytes) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain", "\"plain\""},
+        {"say \"hi\" \\ there", "\"say \\\"hi\\\" \\\\ there\""},
+        {"line\nbreak\ttab\r\x01\x1f\x7f", "\"line\\nbreak\\ttab\\r\\u0001\\u001f\x7f\""},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+         "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\""},
+        // Stray, overlong, surrogate and cut-off bytes: one U+FFFD each.
+        {"a\xff"
+         "b",
+         "\"a\xef\xbf\xbd"
+         "b\""},
+        {"\xc0\xaf", "\"\xef\xbf\xbd\xef\xbf\xbd\""},
+        {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
+        {"end\xe2\x82", "\"end\xef\xbf\xbd\xef\xbf\xbd\""},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        appendJsonString(out, c.in);
+        EXPECT_EQ(out, c.out);
+    }
+    const struct {
+        std::string in, out;
+    } base64[] = {{"", ""},        {"f", "Zg=="},           {"fo", "Zm8="},
+                  {"foo", "Zm9v"}, {"caf\xe9", "Y2Fm6Q=="}, {"\xff\xfe\xfd\xfc", "//79/A=="}};
+    for (const auto& c : base64) {
+        std::string out;
+        appendBase64(out, c.in);
+        EXPECT_EQ(out, c.out);
+    }
 }
 
 } // namespace

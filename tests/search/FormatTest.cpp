@@ -2,6 +2,7 @@
 #include "search/FieldFormat.h"
 #include "search/Search.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <string>
@@ -154,6 +155,33 @@ TEST(FieldFormat, SizesInThousandsAndBytes) {
         EXPECT_EQ(formatSizeKB(c.size), c.kb) << c.size;
         EXPECT_EQ(pellex::formatSizeBytes(c.size), c.bytes) << c.size;
     }
+}
+
+TEST(FieldFormat, IsoTimesCarryTheLocalOffsetAndEveryNanosecond) {
+    struct Case {
+        const char* zone;
+        time_t seconds;
+        long nanoseconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"UTC", 0, 0, "1970-01-01T00:00:00.000000000+00:00"},
+        {"UTC", 966443172, 5, "2000-08-16T16:26:12.000000005+00:00"},
+        {"XYZ-5:30", 966443172, 123456789, "2000-08-16T21:56:12.123456789+05:30"},
+        {"EST5", 966443172, 999999999, "2000-08-16T11:26:12.999999999-05:00"},
+        {"UTC", -86400 * 400 - 1, 1, "1968-11-26T23:59:59.000000001+00:00"},
+    };
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    for (const Case& c : cases) {
+        ::setenv("TZ", c.zone, 1);
+        ::tzset();
+        std::string text = "x";
+        EXPECT_TRUE(appendIsoTime({c.seconds, c.nanoseconds}, text));
+        EXPECT_EQ(text, std::string("x") + c.text) << c.zone << " " << c.seconds;
+    }
+    old ? ::setenv("TZ", saved.c_str(), 1) : ::unsetenv("TZ");
+    ::tzset();
 }
 
 } // namespace

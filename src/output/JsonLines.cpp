@@ -1,0 +1,192 @@
+#include "output/JsonLines.h"
+
+#include "platform/DirListing.h"
+#include "platform/FileTime.h"
+#include "search/FieldFormat.h"
+#include "search/Utf8.h"
+
+#include <charconv>
+
+namespace pellex {
+
+namespace {
+
+// Attribute bits by name, in the order they are written (alphabetical).
+struct AttributeName {
+    uint32_t bit;
+    const char* name;
+};
+constexpr AttributeName kAttributeNames[] = {
+    {0x20, "archive"},        {0x800, "compressed"},
+    {0x40, "device"},         {0x10, "directory"},
+    {0x4000, "encrypted"},    {0x2, "hidden"},
+    {0x80, "normal"},         {0x2000, "not_content_indexed"},
+    {0x1000, "offline"},      {0x1, "readonly"},
+    {0x400, "reparse_point"}, {0x200, "sparse"},
+    {0x4, "system"},          {0x100, "temporary"},
+};
+
+void appendNumber(std::string& out, uint64_t n) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
+void appendKey(std::string& out, const char* key) {
+    out += ",\"";
+    out += key;
+    out += "\":";
+}
+
+// "key":"text", and "key_bytes":"base64" when the text is not UTF-8.
+void appendPath(std::string& out, const char* key, std::string_view path) {
+    appendKey(out, key);
+    appendJsonString(out, path);
+    if (!isUtf8(path)) {
+        out += ",\"";
+        out += key;
+        out += "_bytes\":\"";
+        appendBase64(out, path);
+        out += '"';
+    }
+}
+
+void appendTime(std::string& out, const char* key, uint64_t fileTime,
+                const struct timespec& exact) {
+    appendKey(out, key);
+    const size_t mark = out.size();
+    out += '"';
+    if (!(fileTime & kFileTimeUnknown) && appendIsoTime(exact, out)) {
+        out += '"';
+    } else {
+        out.resize(mark);
+        out += "null";
+    }
+}
+
+void appendAttributeNames(std::string& out, uint32_t attributes) {
+    appendKey(out, "attributes");
+    out += '[';
+    bool first = true;
+    for (const AttributeName& a : kAttributeNames) {
+        if (!(attributes & a.bit))
+            continue;
+        if (!first)
+            out += ',';
+        out += '"';
+        out += a.name;
+        out += '"';
+        first = false;
+    }
+    out += ']';
+}
+
+} // namespace
+
+void appendJsonString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        const size_t len = decodeUtf8(text, i, cp);
+        if (len == 0) {
+            out += "\xef\xbf\xbd"; // U+FFFD for the stray byte
+            ++i;
+            continue;
+        }
+        switch (cp) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (cp < 0x20) {
+                out += "\\u00";
+                out += kHex[cp >> 4];
+                out += kHex[cp & 0xf];
+            } else {
+                out.append(text.substr(i, len));
+            }
+        }
+        i += len;
+    }
+    out += '"';
+}
+
+void appendBase64(std::string& out, std::string_view bytes) {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const uint32_t n = uint32_t(uint8_t(bytes[i])) << 16 |
+                           uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
+        for (int shift : {18, 12, 6, 0})
+            out += kDigits[(n >> shift) & 0x3f];
+    }
+    if (i < bytes.size()) {
+        const bool two = i + 1 < bytes.size();
+        const uint32_t n =
+            uint32_t(uint8_t(bytes[i])) << 16 | (two ? uint32_t(uint8_t(bytes[i + 1])) << 8 : 0);
+        out += kDigits[(n >> 18) & 0x3f];
+        out += kDigits[(n >> 12) & 0x3f];
+        out += two ? kDigits[(n >> 6) & 0x3f] : '=';
+        out += '=';
+    }
+}
+
+JsonLinesWriter::JsonLinesWriter(int fd, const FormatOptions& options)
+    : LineWriter(fd), options_(options) {}
+
+void JsonLinesWriter::appendRow(std::string& out, const ListingRow&, const RowFacts& facts) {
+    static constexpr const char* kTypes[] = {"directory", "file", "subdir", "subtotal"};
+    out += "{\"type\":\"";
+    out += kTypes[int(facts.kind)];
+    out += '"';
+    switch (facts.kind) {
+    case RowKind::Directory:
+        appendPath(out, "path", facts.path);
+        break;
+    case RowKind::SubDir:
+        appendPath(out, "path", facts.path);
+        appendKey(out, "name");
+        appendJsonString(out, facts.name);
+        break;
+    case RowKind::SubTotal:
+        appendPath(out, "directory", facts.path);
+        appendKey(out, "bytes");
+        appendNumber(out, facts.bytes);
+        break;
+    case RowKind::File: {
+        const DirEntry& e = *facts.entry;
+        appendPath(out, "path", facts.path);
+        appendKey(out, "name");
+        appendJsonString(out, facts.name);
+        if (options_.showCreationTime)
+            appendTime(out, "created", e.CreationTime, e.CreationExact);
+        if (options_.showLastAccess)
+            appendTime(out, "accessed", e.LastAccessTime, e.LastAccessExact);
+        if (options_.showWrittenLast)
+            appendTime(out, "written", e.LastWriteTime, e.LastWriteExact);
+        if (options_.showAttributes)
+            appendAttributeNames(out, e.Attributes);
+        if (options_.showSizeKB || options_.showSizeBytes) {
+            appendKey(out, "size");
+            appendNumber(out, e.Size);
+        }
+        break;
+    }
+    }
+    out += "}\n";
+}
+
+} // namespace pellex

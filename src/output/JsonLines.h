@@ -1,0 +1,31 @@
+#pragma once
+
+#include "output/Export.h"
+
+#include <string>
+#include <string_view>
+
+namespace pellex {
+
+// The listing as JSON Lines, one object per row in listing order, with raw
+// values: times in ISO 8601 with the local offset (null where not known), sizes
+// in bytes, attributes by name. Fields whose format option is off are left out.
+// A path that is not UTF-8 is written with U+FFFD for each stray byte and again,
+// exactly, in base64 under the same key with "_bytes" added.
+class JsonLinesWriter : public LineWriter {
+public:
+    JsonLinesWriter(int fd, const FormatOptions& options);
+
+protected:
+    void appendRow(std::string& out, const ListingRow& texts, const RowFacts& facts) override;
+
+private:
+    FormatOptions options_;
+};
+
+// A JSON string of text, invalid UTF-8 bytes replaced by U+FFFD.
+void appendJsonString(std::string& out, std::string_view text);
+// Standard base64 with padding.
+void appendBase64(std::string& out, std::string_view bytes);
+
+} // namespace pellex

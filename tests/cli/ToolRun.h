@@ -1,0 +1,81 @@
+#pragma once
+
+// Runs the built pellex-list as scripts run it, for the tests of the tool.
+#include "TestSupport.h"
+
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace pellex::test {
+
+struct ToolRun {
+    int status = -1; // exit status, or 128 + signal
+    std::string out, err;
+};
+
+inline std::string toolPath() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string self(buf, size_t(n > 0 ? n : 0));
+    return self.substr(0, self.rfind('/')) + "/pellex-list";
+}
+
+// How to start the tool besides its arguments.
+struct Launch {
+    std::string cwd;              // empty: the test's own
+    std::vector<std::string> env; // NAME=VALUE set on top of the test's environment
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    int stdoutFd = -1;                    // -1: a file read back into ToolRun::out
+    std::function<void(pid_t)> onStarted; // may signal it
+};
+
+inline ToolRun runTool(const std::vector<std::string>& args, const Launch& launch = {}) {
+    TempDir io;
+    const std::string outFile = io / "out", errFile = io / "err";
+    std::vector<std::string> all{toolPath()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ToolRun r;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int out = launch.stdoutFd >= 0
+                      ? launch.stdoutFd
+                      : ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        for (const auto& e : launch.env)
+            ::putenv(const_cast<char*>(e.c_str()));
+        struct rlimit lim {};
+        ::getrlimit(RLIMIT_FSIZE, &lim);
+        lim.rlim_cur = launch.fileSizeLimit;
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0 ||
+            (!launch.cwd.empty() && ::chdir(launch.cwd.c_str()) != 0))
+            ::_exit(99);
+        ::execv(argv[0], argv.data());
+        ::_exit(98);
+    }
+    if (pid < 0) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return r;
+    }
+    if (launch.onStarted)
+        launch.onStarted(pid);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = readFile(outFile);
+    r.err = readFile(errFile);
+    return r;
+}
+
+} // namespace pellex::test
