@@ -42,6 +42,14 @@ endforeach()
 add_custom_target(pellex_man ALL DEPENDS ${PELLEX_MAN_OUTPUTS})
 install(FILES ${PELLEX_MAN_OUTPUTS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# Shell completions where each shell looks for those of installed packages.
+install(FILES ${CMAKE_BINARY_DIR}/completion/pellex-list.bash
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME pellex-list)
+install(FILES ${CMAKE_BINARY_DIR}/completion/pellex-list.zsh
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions RENAME _pellex-list)
+install(FILES ${CMAKE_BINARY_DIR}/completion/pellex-list.fish
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+
 # The licence, machine-readable, and the changelog, as Debian keeps them.
 set(PELLEX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/pellex)
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE PELLEX_LICENSE_LINES)
