@@ -25,12 +25,12 @@ std::vector<OptionSpec> makeTable() {
     t.push_back({"format",
                  0,
                  "FORMAT",
-                 "csv (\", \" separated, default), txt (tab) or json (JSON Lines)",
+                 "csv (default), txt (tabs) or json (JSON Lines)",
                  {"csv", "txt", "json"}});
     t.push_back({"time-style",
                  0,
                  "STYLE",
-                 "times in csv and txt: default, or iso (ISO 8601 with offset)",
+                 "csv and txt times: default, or iso (ISO 8601)",
                  {"default", "iso"}});
     t.push_back({"output", 'o', "FILE", "write to FILE instead of standard output", {}});
     t.push_back({"pdf", 0, "FILE", "print the listing to the PDF file FILE", {}});
@@ -114,7 +114,7 @@ std::string listUsage() {
         left += "--" + o.longName;
         if (!o.valueName.empty())
             left += "=" + o.valueName;
-        left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
+        left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
         text += left + o.help + "\n";
     }
     text += "\n"
