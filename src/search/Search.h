@@ -21,6 +21,10 @@ public:
     virtual void listingFailed(std::string_view /*path*/, int /*error*/) {}
 };
 
+// How many threads a tree walk uses. Automatic: a second one reads the tree
+// ahead of the rows where there is a second core to run it.
+enum class WalkThreads : uint8_t { Automatic, One, Two };
+
 // The search engine: the options it lists with, the result store with its
 // counters, and the two walks.
 class Search {
@@ -48,6 +52,7 @@ public:
     // The three time columns in ISO 8601 with offset (empty where not known)
     // instead of the designed texts.
     bool isoTimes = false;
+    WalkThreads threads = WalkThreads::Automatic;
     bool stoppedForMemory = false;
 };
 

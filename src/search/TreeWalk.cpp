@@ -1,15 +1,15 @@
 #include "platform/AppServices.h"
 #include "platform/DirListing.h"
 #include "platform/FileTime.h"
+#include "search/DirReader.h"
 #include "search/FieldFormat.h"
+#include "search/ReadAhead.h"
 #include "search/Search.h"
 
 #include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
+#include <memory>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 #include <vector>
 
 namespace pellex {
@@ -17,70 +17,53 @@ namespace pellex {
 namespace {
 
 constexpr const char* kSearchCaption = "Performing search, please wait...";
-// Directories of the walk kept open besides the start; deeper ancestors are set
-// aside and opened again on the way back up.
-constexpr size_t kOpenDirs = 16;
-constexpr int kSubDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
 
 bool isDotName(std::string_view name) {
     return name == "." || name == "..";
 }
 
-// The entry is no longer a directory there: it went away between the two reads.
-bool vanished(int error) {
-    return error == ENOENT || error == ENOTDIR || error == ELOOP;
+unsigned wantedFields(const FormatOptions& o) {
+    unsigned want = 0;
+    if (o.showSizeKB || o.showSizeBytes || o.showSubTotals)
+        want |= kWantSize;
+    if (o.showCreationTime)
+        want |= kWantCreation;
+    if (o.showLastAccess)
+        want |= kWantAccess;
+    if (o.showWrittenLast)
+        want |= kWantWrite;
+    return want;
 }
-
-bool outOfDescriptors(int error) {
-    return error == EMFILE || error == ENFILE;
-}
-
-// How the statx calls of one directory's first pass went.
-struct PassCount {
-    uint32_t tried = 0;
-    uint32_t denied = 0; // failed with EACCES
-};
 
 } // namespace
 
-// Both walks over one reused listing and one set of row buffers.
+// The row side of both walks: the rows, counters, status, pumps and cancel tests,
+// over what a DirSource finds on disk. One set of row buffers is reused.
 class TreeWalk {
 public:
-    explicit TreeWalk(Search& o);
-    ~TreeWalk();
+    explicit TreeWalk(Search& o) : o_(o), want_(wantedFields(o.options)) {}
 
-    void tree(const std::string& start);
+    void tree(const std::string& start, DirSource& source);
     void oneLevel(const std::string& start);
 
 private:
-    struct SubDir {
-        uint32_t othersBefore; // entries of the second pass before this one
-        uint32_t nameOffset;
-        uint32_t nameLength;
-    };
-    // One directory of the tree walk, its second pass read ahead so that only a
-    // few descriptors stay open however deep the tree goes.
+    // A directory being walked: the replay of its second pass.
     struct Frame {
         size_t pathLength = 0; // path_ up to and including this directory's "/"
-        int fd = -1;           // -1: not listed, or set aside
-        bool listed = false;
-        bool idKnown = false;
-        dev_t dev = 0;
-        ino_t ino = 0;
-        std::vector<SubDir> subs;
-        std::string names; // NUL-separated
-        uint32_t othersAfter = 0;
-        size_t nextSub = 0;
-        uint32_t handled = 0; // second-pass entries handled so far
+        bool started = false;  // a second-pass entry was handled
         bool stopped = false;
     };
 
-    bool cancelled() const { return o_.status && o_.status->cancelRequested(); }
+    // A cancel, once seen, holds for the rest of the walk.
+    bool cancelled() {
+        if (!cancelled_ && o_.status && o_.status->cancelRequested())
+            cancelled_ = true;
+        return cancelled_;
+    }
     void pump() { appServices().processMessages(); }
     void setCaption();
     bool passes(uint32_t attributes) const;
-    template <class BeforeFirst> PassCount filePass(BeforeFirst&& beforeFirst);
-    bool entriesDenied(const PassCount& count, bool probe);
+    template <class BeforeFirst> void filePass(DirSource& source, BeforeFirst&& beforeFirst);
     void fileRow(const DirEntry& e);
     void headingRow();
     void subTotalRow();
@@ -89,43 +72,18 @@ private:
     uint64_t local(uint64_t fileTime) const;
     void appendTime(uint64_t fileTime, const struct timespec& exact, std::string& out) const;
 
-    bool openSubDir(const char* name);
-    bool setAsideAllButTop();
-    void enterDir(const char* name);
-    void readSubDirs(Frame& f);
-    bool nextSubDir(Frame& f, size_t& sub);
-    void leaveDir();
-    void setAsideOldest();
-    int reopen(size_t index);
-    bool sameDir(int fd, const Frame& f) const;
+    void enterDir(DirSource& source, DirOpen opened, int error);
+    bool nextSubDir(DirSource& source, Frame& f, std::string_view& name);
+    void leaveDir(DirSource& source);
 
     Search& o_;
-    unsigned want_ = 0;
-    DirListing list_;
+    unsigned want_;
+    bool cancelled_ = false;
     std::vector<Frame> stack_;
-    size_t keepOpen_ = kOpenDirs; // fewer once the process ran out of descriptors
-    std::string path_;            // directory being listed, ending in "/"
-    std::string headingPath_;     // directory of the last heading, for its sub-total
+    std::string path_;        // directory being listed, ending in "/"
+    std::string headingPath_; // directory of the last heading, for its sub-total
     std::string full_, created_, access_, written_, attribute_, sizeKB_, sizeByte_;
 };
-
-TreeWalk::TreeWalk(Search& o) : o_(o) {
-    if (o.options.showSizeKB || o.options.showSizeBytes || o.options.showSubTotals)
-        want_ |= kWantSize;
-    if (o.options.showCreationTime)
-        want_ |= kWantCreation;
-    if (o.options.showLastAccess)
-        want_ |= kWantAccess;
-    if (o.options.showWrittenLast)
-        want_ |= kWantWrite;
-}
-
-TreeWalk::~TreeWalk() {
-    for (const Frame& f : stack_) {
-        if (f.fd >= 0)
-            ::close(f.fd);
-    }
-}
 
 void TreeWalk::setCaption() {
     if (o_.status)
@@ -154,45 +112,27 @@ void TreeWalk::appendTime(uint64_t fileTime, const struct timespec& exact, std::
         appendIsoTime(exact, out);
 }
 
-// First pass over the open listing: the files of path_. Every entry read counts
-// as fetched, so a cancel is seen only from the second entry on.
-template <class BeforeFirst> PassCount TreeWalk::filePass(BeforeFirst&& beforeFirst) {
-    DirName n;
-    DirEntry e;
-    PassCount count;
+// First pass over the directory just opened: the files of path_. Every entry
+// read counts as fetched, so a cancel is seen only from the second entry on.
+template <class BeforeFirst> void TreeWalk::filePass(DirSource& source, BeforeFirst&& beforeFirst) {
+    const PassEntry* p = nullptr;
     bool first = true;
-    while (list_.nextName(n)) {
+    while (source.nextEntry(p)) {
         if (!first && cancelled())
             break;
-        // Directories need no statx, nor do dot names when hidden files are not
-        // shown and no DOS attributes here could say otherwise.
-        if (n.Type == DT_DIR || (!o_.options.showHiddenFiles && list_.nameDecidesHidden() &&
-                                 (nameAttributes(n.Name) & kAttrHidden))) {
+        if (p->kind == PassEntry::Skipped) {
             first = false;
             continue;
         }
-        ++count.tried;
-        if (!list_.examine(n, want_, e)) {
-            // Gone since the read: as if never listed. Refused: counted, so a
-            // directory whose entries all refuse is reported.
-            count.denied += list_.error() == EACCES;
-            continue;
-        }
+        if (p->kind == PassEntry::Unexamined)
+            continue; // gone since the read: as if never listed
         first = false;
+        const DirEntry& e = p->entry;
         if (!passes(e.Attributes) || isDotName(e.Name))
             continue;
         beforeFirst();
         fileRow(e);
     }
-    return count;
-}
-
-// Names readable, entries not: every statx was refused, or, where the pass needed
-// none, a look-up of "." is (asked only when probe says there is more to list).
-bool TreeWalk::entriesDenied(const PassCount& count, bool probe) {
-    if (count.tried > 0)
-        return count.denied == count.tried;
-    return probe && list_.searchDenied();
 }
 
 void TreeWalk::emit(const ListingRow& texts, const RowFacts& facts) {
@@ -263,21 +203,25 @@ void TreeWalk::oneLevel(const std::string& start) {
     path_ = start;
     setCaption();
     headingRow();
+    DirReader reader(o_.options.showHiddenFiles, want_);
+    DirListing& list = reader.listing();
     // The window lists one level without a word about failures; the status hears of them.
-    if (!list_.open(path_)) {
-        reportFailure(list_.error(), false);
+    int error = 0;
+    if (reader.openStart(path_, error) != DirOpen::Opened) {
+        reportFailure(error, false);
         return;
     }
-    if (entriesDenied(filePass([] {}), false))
+    filePass(reader, [] {});
+    if (reader.allRefused())
         reportFailure(EACCES, false);
-    if (list_.rewind()) {
+    if (list.rewind()) {
         DirName n;
         bool first = true;
-        while (list_.nextName(n)) {
+        while (list.nextName(n)) {
             if (!first && cancelled())
                 break;
             first = false;
-            if (!isDotName(n.Name) && list_.isDirectory(n)) {
+            if (!isDotName(n.Name) && list.isDirectory(n)) {
                 path_.resize(start.size());
                 path_.append(n.Name);
                 full_.assign("--> ");
@@ -291,52 +235,47 @@ void TreeWalk::oneLevel(const std::string& start) {
             pump();
         }
     }
-    list_.close();
+    list.close();
     if (o_.options.showSubTotals)
         subTotalRow();
 }
 
-void TreeWalk::tree(const std::string& start) {
+void TreeWalk::tree(const std::string& start, DirSource& source) {
     path_ = start;
-    enterDir(nullptr);
+    int error = 0;
+    DirOpen opened = source.openStart(path_, error);
+    enterDir(source, opened, error);
     while (!stack_.empty()) {
         Frame& f = stack_.back();
-        size_t sub;
-        if (!nextSubDir(f, sub)) {
-            leaveDir();
+        std::string_view name;
+        if (!nextSubDir(source, f, name)) {
+            leaveDir(source);
             continue;
         }
-        const SubDir& s = f.subs[sub];
         path_.resize(f.pathLength);
-        path_.append(f.names, s.nameOffset, s.nameLength);
+        path_.append(name);
         path_ += '/';
-        enterDir(f.names.c_str() + s.nameOffset);
+        opened = source.openSub(error);
+        if (opened == DirOpen::Vanished) {
+            path_.resize(f.pathLength);
+            pump();
+            continue;
+        }
+        enterDir(source, opened, error);
     }
 }
 
-// Starts the walk of path_: caption, both passes, then the frame that replays the
-// second pass. name is the entry in the directory on top of the stack (nullptr
-// for the start directory).
-void TreeWalk::enterDir(const char* name) {
-    bool opened;
-    if (name) {
-        opened = openSubDir(name);
-        if (!opened && vanished(list_.error())) {
-            path_.resize(stack_.back().pathLength);
-            pump();
-            return;
-        }
-    } else {
-        opened = list_.open(path_);
-    }
+// Walks the directory just opened at path_: caption, both passes, then the
+// frame that replays the second pass.
+void TreeWalk::enterDir(DirSource& source, DirOpen opened, int error) {
     setCaption();
     Frame f;
     f.pathLength = path_.size();
-    if (!opened) {
-        reportFailure(list_.error(), true);
+    if (opened != DirOpen::Opened) {
+        reportFailure(error, true);
     } else {
         bool heading = false;
-        PassCount count = filePass([&] {
+        filePass(source, [&] {
             if (heading)
                 return;
             if (o_.subTotalBytes != 0 && o_.options.showSubTotals) {
@@ -347,109 +286,46 @@ void TreeWalk::enterDir(const char* name) {
             ++o_.dirCount;
             heading = true;
         });
-        if (list_.rewind())
-            readSubDirs(f);
-        // Sub-directories of a directory that cannot be searched cannot be
-        // opened either: one report for the directory, not one for each.
-        if (entriesDenied(count, !f.subs.empty())) {
+        if (source.endFirstPass())
             reportFailure(EACCES, true);
-            f.subs.clear();
-            f.othersAfter = 0;
-        }
-        f.listed = true;
-        f.fd = list_.release();
     }
-    try {
-        stack_.push_back(std::move(f));
-    } catch (...) {
-        if (f.fd >= 0)
-            ::close(f.fd);
-        throw;
-    }
-    setAsideOldest();
-}
-
-// Opens a sub-directory of the top of the stack. Out of descriptors, the ones
-// kept only for speed are closed first and the open tried again.
-bool TreeWalk::openSubDir(const char* name) {
-    if (list_.openAt(stack_.back().fd, name))
-        return true;
-    if (!outOfDescriptors(list_.error()) || !setAsideAllButTop())
-        return false;
-    return list_.openAt(stack_.back().fd, name);
-}
-
-bool TreeWalk::setAsideAllButTop() {
-    keepOpen_ = 1;
-    bool any = false;
-    for (size_t i = 0; i + 1 < stack_.size(); ++i) {
-        Frame& f = stack_[i];
-        if (f.fd < 0)
-            continue;
-        struct stat st;
-        f.idKnown = ::fstat(f.fd, &st) == 0;
-        f.dev = st.st_dev;
-        f.ino = st.st_ino;
-        ::close(f.fd);
-        f.fd = -1;
-        any = true;
-    }
-    return any;
-}
-
-void TreeWalk::readSubDirs(Frame& f) {
-    DirName n;
-    uint32_t others = 0;
-    while (list_.nextName(n)) {
-        if (isDotName(n.Name) || !list_.isDirectory(n)) {
-            ++others;
-            continue;
-        }
-        f.subs.push_back({others, uint32_t(f.names.size()), uint32_t(n.Name.size())});
-        f.names.append(n.Name);
-        f.names += '\0';
-        others = 0;
-    }
-    f.othersAfter = others;
+    stack_.push_back(f);
 }
 
 // Replays the second pass up to the next sub-directory: a pump for every entry
-// that is not one, and the cancel test after each fetch but the first.
-bool TreeWalk::nextSubDir(Frame& f, size_t& sub) {
-    if (f.stopped)
+// that is not one, and the cancel test after each fetch but the first. The
+// first test comes before the source is asked: after a cancel it is asked nothing
+// more, so a source reading ahead never has to go back.
+bool TreeWalk::nextSubDir(DirSource& source, Frame& f, std::string_view& name) {
+    if (f.stopped || (f.started && cancelled())) {
+        f.stopped = true;
         return false;
-    bool more = f.nextSub < f.subs.size();
-    uint32_t others = more ? f.subs[f.nextSub].othersBefore : f.othersAfter;
+    }
+    uint32_t others = 0;
+    const bool more = source.nextSub(others, name);
     for (uint32_t k = 0; k <= others; ++k) {
         if (k == others && !more)
             return false;
-        if (f.handled++ > 0 && cancelled()) {
+        if (k > 0 && cancelled()) {
             f.stopped = true;
             return false;
         }
+        f.started = true;
         if (k < others)
             pump();
     }
-    sub = f.nextSub++;
     return true;
 }
 
 // End of a directory: the last pump and the pending sub-total, then back to the
 // parent, whose pass pumps once for the entry just walked.
-void TreeWalk::leaveDir() {
+void TreeWalk::leaveDir(DirSource& source) {
     pump();
     if (o_.options.showSubTotals && o_.subTotalBytes != 0) {
         subTotalRow();
         o_.subTotalBytes = 0;
     }
-    size_t top = stack_.size() - 1;
-    if (top > 0 && stack_[top - 1].listed && stack_[top - 1].fd < 0) {
-        stack_[top - 1].fd = reopen(top - 1);
-        if (stack_[top - 1].fd < 0 && outOfDescriptors(errno) && setAsideAllButTop())
-            stack_[top - 1].fd = reopen(top - 1);
-    }
-    if (stack_[top].fd >= 0)
-        ::close(stack_[top].fd);
+    source.leave();
     stack_.pop_back();
     if (!stack_.empty()) {
         path_.resize(stack_.back().pathLength);
@@ -457,68 +333,25 @@ void TreeWalk::leaveDir() {
     }
 }
 
-void TreeWalk::setAsideOldest() {
-    if (stack_.size() <= keepOpen_ + 1)
-        return;
-    Frame& f = stack_[stack_.size() - 1 - keepOpen_];
-    if (f.fd < 0)
-        return;
-    struct stat st;
-    f.idKnown = ::fstat(f.fd, &st) == 0;
-    f.dev = st.st_dev;
-    f.ino = st.st_ino;
-    ::close(f.fd);
-    f.fd = -1;
-}
-
-bool TreeWalk::sameDir(int fd, const Frame& f) const {
-    struct stat st;
-    if (!f.idKnown)
-        return true;
-    return ::fstat(fd, &st) == 0 && st.st_dev == f.dev && st.st_ino == f.ino;
-}
-
-// Opens a set-aside directory again: through ".." of its child on top of the
-// stack, or, when that is not the same directory any more, by short steps down
-// from the nearest ancestor still open.
-int TreeWalk::reopen(size_t index) {
-    const Frame& child = stack_[index + 1];
-    if (child.fd >= 0) {
-        int fd = ::openat(child.fd, "..", kSubDirFlags);
-        if (fd >= 0 && sameDir(fd, stack_[index]))
-            return fd;
-        if (fd >= 0)
-            ::close(fd);
-    }
-    size_t a = index;
-    while (a > 0 && stack_[a - 1].fd < 0)
-        --a;
-    if (a == 0)
-        return -1;
-    int base = stack_[a - 1].fd;
-    int fd = base;
-    std::string name;
-    for (size_t i = a; i <= index && fd >= 0; ++i) {
-        size_t from = stack_[i - 1].pathLength;
-        name.assign(path_, from, stack_[i].pathLength - from - 1);
-        int next = ::openat(fd, name.c_str(), kSubDirFlags);
-        if (fd != base)
-            ::close(fd);
-        fd = next;
-    }
-    if (fd >= 0 && !sameDir(fd, stack_[index])) {
-        ::close(fd);
-        fd = -1;
-    }
-    return fd;
-}
-
 // A failed allocation unwinds the walk (its descriptors close with it) and keeps
 // every row made before it: the store and the sinks take a row whole or not at all.
 void Search::searchTree(const std::string& path) {
     stoppedForMemory = false;
     try {
-        TreeWalk(*this).tree(path);
+        // A second thread reads the tree ahead of the rows where there is a
+        // second core for it; else, or when no thread can be had, this one does.
+        std::unique_ptr<DirSource> source;
+        const unsigned want = wantedFields(options);
+        if (threads == WalkThreads::Two ||
+            (threads == WalkThreads::Automatic && ReadAhead::worthwhile())) {
+            try {
+                source = std::make_unique<ReadAhead>(path, options.showHiddenFiles, want);
+            } catch (const std::system_error&) {
+            }
+        }
+        if (!source)
+            source = std::make_unique<DirReader>(options.showHiddenFiles, want);
+        TreeWalk(*this).tree(path, *source);
     } catch (const std::bad_alloc&) {
         stoppedForMemory = true;
     }

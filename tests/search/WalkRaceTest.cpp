@@ -129,6 +129,8 @@ TEST(WalkRace, TreeChangingUnderTheWalkNeverGivesInventedRows) {
     while (churnRunning || walks == 0) {
         churnRunning = ::waitpid(churner, &status, WNOHANG) == 0;
         Search o;
+        // Every other walk with the tree read ahead on a second thread.
+        o.threads = walks % 2 ? WalkThreads::Two : WalkThreads::One;
         o.searchTree(tree + "/");
         ++walks;
         int stableRows = 0;
@@ -167,7 +169,7 @@ TEST(WalkRace, TreeChangingUnderTheWalkNeverGivesInventedRows) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // Vanished entries are passed over as if never listed, not reported as failures.
     EXPECT_TRUE(app.boxes.empty()) << app.boxes.front();
-    EXPECT_GT(walks, 1);
+    EXPECT_GT(walks, 2);
     EXPECT_GT(changingRows, 0); // the walks did meet the churn
     RecordProperty("walks", walks);
 }

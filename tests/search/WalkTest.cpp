@@ -566,6 +566,7 @@ TEST_F(Walk, ParentMovedAwayIsFoundAgainFromAnAncestor) {
         }
     };
     exampleFlags();
+    opts.threads = pellex::WalkThreads::One; // the rename lands where the rows are
     opts.searchTree(root());
     EXPECT_TRUE(moved);
     EXPECT_EQ(opts.fileCount, 4);

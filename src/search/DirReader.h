@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/DirListing.h"
+#include "search/DirSource.h"
+
+#include <string>
+#include <vector>
+
+namespace pellex {
+
+// The walk's file-system side on the calling thread: one reused listing, and a
+// stack of the directories being walked whose second pass is read ahead, so only
+// a few descriptors stay open however deep the tree goes.
+class DirReader : public DirSource {
+public:
+    // showHidden: dot names need a statx only when hidden files are listed (or a
+    // DOS source could say otherwise). want: the kWant* fields of each entry.
+    DirReader(bool showHidden, unsigned want) : showHidden_(showHidden), want_(want) {}
+    ~DirReader() override;
+
+    DirOpen openStart(const std::string& path, int& error) override;
+    DirOpen openSub(int& error) override;
+    bool nextEntry(const PassEntry*& entry) override;
+    bool endFirstPass() override;
+    bool nextSub(uint32_t& others, std::string_view& name) override;
+    void leave() override;
+
+    // Whether a directory is still being walked.
+    bool inside() const { return !stack_.empty(); }
+    // The one-level walk reads the second pass itself.
+    DirListing& listing() { return list_; }
+    // Every statx of the first pass so far was refused.
+    bool allRefused() const { return tried_ > 0 && refused_ == tried_; }
+
+private:
+    struct SubDir {
+        uint32_t othersBefore; // entries of the second pass before this one
+        uint32_t nameOffset;
+        uint32_t nameLength;
+    };
+    struct Frame {
+        size_t pathLength = 0; // path_ up to and including this directory's "/"
+        int fd = -1;           // -1: not listed, or set aside
+        bool listed = false;
+        bool idKnown = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        std::vector<SubDir> subs;
+        std::string names; // NUL-separated
+        uint32_t othersAfter = 0;
+        size_t nextSub = 0;
+    };
+
+    DirOpen opened(bool ok, int& error);
+    void push(Frame&& f);
+    bool openSubDir(const char* name);
+    bool setAsideAllButTop();
+    void readSubDirs(Frame& f);
+    void setAsideOldest();
+    int reopen(size_t index);
+    bool sameDir(int fd, const Frame& f) const;
+
+    // Directories of the walk kept open besides the start; deeper ancestors are
+    // set aside and opened again on the way back up.
+    static constexpr size_t kOpenDirs = 16;
+
+    bool showHidden_;
+    unsigned want_;
+    DirListing list_;
+    PassEntry entry_;
+    uint32_t tried_ = 0, refused_ = 0; // statx calls of the current first pass
+    std::vector<Frame> stack_;
+    size_t keepOpen_ = kOpenDirs; // fewer once the process ran out of descriptors
+    std::string path_;            // directory being listed, ending in "/"
+};
+
+} // namespace pellex

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/DirListing.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pellex {
+
+// How opening a directory of the walk went.
+enum class DirOpen : uint8_t {
+    Opened,
+    Failed,   // cannot be listed: reported
+    Vanished, // no longer a directory there: passed over in silence
+};
+
+// One entry of a directory's first pass, in listing order.
+struct PassEntry {
+    enum Kind : uint8_t {
+        Skipped,    // needs no statx: a directory, or a dot name already known hidden
+        Unexamined, // vanished or refused between the read and the statx
+        Examined,
+    } kind = Skipped;
+    DirEntry entry; // Examined
+};
+
+// The file-system side of the tree walk, one directory at a time in walk order:
+// the directories it opens, the entries of their first pass, and the
+// sub-directories their second pass found. The row side asks for each in turn.
+class DirSource {
+public:
+    virtual ~DirSource() = default;
+
+    // The start directory, path ending in "/". error is set unless Opened.
+    virtual DirOpen openStart(const std::string& path, int& error) = 0;
+    // The sub-directory nextSub gave last, inside the innermost directory.
+    virtual DirOpen openSub(int& error) = 0;
+    // The next entry of the first pass of the directory just opened; false at
+    // its end. The entry stays valid until the next call.
+    virtual bool nextEntry(const PassEntry*& entry) = 0;
+    // Ends the first pass, at its end or before (after a cancel), and reads the
+    // second. True when the entries could not be examined (names readable, no
+    // search right): the directory then has no sub-directories to walk.
+    virtual bool endFirstPass() = 0;
+    // The next sub-directory of the innermost directory and the count of the
+    // other second-pass entries before it; false when none is left, others then
+    // counting the entries after the last. name stays valid until the next call.
+    virtual bool nextSub(uint32_t& others, std::string_view& name) = 0;
+    // Done with the innermost directory (also when it was not opened).
+    virtual void leave() = 0;
+};
+
+} // namespace pellex

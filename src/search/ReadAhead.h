@@ -1,0 +1,105 @@
+#pragma once
+
+#include "search/DirReader.h"
+#include "search/DirSource.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pellex {
+
+// The walk's file-system side on a second thread: a DirReader walks the whole
+// tree in walk order (directory reads, statx, DOS attributes) ahead of the row
+// side, handing over what it found in batches of records. The row side asks for
+// the same things in the same order as of a DirReader and gets the same answers.
+// It may stop asking at any point (a cancel): the reader then stops too, within
+// one entry.
+class ReadAhead : public DirSource {
+public:
+    // Starts the second thread on the tree below path (ending in "/");
+    // std::system_error when no thread can be had.
+    ReadAhead(const std::string& path, bool showHidden, unsigned want);
+    ~ReadAhead() override;
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // path is the one given to the constructor.
+    DirOpen openStart(const std::string& path, int& error) override;
+    DirOpen openSub(int& error) override;
+    bool nextEntry(const PassEntry*& entry) override;
+    bool endFirstPass() override;
+    bool nextSub(uint32_t& others, std::string_view& name) override;
+    void leave() override {}
+
+    // Whether a second thread is worth having: more than one core to run on.
+    static bool worthwhile();
+
+private:
+    enum class Type : uint8_t { Open, Entry, PassEnd, Sub, LastSub };
+    struct Record {
+        Type type;
+        uint8_t value = 0; // Open: DirOpen; PassEnd: denied
+        int error = 0;
+        uint32_t others = 0;
+        uint32_t nameOffset = 0, nameLength = 0;
+        PassEntry pass; // Entry; its name lies in the batch's names
+    };
+    struct Batch {
+        std::vector<Record> records;
+        std::string names;
+    };
+    static constexpr size_t kBatches = 8;
+    struct Stopped {};
+
+    // Reader thread.
+    void run(const std::string& start);
+    void firstPass();
+    Record& append(Type type, std::string_view name = {});
+    void appended();
+    void publish();
+    bool stopping() const { return stop_.load(std::memory_order_relaxed); }
+
+    // Row side.
+    Record& take();
+    void nextBatch();
+    DirOpen opened(int& error);
+
+    DirReader reader_;
+
+    std::mutex mutex_;
+    std::condition_variable readyCv_, freeCv_;
+    Batch* ready_[kBatches] = {}; // a ring: first_, then readyCount_ more
+    size_t first_ = 0, readyCount_ = 0;
+    std::vector<Batch*> free_;
+    bool takerWaiting_ = false;
+    bool putterWaiting_ = false;
+    bool finished_ = false;
+    std::exception_ptr failure_;
+    std::atomic<bool> hungry_{false}; // the row side waits for records
+    std::atomic<bool> stop_{false};
+    std::atomic<uint64_t> cut_{0}; // the directory (1, 2, ... as opened) whose first pass ends now
+    std::vector<std::unique_ptr<Batch>> batches_;
+
+    // Reader thread only.
+    Batch* filling_ = nullptr;
+    uint64_t readerDir_ = 0;
+    std::chrono::steady_clock::time_point fillStart_;
+    // Row side only.
+    Batch* reading_ = nullptr;
+    size_t next_ = 0;
+    uint64_t rowDir_ = 0;
+    bool passEnded_ = false;
+    bool denied_ = false;
+
+    std::thread thread_; // last: started once everything above is there
+};
+
+} // namespace pellex
