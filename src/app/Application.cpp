@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/Glyphs.h"
+#include "app/TerminationSignals.h"
 #include "platform/InstallDir.h"
 #include "platform/QtAppServices.h"
 
@@ -62,6 +63,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setWindowIcon(programIcon());
     setAppServices(&services);
     installQtTranslations(*this, QLocale());
+    new TerminationSignals(this);
 }
 
 Application::~Application() {

@@ -1,6 +1,7 @@
 // The main window's stored bounds and column widths.
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
+#include "dialogs/WindowGeometry.h"
 #include "platform/SettingsStore.h"
 
 #include <QHeaderView>
@@ -18,18 +19,14 @@ constexpr const char* kMainFormKey = "Software\\Trelm\\Pellex\\MainForm";
 // position, Width/Height the window's own size, as move() and resize() take them.
 struct Bound {
     const char* name;
+    int StoredBounds::*value;
     int (*get)(const MainWindow&);
-    void (*set)(MainWindow&, int);
 };
 constexpr Bound kBounds[] = {
-    {"Top", [](const MainWindow& w) { return w.y(); },
-     [](MainWindow& w, int v) { w.move(w.x(), v); }},
-    {"Left", [](const MainWindow& w) { return w.x(); },
-     [](MainWindow& w, int v) { w.move(v, w.y()); }},
-    {"Height", [](const MainWindow& w) { return w.height(); },
-     [](MainWindow& w, int v) { w.resize(w.width(), v); }},
-    {"Width", [](const MainWindow& w) { return w.width(); },
-     [](MainWindow& w, int v) { w.resize(v, w.height()); }},
+    {"Top", &StoredBounds::top, [](const MainWindow& w) { return w.y(); }},
+    {"Left", &StoredBounds::left, [](const MainWindow& w) { return w.x(); }},
+    {"Height", &StoredBounds::height, [](const MainWindow& w) { return w.height(); }},
+    {"Width", &StoredBounds::width, [](const MainWindow& w) { return w.width(); }},
 };
 
 constexpr int kDesignedLeft = 154, kDesignedTop = 124, kDesignedWidth = 795, kDesignedHeight = 480;
@@ -37,27 +34,24 @@ constexpr int kDesignedLeft = 154, kDesignedTop = 124, kDesignedWidth = 795, kDe
 } // namespace
 
 void MainWindow::readSettings() {
-    move(kDesignedLeft, kDesignedTop);
-    resize(kDesignedWidth, kDesignedHeight);
-
+    StoredBounds bounds{kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight};
     SettingsStore reg;
-    if (reg.openKey(kMainFormKey, false)) {
-        // The first missing or mistyped value ends the reading; what was read
-        // before it stays applied.
-        [&] {
-            for (const Bound& b : kBounds) {
-                auto v = reg.readInteger(b.name);
-                if (!v)
-                    return;
-                b.set(*this, *v);
-            }
-            for (int i = 0; i < ColumnCount; ++i) {
-                auto v = reg.readInteger(columnInfo(Column(i)).widthValueName);
-                if (!v)
-                    return;
-                setColumnWidth(Column(i), *v);
-            }
-        }();
+    // The first missing or mistyped value ends the reading; what was read before
+    // it stays applied.
+    bool reading = reg.openKey(kMainFormKey, false);
+    for (const Bound& b : kBounds) {
+        const auto v = reading ? reg.readInteger(b.name) : std::nullopt;
+        if (!(reading = v.has_value()))
+            break;
+        bounds.*b.value = *v;
+    }
+    const QRect place = placeOnScreens(bounds, QSize(kDesignedWidth, kDesignedHeight));
+    move(place.topLeft());
+    resize(place.size());
+    for (int i = 0; reading && i < ColumnCount; ++i) {
+        const auto v = reg.readInteger(columnInfo(Column(i)).widthValueName);
+        if ((reading = v.has_value()))
+            setColumnWidth(Column(i), *v);
     }
 }
 

@@ -10,7 +10,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -148,24 +147,23 @@ void DirectoryChooser::readSettings() {
         if (!dir || (!dir->empty() && !folderList_->setDirectory(*dir)))
             return;
 
-        const QScreen* scr = screen();
-        const QSize limit = scr ? scr->geometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        const auto top = reg.readInteger(kTop);
-        if (!top)
-            return;
-        move(x(), *top);
-        const auto left = reg.readInteger(kLeft);
-        if (!left)
-            return;
-        move(*left, y());
-        const auto height = reg.readInteger(kHeight);
-        if (!height)
-            return;
-        resize(width(), std::clamp(*height, 1, limit.height()));
-        const auto width = reg.readInteger(kWidth);
-        if (!width)
-            return;
-        resize(std::clamp(*width, 1, limit.width()), this->height());
+        StoredBounds bounds{x(), y(), width(), height()};
+        // The place lasts until the window shows centred, and is stored again.
+        const auto place = [&] {
+            const QRect fitted = placeOnScreens(bounds, kDesignedSize);
+            move(fitted.topLeft());
+            resize(fitted.size());
+        };
+        for (auto [name, value] : {std::pair{kTop, &StoredBounds::top},
+                                   {kLeft, &StoredBounds::left},
+                                   {kHeight, &StoredBounds::height},
+                                   {kWidth, &StoredBounds::width}}) {
+            const auto v = reg.readInteger(name);
+            if (!v)
+                return place();
+            bounds.*value = *v;
+        }
+        place();
     } catch (const std::exception&) {
         // A store that cannot be read leaves the defaults.
     }

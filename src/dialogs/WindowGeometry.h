@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QSize>
 
 class QLayout;
@@ -14,5 +16,25 @@ void setDesignedLayout(QWidget& window, QLayout* content, QSize designed);
 // Moves a top-level window to the middle of its screen (clamped at the
 // screen's top left corner).
 void centreOnScreen(QWidget& window);
+
+// A window's place as the settings file stores it: the frame's top left corner
+// and the window's own size. Any values at all, as read from outside.
+struct StoredBounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where a window stored with bounds goes. As stored while it fits on some screen
+// and lies at least partly on one; otherwise moved and cut into the available
+// area of the screen it overlaps most, else the primary one. A width or height
+// below 1 is taken as designed. The arithmetic cannot overflow, whatever the
+// values. available: each screen's available area; primary: the index of the
+// primary screen in it.
+QRect placeOnScreens(const StoredBounds& bounds, QSize designed, const QList<QRect>& available,
+                     int primary);
+// The same on this desktop's screens.
+QRect placeOnScreens(const StoredBounds& bounds, QSize designed);
 
 } // namespace pellex

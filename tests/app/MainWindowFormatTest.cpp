@@ -83,7 +83,7 @@ protected:
             if (byCloseBox)
                 form->close();
             else
-                test::Part<QPushButton>(*form, "closeButton")->click();
+                test::part<QPushButton>(*form, "closeButton")->click();
         });
         window->showFormatWindow();
         QCoreApplication::processEvents(); // the timer of a window that never showed
@@ -216,7 +216,7 @@ TEST_F(FormatCommand, ColumnWidths) {
                         window->setColumnWidth(Column::Path, step.path);
                         continue;
                     }
-                    test::Part<QCheckBox>(form, step.changed)->setChecked(step.ticked);
+                    test::part<QCheckBox>(form, step.changed)->setChecked(step.ticked);
                     expect(step.path, step.width, step.ticked ? "ticked" : "cleared");
                     ticked = step.ticked;
                 }
@@ -241,8 +241,8 @@ TEST_F(FormatCommand, EachBoxActsOnItsOwnColumnOnly) {
     };
     ASSERT_TRUE(runFormat([&](FormatWindow& form) {
         for (const auto& [box, column] : boxColumn) {
-            SCOPED_TRACE(test::Part<QCheckBox>(form, box)->text().toStdString());
-            test::Part<QCheckBox>(form, box)->setChecked(false);
+            SCOPED_TRACE(test::part<QCheckBox>(form, box)->text().toStdString());
+            test::part<QCheckBox>(form, box)->setChecked(false);
             std::vector<int> expected = start;
             if (column) {
                 expected[0] += expected[column];
@@ -250,8 +250,8 @@ TEST_F(FormatCommand, EachBoxActsOnItsOwnColumnOnly) {
             }
             EXPECT_EQ(columnWidths(), expected);
             for (const auto& [other, unused] : boxColumn)
-                EXPECT_EQ(test::Part<QCheckBox>(form, other)->isChecked(), other != box);
-            test::Part<QCheckBox>(form, box)->setChecked(true);
+                EXPECT_EQ(test::part<QCheckBox>(form, other)->isChecked(), other != box);
+            test::part<QCheckBox>(form, box)->setChecked(true);
             EXPECT_EQ(columnWidths(), start);
         }
     }));
@@ -270,10 +270,10 @@ TEST_F(FormatCommand, FlagsAndBoxesBothWaysByCloseButtonOrCloseBox) {
             ASSERT_TRUE(runFormat(
                 [&](FormatWindow& form) {
                     for (size_t j = 0; j < n; ++j)
-                        EXPECT_EQ(test::Part<QCheckBox>(form, kPairs[j].first)->isChecked(), j != i)
+                        EXPECT_EQ(test::part<QCheckBox>(form, kPairs[j].first)->isChecked(), j != i)
                             << j + 1;
-                    test::Part<QCheckBox>(form, kPairs[i].first)->setChecked(true);
-                    test::Part<QCheckBox>(form, kPairs[next].first)->setChecked(false);
+                    test::part<QCheckBox>(form, kPairs[i].first)->setChecked(true);
+                    test::part<QCheckBox>(form, kPairs[next].first)->setChecked(false);
                 },
                 byCloseBox));
             for (size_t j = 0; j < n; ++j)
@@ -284,11 +284,11 @@ TEST_F(FormatCommand, FlagsAndBoxesBothWaysByCloseButtonOrCloseBox) {
     flags() = FormatOptions{};
     ASSERT_TRUE(runFormat([&](FormatWindow& form) {
         for (const auto& pair : kPairs)
-            test::Part<QCheckBox>(form, pair.first)->setChecked(false);
+            test::part<QCheckBox>(form, pair.first)->setChecked(false);
     }));
     ASSERT_TRUE(runFormat([&](FormatWindow& form) {
         for (const auto& pair : kPairs)
-            EXPECT_FALSE(test::Part<QCheckBox>(form, pair.first)->isChecked());
+            EXPECT_FALSE(test::part<QCheckBox>(form, pair.first)->isChecked());
     }));
     for (const auto& pair : kPairs)
         EXPECT_FALSE(flags().*pair.second);
@@ -335,7 +335,7 @@ TEST_F(FormatCommand, MissingPicturesKeepTheButtonsPicture) {
     qint64 during = 0;
     ASSERT_TRUE(runFormat([&](FormatWindow& form) {
         during = formatButton()->icon().cacheKey();
-        test::Part<QCheckBox>(form, "showSubTotalsBox")->setChecked(false);
+        test::part<QCheckBox>(form, "showSubTotalsBox")->setChecked(false);
     }));
     EXPECT_EQ(during, before);
     EXPECT_EQ(formatButton()->icon().cacheKey(), before);
@@ -368,8 +368,8 @@ TEST_F(FormatCommand, BrokenPictureStopsTheCommand) {
         boxes.clear();
 
         const bool shown = runFormat([&](FormatWindow& form) {
-            test::Part<QCheckBox>(form, "includeSubDirsBox")->setChecked(false);
-            test::Part<QCheckBox>(form, "showCreationTimeBox")->setChecked(false);
+            test::part<QCheckBox>(form, "includeSubDirsBox")->setChecked(false);
+            test::part<QCheckBox>(form, "showCreationTimeBox")->setChecked(false);
         });
 
         EXPECT_EQ(shown, c.windowShows);

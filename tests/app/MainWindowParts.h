@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "controls/UiDriver.h"
 
 #include <QAction>
 #include <QLabel>
@@ -10,18 +11,8 @@
 #include <QTreeView>
 #include <QWidget>
 
-#include <stdexcept>
-#include <string>
 
 namespace pellex::test {
-
-// A part of a window found by its object name, as the window names it; throws
-// (and so fails the test) when there is no such part of that type.
-template <class T> T* part(const QObject& window, const char* name) {
-    if (T* found = window.findChild<T*>(QLatin1String(name)))
-        return found;
-    throw std::runtime_error(std::string("no part named ") + name);
-}
 
 inline QAction* action(const MainWindow& w, const char* name) {
     return part<QAction>(w, name);

@@ -49,7 +49,7 @@ using test::totalsText;
 
 StatusWindow* statusWindow(MainWindow& w, const char* buttonText) {
     for (auto* s : w.findChildren<StatusWindow*>())
-        if (s->isVisible() && test::Part<QPushButton>(*s, "cancelButton")->text() == buttonText)
+        if (s->isVisible() && test::part<QPushButton>(*s, "cancelButton")->text() == buttonText)
             return s;
     return nullptr;
 }
@@ -209,9 +209,9 @@ TEST_F(SearchCommand, TheNextSearchFollowsTheFormatWindow) {
     QTimer::singleShot(0, &w, [] {
         auto* format = qobject_cast<FormatWindow*>(QApplication::activeModalWidget());
         ASSERT_NE(format, nullptr);
-        test::Part<QCheckBox>(*format, "includeSubDirsBox")->setChecked(false);
-        test::Part<QCheckBox>(*format, "showSizeBytesBox")->setChecked(false);
-        test::Part<QCheckBox>(*format, "showFullPathBox")->setChecked(false);
+        test::part<QCheckBox>(*format, "includeSubDirsBox")->setChecked(false);
+        test::part<QCheckBox>(*format, "showSizeBytesBox")->setChecked(false);
+        test::part<QCheckBox>(*format, "showFullPathBox")->setChecked(false);
         format->close();
     });
     w.showFormatWindow();
@@ -289,7 +289,7 @@ TEST_F(SearchCommand, CancelledWalkStillDisplaysAndReenables) {
     MainWindow& w = *window;
     pump.onPump = [&] {
         if (auto* s = statusWindow(w, "&Cancel Search"); s && !s->cancelRequested())
-            test::Part<QPushButton>(*s, "cancelButton")->click();
+            test::part<QPushButton>(*s, "cancelButton")->click();
     };
     search(tree.path());
     const size_t stored = w.search().rows.size();
@@ -308,8 +308,8 @@ TEST_F(SearchCommand, CancelledDisplayShowsTheRowsSoFarAndAllTotals) {
         if (!s || s->cancelRequested())
             return;
         // The row named by the progress text is the last one in the view after Cancel.
-        progress.push_back(test::Part<QLabel>(*s, "statusLabel")->text().toStdString());
-        test::Part<QPushButton>(*s, "cancelButton")->click();
+        progress.push_back(test::part<QLabel>(*s, "statusLabel")->text().toStdString());
+        test::part<QPushButton>(*s, "cancelButton")->click();
     };
     search(tree.path());
     ASSERT_EQ(progress.size(), 1u);

@@ -12,13 +12,12 @@
 
 namespace pellex::test {
 
-// The part of a window with this object name and type. Throws (which fails
-// the test) when there is none.
-template <class T> T* Part(const QObject& window, const char* name) {
-    T* part = window.findChild<T*>(QString::fromLatin1(name));
-    if (!part)
-        throw std::runtime_error(std::string("no part named ") + name);
-    return part;
+// A part of a window found by its object name, as the window names it; throws
+// (and so fails the test) when there is no such part of that type.
+template <class T> T* part(const QObject& window, const char* name) {
+    if (T* found = window.findChild<T*>(QLatin1String(name)))
+        return found;
+    throw std::runtime_error(std::string("no part named ") + name);
 }
 
 // Pointer events as the window system delivers them to a shown top-level

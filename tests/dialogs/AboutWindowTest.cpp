@@ -20,7 +20,7 @@ using test::Click;
 using test::MovePointer;
 
 LinkLabel* Link(const AboutWindow& about) {
-    return test::Part<LinkLabel>(about, "webLink");
+    return test::part<LinkLabel>(about, "webLink");
 }
 
 QColor LinkColour(const AboutWindow& about) {
@@ -53,15 +53,15 @@ struct OpenedUrls {
 TEST(AboutWindow, ShowsNameVersionLogoAndLinkInAFixedSizeWindow) {
     AboutWindow about;
     EXPECT_EQ(about.windowTitle(), "About Trelm");
-    EXPECT_EQ(test::Part<QLabel>(about, "productName")->text(), "Trelm Pellex Ver 3.1");
-    EXPECT_TRUE(test::Part<QLabel>(about, "productName")->font().bold());
+    EXPECT_EQ(test::part<QLabel>(about, "productName")->text(), "Trelm Pellex Ver 3.1");
+    EXPECT_TRUE(test::part<QLabel>(about, "productName")->font().bold());
     // The installed logo.
-    ASSERT_FALSE(test::Part<QLabel>(about, "logo")->pixmap().isNull());
-    EXPECT_EQ(test::Part<QLabel>(about, "logo")->pixmap().size(), QSize(185, 185));
+    ASSERT_FALSE(test::part<QLabel>(about, "logo")->pixmap().isNull());
+    EXPECT_EQ(test::part<QLabel>(about, "logo")->pixmap().size(), QSize(185, 185));
     EXPECT_FALSE(Link(about)->text().isEmpty());
     EXPECT_TRUE(Link(about)->font().underline());
     EXPECT_EQ(LinkColour(about), QColor(Qt::blue));
-    EXPECT_TRUE(test::Part<QPushButton>(about, "okButton")->isDefault());
+    EXPECT_TRUE(test::part<QPushButton>(about, "okButton")->isDefault());
 
     about.show();
     const QSize size = about.size();
@@ -87,7 +87,7 @@ TEST(AboutWindow, LinkTurnsRedWithAPointingHandWhileThePointerIsOnIt) {
         MovePointer(about, OnLink(about) + QPoint(3, 1)); // moving on the link
         EXPECT_EQ(AppCursor(), Qt::PointingHandCursor);
 
-        MovePointer(about, test::Part<QPushButton>(about, "okButton")->geometry().center());
+        MovePointer(about, test::part<QPushButton>(about, "okButton")->geometry().center());
         EXPECT_EQ(LinkColour(about), QColor(Qt::blue));
         EXPECT_FALSE(AppCursor());
 

@@ -27,7 +27,7 @@ using pellex::FolderList;
 using pellex::Mount;
 using pellex::SettingsStore;
 using pellex::test::makeDir;
-using pellex::test::Part;
+using pellex::test::part;
 using pellex::test::TempDir;
 using pellex::test::TempSettings;
 
@@ -69,11 +69,11 @@ std::vector<Mount> testDrives(const std::string& second) {
 }
 
 QComboBox* Drives(const DirectoryChooser& dlg) {
-    return Part<QComboBox>(dlg, "driveList");
+    return part<QComboBox>(dlg, "driveList");
 }
 
 FolderList& Folders(const DirectoryChooser& dlg) {
-    return *Part<FolderList>(dlg, "folderList");
+    return *part<FolderList>(dlg, "folderList");
 }
 
 int RowOf(const FolderList& list, const std::string& path) {
@@ -285,7 +285,7 @@ TEST(DirectoryChooser, SavesOnlyAfterOk) {
             Drives(dlg)->setCurrentIndex(1);
             ASSERT_EQ(dlg.directory(), tree.dir.path());
             if (leave == Leave::Cancel)
-                Part<QPushButton>(dlg, "cancelButton")->click();
+                part<QPushButton>(dlg, "cancelButton")->click();
             else if (leave == Leave::CloseBox)
                 dlg.close();
             else
@@ -305,7 +305,7 @@ TEST(DirectoryChooser, SavesOnlyAfterOk) {
             Folders(dlg).setCurrentRow(RowOf(Folders(dlg), "/"));
             dlg.resize(240, 410);
             place = dlg.pos();
-            Part<QPushButton>(dlg, "okButton")->click();
+            part<QPushButton>(dlg, "okButton")->click();
         });
         ASSERT_EQ(dlg.exec(), QDialog::Accepted);
         ASSERT_EQ(Hex(dlg.directory()), Hex(tree.dir / kNotUtf8));
@@ -329,8 +329,8 @@ TEST(DirectoryChooser, DriveListAndButtonsFollowTheWidthDownToTheDesignedSize) {
     TempSettings settings;
     DirectoryChooser dlg;
     dlg.show();
-    auto* cancel = Part<QPushButton>(dlg, "cancelButton");
-    auto* ok = Part<QPushButton>(dlg, "okButton");
+    auto* cancel = part<QPushButton>(dlg, "cancelButton");
+    auto* ok = part<QPushButton>(dlg, "okButton");
     for (int width : {187, 300, 301, 120}) {
         SCOPED_TRACE(width);
         dlg.resize(width, 400);

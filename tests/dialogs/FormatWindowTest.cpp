@@ -17,7 +17,7 @@
 namespace pellex {
 namespace {
 
-using test::Part;
+using test::part;
 
 struct BoxRow {
     const char* name;
@@ -91,26 +91,26 @@ TEST(FormatWindow, BuiltWithEveryBoxTickedInItsGroup) {
     FormatWindow form;
     EXPECT_EQ(form.windowTitle(), "Trelm Format");
     for (const auto& [name, title] : kGroups)
-        EXPECT_EQ(Part<QGroupBox>(form, name)->title(), title);
-    auto* heading = Part<QLabel>(form, "heading");
-    auto* note = Part<QLabel>(form, "outputNote");
+        EXPECT_EQ(part<QGroupBox>(form, name)->title(), title);
+    auto* heading = part<QLabel>(form, "heading");
+    auto* note = part<QLabel>(form, "outputNote");
     EXPECT_EQ(heading->text(), "Choose the format that best suits your needs.");
     EXPECT_EQ(note->text(), "This is for the output");
     EXPECT_TRUE(heading->font().bold());
     EXPECT_TRUE(note->font().bold());
-    EXPECT_EQ(note->parentWidget(), Part<QGroupBox>(form, "fileFormattingGroup"));
+    EXPECT_EQ(note->parentWidget(), part<QGroupBox>(form, "fileFormattingGroup"));
 
     // Every box shows its caption and has a mnemonic of its own (Alt+letter).
     std::set<QChar> mnemonics = {QChar('c')}; // &Close
     for (const BoxRow& row : kBoxes) {
         SCOPED_TRACE(row.caption);
-        auto* box = Part<QCheckBox>(form, row.name);
+        auto* box = part<QCheckBox>(form, row.name);
         EXPECT_EQ(QString(box->text()).remove('&'), row.caption);
         const qsizetype amp = box->text().indexOf('&');
         ASSERT_GE(amp, 0);
         EXPECT_TRUE(mnemonics.insert(box->text()[amp + 1].toLower()).second);
         EXPECT_TRUE(box->isChecked());
-        EXPECT_EQ(box->parentWidget(), Part<QGroupBox>(form, row.group));
+        EXPECT_EQ(box->parentWidget(), part<QGroupBox>(form, row.group));
     }
     EXPECT_TRUE(SameOptions(form.options(), FormatOptions{}));
     // One way out, which applies whatever the boxes show.
@@ -133,7 +133,7 @@ TEST(FormatWindow, OptionsInAndOutAndColumnSignals) {
         options.*row.option = false;
         form.setOptions(options);
         for (const BoxRow& other : kBoxes)
-            EXPECT_EQ(Part<QCheckBox>(form, other.name)->isChecked(), &other != &row)
+            EXPECT_EQ(part<QCheckBox>(form, other.name)->isChecked(), &other != &row)
                 << other.caption;
         EXPECT_TRUE(SameOptions(form.options(), options));
         form.setOptions(options);
@@ -153,7 +153,7 @@ TEST(FormatWindow, OptionsInAndOutAndColumnSignals) {
         {Column::Created, false}, {Column::Attribute, false}, {Column::SizeByte, false}};
     EXPECT_EQ(signalled, inColumnOrder);
     signalled.clear();
-    Part<QCheckBox>(form, "showSizeBytesBox")->click();
+    part<QCheckBox>(form, "showSizeBytesBox")->click();
     EXPECT_EQ(signalled, (std::vector<std::pair<Column, bool>>{{Column::SizeByte, true}}));
     EXPECT_TRUE(form.options().showSizeBytes);
 }
@@ -175,14 +175,14 @@ TEST(FormatWindow, NothingClippedOrOverlapping) {
         EXPECT_GE(form.minimumWidth(), 297);
         EXPECT_GE(form.minimumHeight(), 463);
 
-        auto* panel = Part<QFrame>(form, "panel");
-        auto* heading = Part<QLabel>(form, "heading");
-        auto* close = Part<QPushButton>(form, "closeButton");
+        auto* panel = part<QFrame>(form, "panel");
+        auto* heading = part<QLabel>(form, "heading");
+        auto* close = part<QPushButton>(form, "closeButton");
         QList<QWidget*> panelParts = {heading};
         EXPECT_GE(heading->width(), heading->sizeHint().width());
         EXPECT_GE(heading->height(), heading->sizeHint().height());
         for (const auto& [name, title] : kGroups) {
-            auto* group = Part<QGroupBox>(form, name);
+            auto* group = part<QGroupBox>(form, name);
             panelParts.push_back(group);
             EXPECT_GE(group->width(), group->minimumSizeHint().width()) << title;
             const QList<QWidget*> parts = group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);

@@ -16,7 +16,7 @@ namespace pellex {
 namespace {
 
 QPlainTextEdit* Text(const HelpWindow& help) {
-    return test::Part<QPlainTextEdit>(help, "helpText");
+    return test::part<QPlainTextEdit>(help, "helpText");
 }
 
 QString FileText(const std::string& path) {
@@ -80,7 +80,7 @@ TEST(HelpWindow, TypedTextIsNeverSaved) {
         EXPECT_FALSE(Text(help)->isReadOnly());
         Text(help)->insertPlainText("typed");
         help.show();
-        test::Part<QPushButton>(help, "okButton")->click();
+        test::part<QPushButton>(help, "okButton")->click();
         EXPECT_FALSE(help.isVisible());
     }
     EXPECT_EQ(test::readFile(folder / "DirectoryHelp.txt"), "Listing\n");

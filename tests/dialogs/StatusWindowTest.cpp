@@ -10,18 +10,18 @@
 #include <string>
 
 using pellex::StatusWindow;
-using pellex::test::Part;
+using pellex::test::part;
 
 namespace {
 
 constexpr const char* kCanceling = "Canceling search, please wait";
 
 QLabel* Label(const StatusWindow& status) {
-    return Part<QLabel>(status, "statusLabel");
+    return part<QLabel>(status, "statusLabel");
 }
 
 QPushButton* Button(const StatusWindow& status) {
-    return Part<QPushButton>(status, "cancelButton");
+    return part<QPushButton>(status, "cancelButton");
 }
 
 void PressKey(QWidget* target, int key) {

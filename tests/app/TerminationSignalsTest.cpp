@@ -1,0 +1,97 @@
+// The built pellex, ended by the session's SIGTERM or SIGHUP, goes through its
+// normal close path and stores its settings.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace pellex {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string BuiltProgram(const char* name) {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string path(self, size_t(n > 0 ? n : 0));
+    return path.substr(0, path.rfind('/') + 1) + name;
+}
+
+// Whether the process has a handler for the signal (its SigCgt mask in /proc).
+bool Catches(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// Waits up to timeout for the child to end; its wait status, or -1.
+int WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
+    for (auto end = std::chrono::steady_clock::now() + timeout;
+         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(20ms)) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return status;
+    }
+    return -1;
+}
+
+TEST(TerminationSignals, SessionSignalClosesTheWindowWhichStoresItsSettings) {
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        test::TempDir config;
+        const std::string program = BuiltProgram("pellex");
+        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
+                                        "XDG_CONFIG_HOME=" + config.path(), "HOME=" + config.path(),
+                                        "PATH=/usr/bin:/bin"};
+        std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr}, envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        const int spawned =
+            posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(spawned, 0) << program;
+
+        // Until the handler is there, the signal would simply end the program.
+        bool ready = false;
+        for (int i = 0; i < 500 && !(ready = Catches(pid, signal)); ++i)
+            std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(ready);
+        ::kill(pid, signal);
+        int status = WaitFor(pid, 20s);
+        if (status == -1) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            FAIL() << "pellex did not end";
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+
+        const std::string stored = test::readFile(config / "Trelm/Pellex.reg");
+        EXPECT_NE(stored.find("[HKEY_CURRENT_USER\\Software\\Trelm\\Pellex\\MainForm]\n"
+                              "\"Top\"=dword:0000007c\n"),
+                  std::string::npos)
+            << stored;
+        EXPECT_NE(stored.find("[HKEY_CURRENT_USER\\Software\\Trelm\\Pellex\\FormatOpts]"),
+                  std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace pellex
