@@ -8,8 +8,10 @@
 
 #include "TestSupport.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -124,7 +126,15 @@ TEST(WalkLimit, MillionEntriesWithinTheStoreBudget) {
         char name[32];
         for (int i = 1; i < kEntries; ++i) {
             std::snprintf(name, sizeof name, "entry-%07d", i);
-            ASSERT_EQ(::linkat(fd, "entry-0000000", fd, name, 0), 0) << i;
+            if (::linkat(fd, "entry-0000000", fd, name, 0) != 0) {
+                const int error = errno;
+                ::close(fd);
+                // A memory file system out of inodes, or a disk's link limit: no
+                // place here for a million names, which is the machine, not the walk.
+                if (error == ENOSPC || error == EMLINK)
+                    GTEST_SKIP() << "no room for a million names: " << std::strerror(error);
+                FAIL() << i << ": " << std::strerror(error);
+            }
         }
         ::close(fd);
     }
