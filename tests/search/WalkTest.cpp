@@ -649,6 +649,9 @@ TEST_F(Walk, DirectoryWhoseEntriesCannotBeExamined) {
 // Out of descriptors, the walk gives up the ones it keeps for speed before it
 // reports; with none to give up it reports why.
 TEST_F(Walk, RunningOutOfDescriptors) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers open pipes of their own to check memory";
+#endif
     std::string chain = dir / "chain";
     t::makeDir(chain);
     makeChain(chain, 30, 1);
@@ -657,9 +660,11 @@ TEST_F(Walk, RunningOutOfDescriptors) {
         int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         ::close(probe);
         std::string result;
+        struct rlimit old;
+        ::getrlimit(RLIMIT_NOFILE, &old);
         // Three spare descriptors, then none at all.
         for (int spare : {3, 0}) {
-            struct rlimit lim = {rlim_t(probe + spare), rlim_t(probe + spare)};
+            struct rlimit lim = {rlim_t(probe + spare), old.rlim_max};
             if (::setrlimit(RLIMIT_NOFILE, &lim) != 0)
                 return std::string("setrlimit failed");
             Search o;
@@ -674,6 +679,8 @@ TEST_F(Walk, RunningOutOfDescriptors) {
                 result += std::string(" ") + (e == EMFILE ? "EMFILE" : std::to_string(e));
             result += "\n";
         }
+        // The sanitizers' own reports at exit need descriptors again.
+        ::setrlimit(RLIMIT_NOFILE, &old);
         return result;
     });
     EXPECT_EQ(out, "files 30 boxes 0\nfiles 0 boxes 1 EMFILE\n");
