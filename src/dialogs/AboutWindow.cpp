@@ -102,6 +102,9 @@ AboutWindow::AboutWindow(QWidget* owner)
 }
 
 AboutWindow::~AboutWindow() {
+    // The link still reports the pointer leaving as its window takes it down, when
+    // this is no longer an AboutWindow to handle that.
+    disconnect(webLink_, nullptr, this, nullptr);
     // Closed with the pointer still on the link: the hand must not outlive the window.
     if (handCursor_)
         QGuiApplication::restoreOverrideCursor();
