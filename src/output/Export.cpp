@@ -2,6 +2,7 @@
 
 #include "platform/AppServices.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -53,14 +54,16 @@ void appendLine(std::string& out, const std::vector<Column>& columns, ExportType
     out += "\r\n";
 }
 
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
+// Writes all of data; written tells how much went out, also when it fails.
+bool writeAll(int fd, std::string_view data, size_t& written) {
+    written = 0;
+    while (written < data.size()) {
+        ssize_t n = ::write(fd, data.data() + written, data.size() - written);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        data.remove_prefix(size_t(n));
+        written += size_t(n);
     }
     return true;
 }
@@ -108,6 +111,7 @@ void appendTitleLine(std::string& out, const std::vector<Column>& columns, Expor
 
 LineWriter::LineWriter(int fd) : fd_(fd), wholeLines_(::lseek(fd, 0, SEEK_CUR)) {
     buf_.reserve(kFlushAt + 4096);
+    lineEnds_.reserve(4096);
 }
 
 void LineWriter::row(const ListingRow& texts, const RowFacts& facts) {
@@ -116,6 +120,7 @@ void LineWriter::row(const ListingRow& texts, const RowFacts& facts) {
     const size_t mark = buf_.size();
     try {
         appendRow(buf_, texts, facts);
+        lineEnded();
     } catch (...) {
         buf_.resize(mark);
         throw;
@@ -125,21 +130,35 @@ void LineWriter::row(const ListingRow& texts, const RowFacts& facts) {
         flush();
 }
 
+void LineWriter::lineEnded() {
+    lineEnds_.push_back(buf_.size());
+}
+
 bool LineWriter::flush() {
     if (failed()) {
         errno = error_;
         return false;
     }
-    if (writeAll(fd_, buf_)) {
-        if (wholeLines_ >= 0)
-            wholeLines_ += off_t(buf_.size());
-        buf_.clear();
-        return true;
+    size_t written = 0;
+    const bool ok = writeAll(fd_, buf_, written);
+    const int err = errno ? errno : EIO;
+    // A failed write, such as one past a full disk or the file size limit, is cut
+    // back to the last whole line that went out.
+    size_t whole = buf_.size();
+    if (!ok) {
+        auto end = std::upper_bound(lineEnds_.begin(), lineEnds_.end(), written);
+        whole = end == lineEnds_.begin() ? 0 : *(end - 1);
     }
-    error_ = errno ? errno : EIO;
-    if (wholeLines_ >= 0)
-        (void)::ftruncate(fd_, wholeLines_);
+    if (wholeLines_ >= 0) {
+        wholeLines_ += off_t(whole);
+        if (!ok)
+            (void)::ftruncate(fd_, wholeLines_);
+    }
     buf_.clear();
+    lineEnds_.clear();
+    if (ok)
+        return true;
+    error_ = err;
     errno = error_;
     return false;
 }
@@ -147,6 +166,7 @@ bool LineWriter::flush() {
 ExportWriter::ExportWriter(int fd, const FormatOptions& flags, ExportType type)
     : LineWriter(fd), type_(type), columns_(exportColumns(flags)) {
     appendTitleLine(buf_, columns_, type_);
+    lineEnded();
 }
 
 ExportResult writeListingTo(int fd, const ListingStore& rows, const FormatOptions& flags,

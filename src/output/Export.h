@@ -54,11 +54,14 @@ public:
 
 protected:
     virtual void appendRow(std::string& out, const ListingRow& texts, const RowFacts& facts) = 0;
+    // Marks the end of a line appended to buf_ outside row().
+    void lineEnded();
     std::string buf_;
 
 private:
     int fd_;
-    off_t wholeLines_; // -1: the output cannot be cut back (a pipe, a terminal)
+    off_t wholeLines_;             // -1: the output cannot be cut back (a pipe, a terminal)
+    std::vector<size_t> lineEnds_; // where each line in buf_ ends
     int error_ = 0;
     size_t lines_ = 0;
 };

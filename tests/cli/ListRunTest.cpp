@@ -167,11 +167,12 @@ TEST_F(ListRun, FileSizeLimitIsAReportedWriteFailure) {
     ToolRun r = runTool({"-q", "-o", out / "l.csv", tree.path()}, launch);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "pellex-list: cannot write '" + out / "l.csv" + "': File too large\n");
+    // Cut back to the last whole line within the limit.
     const std::string written = test::readFile(out / "l.csv");
     EXPECT_LE(written.size(), 16384u);
-    if (!written.empty()) {
-        EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
-    }
+    EXPECT_GT(written.size(), 16384u - 200);
+    EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
+    EXPECT_EQ(written, runTool({"-q", tree.path()}).out.substr(0, written.size()));
 }
 
 std::string processState(pid_t pid) {
