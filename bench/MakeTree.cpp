@@ -1,12 +1,13 @@
-// Makes the same synthetic tree every time: about 10,000 directories up to 8
-// levels deep holding about 200,000 files, with dot names, awkward names,
+// Makes the same synthetic tree every time: FILES files (default 200,000) in
+// FILES / 20 directories up to 8 levels deep, with dot names, awkward names,
 // symbolic links (one of them a loop) and fixed sizes and times.
 //
-//   pellex_make_tree DIR      (DIR must not exist yet)
+//   pellex_make_tree DIR [FILES]      (DIR must not exist yet)
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -16,8 +17,9 @@
 
 namespace {
 
-constexpr int kDirs = 10000;
-constexpr int kFiles = 200000;
+// Set from the command line; the defaults make the tree of the README.
+int dirCount = 10000;
+int fileCount = 200000;
 constexpr int kMaxDepth = 8;
 
 // splitmix64: the same numbers on every machine and library.
@@ -76,7 +78,7 @@ bool makeTree(const std::string& root) {
     dirs.push_back({-1, 0, root});
     if (::mkdir(root.c_str(), 0755) != 0)
         return fail(root);
-    for (int i = 1; i < kDirs; ++i) {
+    for (int i = 1; i < dirCount; ++i) {
         int parent;
         do
             parent = int(below(uint64_t(dirs.size())));
@@ -88,8 +90,8 @@ bool makeTree(const std::string& root) {
         if (::mkdir(dirs.back().path.c_str(), 0755) != 0)
             return fail(dirs.back().path);
     }
-    for (int i = 0; i < kFiles; ++i)
-        ++dirs[below(kDirs)].files;
+    for (int i = 0; i < fileCount; ++i)
+        ++dirs[below(dirCount)].files;
 
     int fileNo = 0;
     for (size_t d = 0; d < dirs.size(); ++d) {
@@ -127,15 +129,25 @@ bool makeTree(const std::string& root) {
         if (::utimensat(AT_FDCWD, dirs[d].path.c_str(), times, 0) != 0)
             return fail(dirs[d].path);
     }
-    std::printf("%s: %d directories, %d entries\n", root.c_str(), kDirs, kFiles);
+    std::printf("%s: %d directories, %d entries\n", root.c_str(), dirCount, fileCount);
     return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: pellex_make_tree DIR\n");
+    if (argc == 3) {
+        char* end = nullptr;
+        long files = std::strtol(argv[2], &end, 10);
+        if (*end != '\0' || files < 20 || files > 100000000) {
+            std::fprintf(stderr, "pellex_make_tree: FILES must be 20 to 100000000\n");
+            return 2;
+        }
+        fileCount = int(files);
+        dirCount = int(files / 20);
+    }
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: pellex_make_tree DIR [FILES]\n");
         return 2;
     }
     return makeTree(argv[1]) ? 0 : 1;

@@ -7,12 +7,12 @@ namespace pellex {
 
 namespace {
 
-// A batch is handed over full, or sooner to a row side that waits: once it has
-// a few records or is a moment old, so a slow file system still shows progress.
+// A batch is handed over full, or to a row side that waits once it is a moment
+// old, so a slow file system still shows progress. Handing over less at a time
+// costs both threads a wake-up per batch, which the walk of a fast disk notices.
 constexpr size_t kBatchRecords = 256;
 constexpr size_t kBatchNameBytes = size_t(16) << 10;
-constexpr size_t kHungryRecords = 32;
-constexpr auto kHungryAge = std::chrono::milliseconds(2);
+constexpr auto kHungryAge = std::chrono::milliseconds(5);
 
 } // namespace
 
@@ -133,8 +133,7 @@ void ReadAhead::appended() {
     if (b.records.size() >= kBatchRecords || b.names.size() >= kBatchNameBytes)
         publish();
     else if (hungry_.load(std::memory_order_relaxed) &&
-             (b.records.size() >= kHungryRecords ||
-              std::chrono::steady_clock::now() - fillStart_ >= kHungryAge))
+             std::chrono::steady_clock::now() - fillStart_ >= kHungryAge)
         publish();
 }
 

@@ -21,8 +21,9 @@ public:
     virtual void listingFailed(std::string_view /*path*/, int /*error*/) {}
 };
 
-// How many threads a tree walk uses. Automatic: a second one reads the tree
-// ahead of the rows where there is a second core to run it.
+// How many threads a tree walk uses. Automatic: as PELLEX_WALK_THREADS says (1
+// or 2), else a second one reads the tree ahead of the rows where there is a
+// second core to run it.
 enum class WalkThreads : uint8_t { Automatic, One, Two };
 
 // The search engine: the options it lists with, the result store with its

@@ -7,6 +7,7 @@
 #include "search/Search.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -342,8 +343,14 @@ void Search::searchTree(const std::string& path) {
         // second core for it; else, or when no thread can be had, this one does.
         std::unique_ptr<DirSource> source;
         const unsigned want = wantedFields(options);
-        if (threads == WalkThreads::Two ||
-            (threads == WalkThreads::Automatic && ReadAhead::worthwhile())) {
+        WalkThreads mode = threads;
+        const char* fromEnvironment = std::getenv("PELLEX_WALK_THREADS");
+        if (mode == WalkThreads::Automatic && fromEnvironment) {
+            const std::string_view n = fromEnvironment;
+            mode = n == "1" ? WalkThreads::One : n == "2" ? WalkThreads::Two : mode;
+        }
+        if (mode == WalkThreads::Two ||
+            (mode == WalkThreads::Automatic && ReadAhead::worthwhile())) {
             try {
                 source = std::make_unique<ReadAhead>(path, options.showHiddenFiles, want);
             } catch (const std::system_error&) {
