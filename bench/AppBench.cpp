@@ -2,19 +2,25 @@
 // search through the window against the engine walk alone.
 //
 //   pellex_bench_app [TREE]     (TREE: the synthetic tree of pellex_make_tree)
+//   pellex_bench_app --display ROWS   the window with ROWS generated rows
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
 #include "dialogs/DirectoryChooser.h"
 #include "output/Export.h"
 #include "platform/QtAppServices.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace pellex;
 using Clock = std::chrono::steady_clock;
@@ -32,6 +38,63 @@ void fillTypicalRows(ListingStore& rows, size_t n) {
         rows.append({path, "4:26:12 PM Wed 16 Aug 2000", "9:05:03 AM Tue 2 Feb 1999",
                      "11:59:59 PM Fri 31 Dec 2004", "Archived/File", "123KB", "123456"});
     }
+}
+
+// Resident memory of the process in bytes.
+size_t residentBytes() {
+    std::ifstream in("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    in >> pages >> resident;
+    return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// The window showing n generated rows: the time from the end of the walk to the
+// rows in the view, the memory of the store and the view together per row, and
+// the longest repaint while scrolling through them.
+int displayBench(size_t n) {
+    MainWindow w;
+    w.resize(1000, 700);
+    w.show();
+    QCoreApplication::processEvents();
+    auto* view = w.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    const size_t before = residentBytes();
+    auto t0 = Clock::now();
+    fillTypicalRows(w.search().rows, n);
+    const double fill = msSince(t0);
+    const size_t stored = residentBytes();
+    t0 = Clock::now();
+    w.showSearchResults();
+    QCoreApplication::processEvents(); // the view lays out what it was given
+    view->viewport()->repaint();
+    const double display = msSince(t0);
+    const size_t shown = residentBytes();
+    std::printf("%zu rows: made in %.0f ms; display %.0f ms (%d rows in the view)\n", n, fill,
+                display, w.listingModel()->rowCount());
+    std::printf("  memory per row: store %.1f bytes (reserved %.1f), view and model %.1f, "
+                "together %.1f bytes\n",
+                double(stored - before) / double(n),
+                double(w.search().rows.reservedBytes()) / double(n),
+                double(shown - stored) / double(n), double(shown - before) / double(n));
+    // Scrolling: a page at a time from the top, then jumps across the whole list,
+    // each step painted; a step of more than about 100 ms would be a visible stall.
+    QScrollBar* bar = view->verticalScrollBar();
+    std::vector<double> steps;
+    auto step = [&](int value) {
+        auto s0 = Clock::now();
+        bar->setValue(value);
+        QCoreApplication::processEvents();
+        view->viewport()->repaint();
+        steps.push_back(msSince(s0));
+    };
+    for (int i = 0; i < 50; ++i)
+        step(bar->value() + bar->pageStep());
+    for (int i = 0; i <= 50; ++i)
+        step(int(int64_t(bar->maximum()) * ((i * 37) % 51) / 50));
+    step(bar->maximum());
+    std::sort(steps.begin(), steps.end());
+    std::printf("  scrolling: %zu steps, median %.1f ms, slowest %.1f ms\n", steps.size(),
+                steps[steps.size() / 2], steps.back());
+    return 0;
 }
 
 void searchThroughWindow(MainWindow& w, const std::string& dir) {
@@ -54,6 +117,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QtAppServices services;
     setAppServices(&services);
+    if (argc == 3 && std::string(argv[1]) == "--display")
+        return displayBench(std::stoul(argv[2]));
 
     {
         Search o;

@@ -13,8 +13,8 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTableView>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace pellex {
@@ -42,7 +42,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     search_ = std::make_unique<Search>(loadFormatOptions());
     listingModel_ = new ListingModel(search_->rows, this);
     listView_->setModel(listingModel_);
-    QHeaderView* header = listView_->header();
+    QHeaderView* header = listView_->horizontalHeader();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
     header->setSectionsClickable(false);
@@ -65,13 +65,21 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::createListView() {
-    listView_ = new QTreeView(this);
+    // A table view keeps no more per row than the size in its row header (8
+    // bytes); a tree view keeps 40, which ten million rows notice. Its rows get
+    // the tree view's look: no grid, no row numbers, one text line high.
+    listView_ = new QTableView(this);
     listView_->setObjectName(QStringLiteral("listView"));
-    listView_->setRootIsDecorated(false);
-    listView_->setItemsExpandable(false);
-    listView_->setUniformRowHeights(true); // keeps millions of rows cheap to lay out
+    listView_->setShowGrid(false);
+    listView_->setWordWrap(false);
+    listView_->setCornerButtonEnabled(false);
+    listView_->setTabKeyNavigation(false);
+    QHeaderView* rowsHeader = listView_->verticalHeader();
+    rowsHeader->hide();
+    rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
+    rowsHeader->setMinimumSectionSize(1);
+    rowsHeader->setDefaultSectionSize(fontMetrics().height());
     listView_->setSortingEnabled(false);
-    listView_->setAllColumnsShowFocus(true);
     listView_->setSelectionMode(QAbstractItemView::SingleSelection);
     listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -16,7 +16,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QToolButton;
-class QTreeView;
+class QTableView;
 
 namespace pellex {
 
@@ -124,7 +124,7 @@ private:
     QAction* popupExportAction_ = nullptr;
     QAction* popupExitAction_ = nullptr;
 
-    QTreeView* listView_ = nullptr;
+    QTableView* listView_ = nullptr;
     QStatusBar* statusBar_ = nullptr; // hints on the left
     QLabel* totalsLabel_ = nullptr;   // the last search's totals, on the right, kept
     QFileDialog* saveDialog_ = nullptr;

@@ -5,7 +5,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QHeaderView>
-#include <QTreeView>
+#include <QTableView>
 #include <algorithm>
 #include <cstdio>
 
@@ -72,13 +72,13 @@ void MainWindow::writeSettings() {
 }
 
 int MainWindow::columnWidth(Column column) const {
-    const QHeaderView* header = listView_->header();
+    const QHeaderView* header = listView_->horizontalHeader();
     const int i = int(column);
     return header->isSectionHidden(i) ? 0 : header->sectionSize(i);
 }
 
 void MainWindow::setColumnWidth(Column column, int width) {
-    QHeaderView* header = listView_->header();
+    QHeaderView* header = listView_->horizontalHeader();
     const int i = int(column);
     if (width <= 0) {
         header->hideSection(i);

@@ -6,9 +6,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeView>
 #include <QWidget>
 
 
@@ -20,8 +20,8 @@ inline QAction* action(const MainWindow& w, const char* name) {
 inline QToolButton* button(const MainWindow& w, const char* name) {
     return part<QToolButton>(w, name);
 }
-inline QTreeView* listView(const MainWindow& w) {
-    return part<QTreeView>(w, "listView");
+inline QTableView* listView(const MainWindow& w) {
+    return part<QTableView>(w, "listView");
 }
 // The hint on the left of the status bar and the totals on its right.
 inline QString statusText(const MainWindow& w) {

@@ -12,10 +12,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace pellex {
@@ -49,7 +49,7 @@ void expectLayout(const MainWindow& w, const Layout& want) {
     EXPECT_EQ(got.height, want.height);
     EXPECT_EQ(got.widths, want.widths);
     for (int i = 0; i < ColumnCount; ++i)
-        EXPECT_EQ(listView(w)->header()->isSectionHidden(i), want.widths[i] == 0) << i;
+        EXPECT_EQ(listView(w)->horizontalHeader()->isSectionHidden(i), want.widths[i] == 0) << i;
 }
 
 const Layout kDesigned{154, 124, 795, 480, {150, 100, 100, 100, 100, 100, 100}};
@@ -138,7 +138,7 @@ TEST(MainWindow, StoredLayoutComesBackAsItWasWithHiddenColumns) {
     // A hidden column can come back.
     w.setColumnWidth(Column::Created, 120);
     EXPECT_EQ(w.columnWidth(Column::Created), 120);
-    EXPECT_FALSE(listView(w)->header()->isSectionHidden(int(Column::Created)));
+    EXPECT_FALSE(listView(w)->horizontalHeader()->isSectionHidden(int(Column::Created)));
 }
 
 TEST(MainWindow, ButtonHintsGoToToolTipAndStatusBar) {
@@ -270,7 +270,7 @@ TEST(MainWindow, RightClickAnywhereOpensThePopupMenu) {
     MainWindow w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QWidget* targets[] = {listView(w)->viewport(), listView(w)->header()->viewport(),
+    QWidget* targets[] = {listView(w)->viewport(), listView(w)->horizontalHeader()->viewport(),
                           part<QFrame>(w, "buttonBar"), button(w, "saveAsButton"), w.statusBar()};
     for (QWidget* target : targets) {
         SCOPED_TRACE(target->metaObject()->className());
