@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -214,7 +215,14 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
     }
     if (!o.pdf.empty()) {
         std::string error;
-        if (!printPdf(o, engine, title, error))
+        bool printed = false;
+        try {
+            printed = printPdf(o, engine, title, error);
+        } catch (const std::bad_alloc&) {
+            // Before the PDF was opened: starting Qt's printing took more than there was.
+            error = std::strerror(ENOMEM);
+        }
+        if (!printed)
             writeFailed(o.pdf, error);
     }
     if (status.failures > 0)

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,16 +63,22 @@ bool printListingPdf(const ListOptions& o, const Search& engine, const std::stri
         request.spacing = (tenths < 0 ? "-" : "") + std::to_string(std::labs(tenths) / 10) + "." +
                           std::to_string(std::labs(tenths) % 10) + "0";
     }
-    const PrintResult result =
-        printListing(printer, engine.rows, engine.options, engine.maxPathLength, request);
+    PrintResult result = PrintResult::Failed;
+    error = "the PDF could not be written whole";
+    try {
+        result = printListing(printer, engine.rows, engine.options, engine.maxPathLength, request);
+    } catch (const std::bad_alloc&) {
+        // Reported like any failed write, and the half-written file goes.
+        error = std::strerror(ENOMEM);
+    }
     ::close(fd);
     if (result == PrintResult::Printed)
         return true;
     // A half-written PDF is of no use.
     if (regular)
         ::unlink(o.pdf.c_str());
-    error = result == PrintResult::NothingToPrint ? "there is nothing to print"
-                                                  : "the PDF could not be written whole";
+    if (result == PrintResult::NothingToPrint)
+        error = "there is nothing to print";
     return false;
 }
 
