@@ -163,7 +163,8 @@ bool DirListing::nextName(DirName& out) {
     return true;
 }
 
-bool DirListing::examine(const DirName& name, unsigned want, DirEntry& out) {
+bool DirListing::examineAt(int dirFd, std::string_view name, unsigned want, DirEntry& out,
+                           struct statx& sx, int& error) {
     unsigned mask = STATX_TYPE | STATX_MODE;
     if (want & kWantSize)
         mask |= STATX_SIZE;
@@ -173,17 +174,23 @@ bool DirListing::examine(const DirName& name, unsigned want, DirEntry& out) {
         mask |= STATX_ATIME;
     if (want & kWantWrite)
         mask |= STATX_MTIME;
-    struct statx sx;
-    if (::statx(fd_, name.Name.data(), kStatFlags, mask, &sx) != 0) {
-        error_ = errno;
+    if (::statx(dirFd, name.data(), kStatFlags, mask, &sx) != 0) {
+        error = errno;
         return false;
     }
-    out.Name = name.Name;
-    out.Attributes = entryAttributes(name.Name, sx);
+    out.Name = name;
+    out.Attributes = entryAttributes(name, sx);
     out.CreationTime = fileTime(sx, STATX_BTIME, sx.stx_btime, out.CreationExact);
     out.LastAccessTime = fileTime(sx, STATX_ATIME, sx.stx_atime, out.LastAccessExact);
     out.LastWriteTime = fileTime(sx, STATX_MTIME, sx.stx_mtime, out.LastWriteExact);
     out.Size = (sx.stx_mask & STATX_SIZE) ? sx.stx_size : 0;
+    return true;
+}
+
+bool DirListing::examine(const DirName& name, unsigned want, DirEntry& out) {
+    struct statx sx;
+    if (!examineAt(fd_, name.Name, want, out, sx, error_))
+        return false;
     DosInfo dos;
     if (dos_.Read(name.Name.data(), sx, want & kWantCreation, dos)) {
         if (dos.HasAttributes)

@@ -90,6 +90,11 @@ public:
     // statx of a name just read; false when it vanished or cannot be examined
     // (error() then holds the errno).
     bool examine(const DirName& name, unsigned want, DirEntry& out);
+    // The same without the DOS sources, for any thread: name (NUL-terminated)
+    // in the directory dirFd. Where nameDecidesHidden() holds it gives what
+    // examine gives.
+    static bool examineAt(int dirFd, std::string_view name, unsigned want, DirEntry& out,
+                          struct statx& sx, int& error);
     // Whether NameAttributes decides hidden in this directory: no DOS source
     // answers here, so a dot name can be passed over without a statx.
     bool nameDecidesHidden() const { return dos_.nameDecidesHidden(); }

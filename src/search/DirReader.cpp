@@ -66,6 +66,12 @@ DirOpen DirReader::opened(bool ok, int& error) {
 }
 
 bool DirReader::nextEntry(const PassEntry*& entry) {
+    bool lent = false;
+    return nextEntry(entry, false, lent);
+}
+
+bool DirReader::nextEntry(const PassEntry*& entry, bool lend, bool& lent) {
+    lent = false;
     DirName n;
     if (!list_.nextName(n))
         return false;
@@ -75,6 +81,12 @@ bool DirReader::nextEntry(const PassEntry*& entry) {
     if (n.Type == DT_DIR ||
         (!showHidden_ && list_.nameDecidesHidden() && (nameAttributes(n.Name) & kAttrHidden))) {
         entry_.kind = PassEntry::Skipped;
+        return true;
+    }
+    if (lend && mayLend()) {
+        entry_.kind = PassEntry::Unexamined;
+        entry_.entry.Name = n.Name;
+        lent = true;
         return true;
     }
     ++tried_;

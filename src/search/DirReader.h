@@ -21,6 +21,17 @@ public:
     DirOpen openStart(const std::string& path, int& error) override;
     DirOpen openSub(int& error) override;
     bool nextEntry(const PassEntry*& entry) override;
+    // For a reader on another thread: with lend set, an entry that needs a statx
+    // may come back unexamined with lent set, for the caller to examine with
+    // DirListing::examineAt in listingFd(). Only where that gives the same answer
+    // and cannot change what endFirstPass says (see mayLend).
+    bool nextEntry(const PassEntry*& entry, bool lend, bool& lent);
+    // Whether the entries still to come in this first pass may be lent: no DOS
+    // source answers here, and an examined entry has already shown the
+    // directory is not one whose entries all refuse.
+    bool mayLend() const { return tried_ > refused_ && list_.nameDecidesHidden(); }
+    // The directory of the first pass under way.
+    int listingFd() const { return list_.fd(); }
     bool endFirstPass() override;
     bool nextSub(uint32_t& others, std::string_view& name) override;
     void leave() override;

@@ -1,7 +1,9 @@
 #include "search/ReadAhead.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace pellex {
 
@@ -13,6 +15,9 @@ namespace {
 constexpr size_t kBatchRecords = 256;
 constexpr size_t kBatchNameBytes = size_t(16) << 10;
 constexpr auto kHungryAge = std::chrono::milliseconds(5);
+// The row side gets statx calls to make while it has fewer batches than this
+// waiting: then it would soon wait for the reader, which is the slower side.
+constexpr size_t kLendBelow = 2;
 
 } // namespace
 
@@ -24,7 +29,7 @@ bool ReadAhead::worthwhile() {
 }
 
 ReadAhead::ReadAhead(const std::string& path, bool showHidden, unsigned want)
-    : reader_(showHidden, want) {
+    : reader_(showHidden, want), want_(want) {
     free_.reserve(kBatches);
     for (size_t i = 0; i < kBatches; ++i) {
         batches_.push_back(std::make_unique<Batch>());
@@ -42,6 +47,13 @@ ReadAhead::~ReadAhead() {
     }
     freeCv_.notify_one();
     thread_.join();
+    // The copies of descriptors that went with a first pass not read to its end.
+    for (auto& batch : batches_) {
+        for (Record& r : batch->records) {
+            if (r.type == Type::PassEnd)
+                closeLent(r);
+        }
+    }
 }
 
 // ---- Reader thread ----
@@ -81,6 +93,8 @@ void ReadAhead::run(const std::string& start) {
         std::lock_guard<std::mutex> lock(mutex_);
         failure_ = std::current_exception();
     }
+    if (lentFd_ >= 0)
+        ::close(lentFd_);
     std::lock_guard<std::mutex> lock(mutex_);
     if (filling_ && !filling_->records.empty() && !stop_) {
         ready_[(first_ + readyCount_++) % kBatches] = filling_;
@@ -94,15 +108,40 @@ void ReadAhead::run(const std::string& start) {
 void ReadAhead::firstPass() {
     const uint64_t dir = ++readerDir_;
     const PassEntry* e = nullptr;
-    while (!stopping() && cut_.load(std::memory_order_relaxed) != dir && reader_.nextEntry(e)) {
-        Record& r = append(Type::Entry, e->kind == PassEntry::Examined ? e->entry.Name : "");
+    bool lent = false;
+    while (!stopping() && cut_.load(std::memory_order_relaxed) != dir &&
+           reader_.nextEntry(e, lending(), lent)) {
+        const bool named = lent || e->kind == PassEntry::Examined;
+        Record& r = append(lent ? Type::Lent : Type::Entry, named ? e->entry.Name : "");
         r.pass = *e; // its name is taken from the batch
+        r.fd = lent ? lentFd_ : -1;
         appended();
     }
     if (stopping())
         throw Stopped{};
-    append(Type::PassEnd).value = reader_.endFirstPass();
+    const bool denied = reader_.endFirstPass();
+    Record& end = append(Type::PassEnd);
+    end.value = denied;
+    end.fd = lentFd_; // from here on the row side closes it
+    lentFd_ = -1;
     appended();
+}
+
+bool ReadAhead::lending() {
+    if (backlog_.load(std::memory_order_relaxed) >= kLendBelow || !reader_.mayLend())
+        return false;
+    if (lentFd_ < 0) {
+        // The row side may still examine entries of this directory after the
+        // reader closed it on its way on: it gets a copy of its own.
+        if (noLendDir_ == readerDir_)
+            return false;
+        lentFd_ = ::fcntl(reader_.listingFd(), F_DUPFD_CLOEXEC, 0);
+        if (lentFd_ < 0) {
+            noLendDir_ = readerDir_;
+            return false;
+        }
+    }
+    return true;
 }
 
 ReadAhead::Record& ReadAhead::append(Type type, std::string_view name) {
@@ -125,6 +164,7 @@ ReadAhead::Record& ReadAhead::append(Type type, std::string_view name) {
     r.nameOffset = uint32_t(filling_->names.size());
     r.nameLength = uint32_t(name.size());
     filling_->names.append(name);
+    filling_->names += '\0'; // for the statx of a lent entry
     return r;
 }
 
@@ -140,6 +180,7 @@ void ReadAhead::appended() {
 void ReadAhead::publish() {
     std::lock_guard<std::mutex> lock(mutex_);
     ready_[(first_ + readyCount_++) % kBatches] = filling_;
+    backlog_.store(readyCount_, std::memory_order_relaxed);
     filling_ = nullptr;
     if (takerWaiting_)
         readyCv_.notify_one();
@@ -172,6 +213,7 @@ void ReadAhead::nextBatch() {
     reading_ = ready_[first_];
     first_ = (first_ + 1) % kBatches;
     --readyCount_;
+    backlog_.store(readyCount_, std::memory_order_relaxed);
     next_ = 0;
 }
 
@@ -179,7 +221,7 @@ ReadAhead::Record& ReadAhead::take() {
     if (!reading_ || next_ == reading_->records.size())
         nextBatch();
     Record& r = reading_->records[next_++];
-    if (r.type == Type::Entry || r.type == Type::Sub)
+    if (r.type == Type::Entry || r.type == Type::Lent || r.type == Type::Sub)
         r.pass.entry.Name = std::string_view(reading_->names.data() + r.nameOffset, r.nameLength);
     return r;
 }
@@ -207,14 +249,32 @@ DirOpen ReadAhead::openSub(int& error) {
 bool ReadAhead::nextEntry(const PassEntry*& entry) {
     if (passEnded_)
         return false;
-    const Record& r = take();
+    Record& r = take();
     if (r.type == Type::PassEnd) {
+        closeLent(r);
         passEnded_ = true;
         denied_ = r.value != 0;
         return false;
     }
+    if (r.type == Type::Lent)
+        examineLent(r);
     entry = &r.pass;
     return true;
+}
+
+void ReadAhead::examineLent(Record& r) const {
+    struct statx sx;
+    int error = 0;
+    const bool examined =
+        DirListing::examineAt(r.fd, r.pass.entry.Name, want_, r.pass.entry, sx, error);
+    // Gone since the read: as if never listed, as on the reader's side.
+    r.pass.kind = examined ? PassEntry::Examined : PassEntry::Unexamined;
+}
+
+void ReadAhead::closeLent(Record& r) {
+    if (r.fd >= 0)
+        ::close(r.fd);
+    r.fd = -1;
 }
 
 bool ReadAhead::endFirstPass() {
@@ -223,8 +283,9 @@ bool ReadAhead::endFirstPass() {
         // not needed.
         cut_.store(rowDir_, std::memory_order_relaxed);
         for (;;) {
-            const Record& r = take();
+            Record& r = take();
             if (r.type == Type::PassEnd) {
+                closeLent(r);
                 denied_ = r.value != 0;
                 break;
             }

@@ -21,7 +21,8 @@ namespace pellex {
 // side, handing over what it found in batches of records. The row side asks for
 // the same things in the same order as of a DirReader and gets the same answers.
 // It may stop asking at any point (a cancel): the reader then stops too, within
-// one entry.
+// one entry. Where the row side keeps up with the reader, the reader lends it
+// some of the statx calls, so that both cores share the look-ups.
 class ReadAhead : public DirSource {
 public:
     // Starts the second thread on the tree below path (ending in "/");
@@ -43,11 +44,13 @@ public:
     static bool worthwhile();
 
 private:
-    enum class Type : uint8_t { Open, Entry, PassEnd, Sub, LastSub };
+    // Lent: an entry of the first pass for the row side to examine.
+    enum class Type : uint8_t { Open, Entry, Lent, PassEnd, Sub, LastSub };
     struct Record {
         Type type;
         uint8_t value = 0; // Open: DirOpen; PassEnd: denied
         int error = 0;
+        int fd = -1; // Lent: the directory; PassEnd: the same, closed there
         uint32_t others = 0;
         uint32_t nameOffset = 0, nameLength = 0;
         PassEntry pass; // Entry; its name lies in the batch's names
@@ -65,14 +68,18 @@ private:
     Record& append(Type type, std::string_view name = {});
     void appended();
     void publish();
+    bool lending();
     bool stopping() const { return stop_.load(std::memory_order_relaxed); }
 
     // Row side.
     Record& take();
     void nextBatch();
     DirOpen opened(int& error);
+    void examineLent(Record& r) const;
+    static void closeLent(Record& r);
 
     DirReader reader_;
+    unsigned want_;
 
     std::mutex mutex_;
     std::condition_variable readyCv_, freeCv_;
@@ -86,11 +93,14 @@ private:
     std::atomic<bool> hungry_{false}; // the row side waits for records
     std::atomic<bool> stop_{false};
     std::atomic<uint64_t> cut_{0}; // the directory (1, 2, ... as opened) whose first pass ends now
+    std::atomic<size_t> backlog_{0}; // readyCount_, for the reader to read without the lock
     std::vector<std::unique_ptr<Batch>> batches_;
 
     // Reader thread only.
     Batch* filling_ = nullptr;
     uint64_t readerDir_ = 0;
+    int lentFd_ = -1;        // a copy of the descriptor of the first pass, once lent
+    uint64_t noLendDir_ = 0; // the directory no copy could be had for
     std::chrono::steady_clock::time_point fillStart_;
     // Row side only.
     Batch* reading_ = nullptr;

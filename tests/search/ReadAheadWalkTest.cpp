@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sched.h>
 #include <string>
 #include <sys/stat.h>
@@ -146,14 +148,22 @@ TEST_F(ReadAheadWalk, SameListingForEveryOptionSet) {
     }
 }
 
+size_t openDescriptors() {
+    namespace fs = std::filesystem;
+    return size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
 // A cancel anywhere, also in the middle of a first pass the reader is ahead in,
-// leaves the same rows as on one thread.
+// leaves the same rows as on one thread, and every descriptor closed (the row
+// side examines some entries in copies of the reader's).
 TEST_F(ReadAheadWalk, SameListingWhenCancelled) {
+    const size_t before = openDescriptors();
     for (int cancelAfter : {0, 1, 2, 5, 11, 12, 40, 300, 699, 740}) {
         const std::string one =
             walkReport(root(), {}, ExportType::Comma, WalkThreads::One, cancelAfter);
         EXPECT_EQ(walkReport(root(), {}, ExportType::Comma, WalkThreads::Two, cancelAfter), one)
             << "cancel after " << cancelAfter;
+        EXPECT_EQ(openDescriptors(), before) << "cancel after " << cancelAfter;
     }
 }
 
