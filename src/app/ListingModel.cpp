@@ -1,5 +1,7 @@
 #include "app/ListingModel.h"
 
+#include "app/ListingOrder.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -31,7 +33,9 @@ ListingModel::ListingModel(const ListingStore& rows, QObject* parent)
     : QAbstractTableModel(parent), rows_(rows) {}
 
 int ListingModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(shown_);
+    if (parent.isValid())
+        return 0;
+    return int(isOrdered() ? order_.size() : shown_);
 }
 
 int ListingModel::columnCount(const QModelIndex& parent) const {
@@ -39,14 +43,14 @@ int ListingModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ListingModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || size_t(index.row()) >= std::min(shown_, rows_.size()))
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
     const auto column = Column(index.column());
     switch (role) {
     case Qt::DisplayRole: {
         // Names that are not UTF-8 show with replacement characters; the store
         // keeps their bytes for the export.
-        std::string_view text = rows_[size_t(index.row())].field(column);
+        std::string_view text = rows_[storeRow(index.row())].field(column);
         return QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
     case Qt::TextAlignmentRole:
@@ -71,6 +75,8 @@ QVariant ListingModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 void ListingModel::showRows(size_t n) {
+    if (isOrdered())
+        return; // rows are shown through the order, built by reorder()
     n = std::min({n, rows_.size(), kMaxRows});
     if (n > shown_) {
         beginInsertRows(QModelIndex(), int(shown_), int(n - 1));
@@ -84,11 +90,49 @@ void ListingModel::showRows(size_t n) {
 }
 
 void ListingModel::clear() {
-    if (shown_ == 0)
-        return;
     beginResetModel();
     shown_ = 0;
+    order_.clear();
+    order_.shrink_to_fit();
     endResetModel();
+}
+
+void ListingModel::sort(int column, Qt::SortOrder order) {
+    sortColumn_ = column >= 0 && column < ColumnCount ? column : -1;
+    sortOrder_ = order;
+    reorder();
+}
+
+void ListingModel::setFilter(const QString& text) {
+    if (text == filterText_)
+        return;
+    filterText_ = text;
+    reorder();
+}
+
+void ListingModel::reorder() {
+    beginResetModel();
+    // The old order goes first: a million rows need not be held twice.
+    order_.clear();
+    order_.shrink_to_fit();
+    if (isOrdered()) {
+        order_ = isFiltered() ? filteredRows(rows_, NameFilter(filterText_)) : allRows(rows_);
+        if (order_.size() > kMaxRows)
+            order_.resize(kMaxRows);
+        if (sortColumn_ >= 0)
+            sortFileRows(rows_, order_, Column(sortColumn_), sortOrder_);
+    } else {
+        shown_ = std::min(rows_.size(), kMaxRows);
+    }
+    endResetModel();
+}
+
+ListingView ListingModel::view() const {
+    return isOrdered() ? ListingView(rows_, order_) : ListingView(rows_);
+}
+
+size_t ListingModel::storeRow(int row) const {
+    return isOrdered() ? order_[size_t(row)] : size_t(row);
 }
 
 } // namespace pellex

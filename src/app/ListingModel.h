@@ -1,8 +1,13 @@
 #pragma once
 
 #include "search/ListingStore.h"
+#include "search/ListingView.h"
 
 #include <QAbstractTableModel>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
 
 namespace pellex {
 
@@ -15,8 +20,10 @@ struct ColumnInfo {
 };
 const ColumnInfo& columnInfo(Column c);
 
-// The list view's rows: the first shownRows() rows of the result store, read in
-// place, so a million rows cost no more than the store already holds.
+// The list view's rows, read in place from the result store, so a million rows
+// cost no more than the store already holds. In walk order (the default) the
+// model shows the first shownRows() stored rows and keeps no index; sorted or
+// filtered, it keeps the store numbers of the rows it shows, four bytes a row.
 class ListingModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -28,16 +35,42 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // Shows the first n stored rows (never more than are stored). Growing adds
-    // the new rows in one insertion, so the view updates once per batch.
+    // Shows the first n stored rows (never more than are stored) in walk order.
+    // Growing adds the new rows in one insertion, so the view updates once per batch.
     void showRows(size_t n);
-    // Shows no rows. Call it before the store is cleared.
+    // Shows no rows and drops the order. Call it before the store is cleared.
     void clear();
     size_t shownRows() const { return shown_; }
+
+    // Sorts the file rows within each directory by the column; a column < 0
+    // returns to walk order. Applies to every stored row.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+    // Keeps the file rows whose name matches (see NameFilter) and their headings;
+    // an empty text keeps every row.
+    void setFilter(const QString& text);
+    const QString& filter() const { return filterText_; }
+    bool isFiltered() const { return !filterText_.isEmpty(); }
+    // Orders the stored rows again as sort() and setFilter() asked; after a new
+    // search has been shown.
+    void reorder();
+
+    // Sorted or filtered: the model keeps an order (and grows no rows in walk order).
+    bool isOrdered() const { return sortColumn_ >= 0 || isFiltered(); }
+
+    // The rows as shown, for the export, the print run and the clipboard.
+    ListingView view() const;
+    // The store number of a row of the model.
+    size_t storeRow(int row) const;
 
 private:
     const ListingStore& rows_;
     size_t shown_ = 0;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    QString filterText_;
+    std::vector<uint32_t> order_; // store numbers of the rows shown, when ordered()
 };
 
 } // namespace pellex

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -24,12 +25,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     createButtonBar();
     createMenus();
     createListView();
+    createFilterBar();
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buttonBar_);
+    layout->addWidget(filterBar_);
     layout->addWidget(listView_);
     setCentralWidget(central);
 
@@ -45,8 +48,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     QHeaderView* header = listView_->horizontalHeader();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
-    header->setSectionsClickable(false);
+    header->setSectionsClickable(true);
     header->setHighlightSections(false);
+    header->setSortIndicatorShown(false);
+    connect(header, &QHeaderView::sectionClicked, this, &MainWindow::cycleSort);
     for (int i = 0; i < ColumnCount; ++i)
         header->resizeSection(i, columnInfo(Column(i)).designedWidth);
 
@@ -94,6 +99,10 @@ std::vector<QObject*> MainWindow::resultCommands() const {
 }
 
 void MainWindow::setResultCommandsEnabled(bool enabled) {
+    // Sorting and filtering rebuild the order a writer may be reading.
+    listView_->horizontalHeader()->setSectionsClickable(enabled);
+    filterAction_->setEnabled(enabled);
+    filterEdit_->setEnabled(enabled);
     for (QObject* command : resultCommands()) {
         if (auto* widget = qobject_cast<QWidget*>(command))
             widget->setEnabled(enabled);
@@ -119,8 +128,13 @@ void MainWindow::showHint(const QString& hint) {
 }
 
 void MainWindow::showTotals() {
-    totalsLabel_->setText(
-        tr("Total dirs: %1\\Total files: %2").arg(search_->dirCount).arg(search_->fileCount));
+    QString text =
+        tr("Total dirs: %1\\Total files: %2").arg(search_->dirCount).arg(search_->fileCount);
+    if (listingModel_->isFiltered())
+        text += tr("\\Shown: %1 of %2 rows")
+                    .arg(listingModel_->rowCount())
+                    .arg(qulonglong(search_->rows.size()));
+    totalsLabel_->setText(text);
 }
 
 bool MainWindow::event(QEvent* e) {

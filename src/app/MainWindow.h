@@ -13,6 +13,7 @@ class QAction;
 class QFileDialog;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QStatusBar;
 class QToolButton;
@@ -63,6 +64,8 @@ public:
     void showHelp();
     void showAbout();
     void quit();
+    // Shows the filter field above the list and puts the cursor in it.
+    void showFilter();
 
 protected:
     bool event(QEvent* e) override;
@@ -75,11 +78,18 @@ private:
     void createButtonBar();
     void createMenus();
     void createListView();
+    void createFilterBar();
     void readSettings();
     void writeSettings();
 
     void showHint(const QString& hint);
     void showTotals();
+
+    // A click on a column heading: ascending, descending, then walk order again.
+    void cycleSort(int column);
+    void filterChanged(const QString& text);
+    // Clears and hides the filter field; every row shows again.
+    void closeFilter();
 
     // The commands that start a search or read its results (tool buttons and menu
     // items): disabled while a search runs or a file is written.
@@ -112,6 +122,7 @@ private:
     QAction* exitAction_ = nullptr;
     QMenu* miscMenu_ = nullptr;
     QAction* formatAction_ = nullptr;
+    QAction* filterAction_ = nullptr;
     QAction* helpAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
 
@@ -124,6 +135,8 @@ private:
     QAction* popupExportAction_ = nullptr;
     QAction* popupExitAction_ = nullptr;
 
+    QWidget* filterBar_ = nullptr;
+    QLineEdit* filterEdit_ = nullptr;
     QTableView* listView_ = nullptr;
     QStatusBar* statusBar_ = nullptr; // hints on the left
     QLabel* totalsLabel_ = nullptr;   // the last search's totals, on the right, kept

@@ -24,6 +24,7 @@ const QKeySequence kSaveAsKey(Qt::CTRL | Qt::Key_S);
 const QKeySequence kPrintKey(Qt::CTRL | Qt::Key_P);
 const QKeySequence kQuitKey(Qt::CTRL | Qt::Key_Q);
 const QKeySequence kHelpKey(Qt::Key_F1);
+const QKeySequence kFilterKey(Qt::CTRL | Qt::Key_F);
 
 // Runs the command on the signal; what it throws is shown in the error box.
 template <class Sender, class Signal>
@@ -116,6 +117,8 @@ void MainWindow::createMenus() {
     miscMenu_->setObjectName(QStringLiteral("miscMenu"));
     formatAction_ =
         item(miscMenu_, "formatAction", tr("&Format Form"), &MainWindow::showFormatWindow);
+    filterAction_ =
+        item(miscMenu_, "filterAction", tr("F&ilter"), &MainWindow::showFilter, kFilterKey);
     miscMenu_->addSeparator();
     helpAction_ = item(miscMenu_, "helpAction", tr("&Help"), &MainWindow::showHelp, kHelpKey);
     miscMenu_->addSeparator();

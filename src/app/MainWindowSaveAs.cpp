@@ -1,6 +1,7 @@
 // Save As: the listing as comma- or tab-delimited text.
 #include "app/MainWindowSaveAs.h"
 
+#include "app/ListingModel.h"
 #include "app/MainWindow.h"
 #include "dialogs/StatusWindow.h"
 #include "output/Export.h"
@@ -114,7 +115,7 @@ void MainWindow::writeListing(const std::string& fileName, ExportType type) {
     QtAppServices::resetPumpClock();
     ExportResult result = ExportResult::WriteFailed;
     try {
-        result = writeListingFile(fileName, search_->rows, search_->options, type, [&] {
+        result = writeListingFile(fileName, listingModel_->view(), search_->options, type, [&] {
             status = std::make_unique<StatusWindow>(this);
             status->show();
             return status.get();

@@ -174,6 +174,8 @@ void MainWindow::showSearchResults() {
         pumpDue = Clock::now() + kPump;
     }
     listingModel_->showRows(i);
+    if (listingModel_->isOrdered())
+        listingModel_->reorder();
     showTotals();
 }
 

@@ -169,7 +169,7 @@ ExportWriter::ExportWriter(int fd, const FormatOptions& flags, ExportType type)
     lineEnded();
 }
 
-ExportResult writeListingTo(int fd, const ListingStore& rows, const FormatOptions& flags,
+ExportResult writeListingTo(int fd, const ListingView& rows, const FormatOptions& flags,
                             ExportType type, SearchStatus* status) {
     if (status)
         status->setCaption("Writing to the file, please wait...");
@@ -203,7 +203,7 @@ ExportResult writeListingTo(int fd, const ListingStore& rows, const FormatOption
     return result;
 }
 
-ExportResult writeListingFile(const std::string& fileName, const ListingStore& rows,
+ExportResult writeListingFile(const std::string& fileName, const ListingView& rows,
                               const FormatOptions& flags, ExportType type,
                               const std::function<SearchStatus*()>& onOpened) {
     int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

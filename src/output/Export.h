@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/ListingView.h"
 #include "search/Search.h"
 
 #include <functional>
@@ -82,15 +83,16 @@ private:
     std::vector<Column> columns_;
 };
 
-// Writes the title line and every row to fd, which stays open. status may be null;
+// Writes the title line and every row of the view (a store converts to one in
+// walk order) to fd, which stays open. status may be null;
 // with a status it gets its caption, "Files left: " N " File: " path per row, is asked for
 // cancel before each row, and the application's pump runs after each row.
-ExportResult writeListingTo(int fd, const ListingStore& rows, const FormatOptions& flags,
+ExportResult writeListingTo(int fd, const ListingView& rows, const FormatOptions& flags,
                             ExportType type, SearchStatus* status);
 // Creates or empties fileName and writes it; the close is checked too. The
 // status comes from onOpened, called once the file is open, so no status window
 // shows for a file that cannot be opened.
-ExportResult writeListingFile(const std::string& fileName, const ListingStore& rows,
+ExportResult writeListingFile(const std::string& fileName, const ListingView& rows,
                               const FormatOptions& flags, ExportType type,
                               const std::function<SearchStatus*()>& onOpened = {});
 

@@ -36,7 +36,7 @@ const char* getVarint(const char* p, size_t& n) {
 
 } // namespace
 
-void ListingStore::append(const ListingRow& row) {
+void ListingStore::append(const ListingRow& row, RowKind kind) {
     size_t need = 0;
     for (int c = 0; c < ColumnCount; ++c) {
         size_t len = row.field(Column(c)).size();
@@ -67,7 +67,7 @@ void ListingStore::append(const ListingRow& row) {
             std::memcpy(p, f.data(), f.size());
         p += f.size();
     }
-    index_.push_back(uint64_t(block) << 32 | offset);
+    index_.push_back(uint64_t(kind) << kKindShift | uint64_t(block) << 32 | offset);
     block_ = block;
     used_ = offset + need;
 }
@@ -80,7 +80,7 @@ void ListingStore::clear() {
 
 ListingRow ListingStore::operator[](size_t i) const {
     uint64_t at = index_[i];
-    const char* p = blocks_[size_t(at >> 32)].data.get() + uint32_t(at);
+    const char* p = blocks_[size_t(at >> 32 & 0x3fffffff)].data.get() + uint32_t(at);
     std::string_view f[ColumnCount];
     for (auto& v : f) {
         size_t len;
@@ -89,6 +89,14 @@ ListingRow ListingStore::operator[](size_t i) const {
         p += len;
     }
     return ListingRow{f[0], f[1], f[2], f[3], f[4], f[5], f[6]};
+}
+
+std::string_view ListingStore::path(size_t i) const {
+    uint64_t at = index_[i];
+    const char* p = blocks_[size_t(at >> 32 & 0x3fffffff)].data.get() + uint32_t(at);
+    size_t len;
+    p = getVarint(p, len);
+    return std::string_view(p, len);
 }
 
 size_t ListingStore::reservedBytes() const {

@@ -42,8 +42,9 @@ struct ListingRow {
 };
 
 // Rows packed back to back in large blocks: seven length prefixes and the text
-// bytes, plus one 8-byte index entry per row. A million rows cost about the bytes
-// of their texts, not a million times seven heap strings.
+// bytes, plus one 8-byte index entry per row, which also holds the row's kind. A
+// million rows cost about the bytes of their texts, not a million times seven
+// heap strings.
 class ListingStore : public RowSink {
 public:
     ListingStore() = default;
@@ -52,13 +53,16 @@ public:
 
     // Copies the row in. On allocation failure throws std::bad_alloc and leaves
     // the store as it was.
-    void append(const ListingRow& row);
-    void row(const ListingRow& texts, const RowFacts&) override { append(texts); }
+    void append(const ListingRow& row, RowKind kind = RowKind::File);
+    void row(const ListingRow& texts, const RowFacts& facts) override { append(texts, facts.kind); }
     // Empties the store and keeps the room it had reserved.
     void clear();
 
     size_t size() const { return index_.size(); }
     ListingRow operator[](size_t i) const;
+    // The path text alone, without reading the other six fields.
+    std::string_view path(size_t i) const;
+    RowKind kind(size_t i) const { return RowKind(index_[i] >> kKindShift); }
 
     // Bytes held by the store (blocks and index), for the memory budget.
     size_t reservedBytes() const;
@@ -70,9 +74,10 @@ private:
         size_t size;
     };
     std::vector<Block> blocks_;
-    size_t block_ = 0;            // block being filled
-    size_t used_ = 0;             // bytes used in it
-    std::vector<uint64_t> index_; // block << 32 | offset
+    size_t block_ = 0; // block being filled
+    size_t used_ = 0;  // bytes used in it
+    static constexpr int kKindShift = 62;
+    std::vector<uint64_t> index_; // kind << 62 | block << 32 | offset
 };
 
 } // namespace pellex

@@ -140,7 +140,7 @@ void TreeWalk::emit(const ListingRow& texts, const RowFacts& facts) {
     if (o_.sink)
         o_.sink->row(texts, facts);
     else
-        o_.rows.append(texts);
+        o_.rows.append(texts, facts.kind);
 }
 
 void TreeWalk::reportFailure(int error, bool box) {

@@ -198,8 +198,8 @@ TEST(MainWindow, MenusHoldTheirItemsInOrder) {
               (QStringList{"chooseDirAction|&Choose Dir.|Ctrl+O", "listAgainAction|&List Again|F5",
                            "-", "saveAsAction|&Save As...|Ctrl+S", "printAction|&Print|Ctrl+P",
                            "exportAction|&Export|", "-", "exitAction|E&xit|Ctrl+Q"}));
-    EXPECT_EQ(items(misc), (QStringList{"formatAction|&Format Form|", "-", "helpAction|&Help|F1",
-                                        "-", "aboutAction|&About|"}));
+    EXPECT_EQ(items(misc), (QStringList{"formatAction|&Format Form|", "filterAction|F&ilter|Ctrl+F",
+                                        "-", "helpAction|&Help|F1", "-", "aboutAction|&About|"}));
     EXPECT_EQ(items(part<QMenu>(w, "popupMenu")),
               (QStringList{"popupChooseDirAction|Choose Dir|", "-", "popupSaveAsAction|Save As|",
                            "popupPrintAction|Print|", "popupExportAction|Export|", "-",

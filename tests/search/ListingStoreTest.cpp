@@ -71,4 +71,22 @@ TEST(ListingStore, EmptyTextsAndBinaryBytesSurvive) {
     expectRow(store, 1, odd);
 }
 
+TEST(ListingStore, EachRowKeepsItsKind) {
+    using pellex::RowKind;
+    const RowKind kinds[] = {RowKind::Directory, RowKind::File, RowKind::SubDir, RowKind::SubTotal};
+    ListingStore store;
+    std::vector<std::string> huge(7, "");
+    huge[0] = std::string(5 << 20, 'h'); // a block of its own
+    for (int i = 0; i < 3000; ++i) {
+        auto t = i == 7 ? huge : texts(i);
+        store.append(view(t), kinds[i % 4]);
+    }
+    store.append(view(texts(1))); // a file unless told otherwise
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(store.kind(size_t(i)), kinds[i % 4]) << i;
+    EXPECT_EQ(store.kind(3000), RowKind::File);
+    expectRow(store, 7, huge);
+    expectRow(store, 2999, texts(2999));
+}
+
 } // namespace

@@ -1,0 +1,146 @@
+// Times (best of three, wall clock and CPU) sorting and filtering the list model over a million
+// stored rows, as a click on a column heading and a keystroke in the filter field do.
+//
+//   pellex_bench_list [ROWS]    (default 1000000)
+//
+// Two shapes of listing: a tree of directories of 5 to 200 files each (as real
+// trees are), and one directory holding every file (the worst case). Names sort
+// by the collation of en_US and, for comparison, of the C locale (code points).
+#include "app/ListingModel.h"
+#include "search/FieldFormat.h"
+#include "search/ListingStore.h"
+
+#include <QApplication>
+#include <QLocale>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace pellex;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// CPU time of the whole process: on a busy machine the steadier figure.
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Best wall and CPU time of three runs of f, each after reset.
+template <class Reset, class F> std::pair<double, double> best(Reset reset, F f) {
+    double wall = 1e12, cpu = 1e12;
+    for (int i = 0; i < 3; ++i) {
+        reset();
+        const auto t0 = Clock::now();
+        const double c0 = cpuMs();
+        f();
+        cpu = std::min(cpu, cpuMs() - c0);
+        wall = std::min(wall, msSince(t0));
+    }
+    return {wall, cpu};
+}
+
+// Typical rows with every option on, in directories of `minFiles` to `maxFiles`.
+void fillRows(ListingStore& store, size_t n, size_t minFiles, size_t maxFiles) {
+    static const char* words[] = {"report", "Budget", "photo", "notes",   "IMG",   "summary",
+                                  "data",   "Backup", "été",   "invoice", "draft", "Zeta"};
+    static const char* extensions[] = {".pdf", ".txt", ".jpg", ".cpp", ".csv", ".odt"};
+    std::mt19937_64 random(42);
+    FormatOptions options;
+    std::string name, created, access, written, sizeKB, sizeBytes;
+    size_t dir = 0;
+    while (store.size() < n) {
+        const std::string heading = "/home/user/projects/tree/dir" + std::to_string(dir++) + "/";
+        store.append({heading, "", "", "", "Directory", "", ""}, RowKind::Directory);
+        const size_t files = minFiles + random() % (maxFiles - minFiles + 1);
+        uint64_t total = 0;
+        for (size_t f = 0; f < files && store.size() < n; ++f) {
+            name = std::string(words[random() % std::size(words)]) + "_" +
+                   std::to_string(random() % 100000) + extensions[random() % std::size(extensions)];
+            // Times between 1995 and 2025, sizes up to 100 MB.
+            const uint64_t base = 125911584000000000ULL;
+            auto time = [&] { return base + random() % (30ULL * 365 * 86400 * 10000000ULL); };
+            const uint64_t size = random() % 100000000;
+            total += size;
+            created.clear(), access.clear(), written.clear(), sizeKB.clear(), sizeBytes.clear();
+            appendFileTime(time(), options, created);
+            appendFileTime(time(), options, access);
+            appendFileTime(time(), options, written);
+            appendSizeKB(size, sizeKB);
+            appendSizeBytes(size, sizeBytes);
+            store.append(
+                {heading + name, created, access, written, "Archived/File", sizeKB, sizeBytes});
+        }
+        if (store.size() < n)
+            store.append(
+                {"Sub Total = " + std::to_string(total) + " Bytes", "", "", "", "", "", ""},
+                RowKind::SubTotal);
+    }
+}
+
+void run(const char* shape, const ListingStore& store) {
+    ListingModel model(store);
+    model.showRows(store.size());
+    std::printf("%s, %zu rows:\n", shape, store.size());
+    struct Sort {
+        const char* what;
+        Column column;
+        const char* locale;
+    };
+    const Sort sorts[] = {{"name (en_US collation)", Column::Path, "en_US"},
+                          {"name (C locale)", Column::Path, "C"},
+                          {"written (time)", Column::Written, "C"},
+                          {"size in bytes", Column::SizeByte, "C"},
+                          {"attributes", Column::Attribute, "C"}};
+    for (const Sort& s : sorts) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(s.locale)));
+        auto [wall, cpu] =
+            best([&] { model.sort(-1); }, [&] { model.sort(int(s.column), Qt::AscendingOrder); });
+        std::printf("  sort by %-24s %7.0f ms wall %7.0f ms CPU\n", s.what, wall, cpu);
+    }
+    QLocale::setDefault(QLocale::c());
+    model.sort(-1);
+    for (const char* filter : {"*.pdf", "report", "été", "[ab]*.txt", "no such name"}) {
+        auto [wall, cpu] =
+            best([&] { model.setFilter({}); }, [&] { model.setFilter(QString::fromUtf8(filter)); });
+        std::printf("  filter %-24s %7.0f ms wall %7.0f ms CPU, %d rows shown\n", filter, wall, cpu,
+                    model.rowCount());
+    }
+    model.setFilter(QStringLiteral("*.pdf"));
+    auto [wall, cpu] = best([&] { model.sort(-1); },
+                            [&] { model.sort(int(Column::SizeByte), Qt::DescendingOrder); });
+    std::printf("  sort by size, filter *.pdf       %7.0f ms wall %7.0f ms CPU\n", wall, cpu);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const size_t n = argc > 1 ? size_t(std::atoll(argv[1])) : 1000000;
+    {
+        ListingStore store;
+        fillRows(store, n, 5, 200);
+        run("Tree of directories of 5 to 200 files", store);
+    }
+    {
+        ListingStore store;
+        fillRows(store, n, n, n);
+        run("One directory of every file", store);
+    }
+    return 0;
+}

@@ -1,0 +1,382 @@
+// The order of the rows shown: filtering by name and sorting within directories.
+#include "app/ListingOrder.h"
+
+#include "search/FieldKeys.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <utility>
+
+namespace pellex {
+
+namespace {
+
+bool isAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+// Where the "[...]" set starting at pattern[at] ends (just past its "]"), or npos
+// for a set the byte matcher leaves to the regular expression.
+size_t setEnd(std::string_view pattern, size_t at) {
+    size_t i = at + 1;
+    if (i < pattern.size() && pattern[i] == '!')
+        ++i;
+    if (i < pattern.size() && (pattern[i] == ']' || pattern[i] == '^'))
+        return std::string_view::npos;
+    const size_t close = pattern.find(']', i);
+    return close == std::string_view::npos ? close : close + 1;
+}
+
+// Does the "[...]" set (from "[" to "]") hold c, in either case?
+bool inSet(std::string_view set, char c) {
+    size_t i = 1;
+    const bool negated = set[i] == '!';
+    if (negated)
+        ++i;
+    bool found = false;
+    for (; i + 1 < set.size() && !found; ++i) {
+        if (i + 2 < set.size() - 1 && set[i + 1] == '-') {
+            for (char k : {c, lower(c), upper(c)})
+                found = found || (k >= set[i] && k <= set[i + 2]);
+            i += 2;
+        } else {
+            found = lower(set[i]) == lower(c);
+        }
+    }
+    return found != negated;
+}
+
+// A wildcard pattern ("*", "?", "[...]") over ASCII texts, ignoring case.
+bool globMatch(std::string_view pattern, std::string_view name) {
+    size_t p = 0, n = 0;
+    size_t star = std::string_view::npos, resume = 0;
+    while (n < name.size()) {
+        bool step = false;
+        size_t next = p + 1;
+        if (p < pattern.size()) {
+            if (pattern[p] == '[') {
+                next = setEnd(pattern, p);
+                step = inSet(pattern.substr(p, next - p), name[n]);
+            } else {
+                step = pattern[p] == '?' || lower(pattern[p]) == lower(name[n]);
+            }
+        }
+        if (step && pattern[p] != '*') {
+            p = next;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+// Can globMatch take the pattern: ASCII, no escapes, every set closed and plain?
+bool byteMatcherTakes(std::string_view pattern) {
+    if (!isAscii(pattern) || pattern.find('\\') != std::string_view::npos)
+        return false;
+    for (size_t at = pattern.find('['); at != std::string_view::npos;
+         at = pattern.find('[', at + 1)) {
+        const size_t end = setEnd(pattern, at);
+        if (end == std::string_view::npos)
+            return false;
+        at = end - 1;
+    }
+    return true;
+}
+
+bool containsIgnoringCase(std::string_view name, const QByteArray& lowerText) {
+    if (size_t(lowerText.size()) > name.size())
+        return false;
+    const size_t last = name.size() - size_t(lowerText.size());
+    for (size_t i = 0; i <= last; ++i) {
+        size_t k = 0;
+        while (k < size_t(lowerText.size()) && lower(name[i + k]) == lowerText[qsizetype(k)])
+            ++k;
+        if (k == size_t(lowerText.size()))
+            return true;
+    }
+    return false;
+}
+
+// A name in byte order, its first eight bytes ready as one number.
+struct NameKey {
+    uint64_t prefix = 0;
+    std::string_view text;
+    explicit NameKey(std::string_view name) : text(name) {
+        for (size_t i = 0; i < 8; ++i)
+            prefix = prefix << 8 | (i < name.size() ? uint8_t(name[i]) : 0);
+    }
+    bool operator<(const NameKey& other) const {
+        return prefix != other.prefix ? prefix < other.prefix : text < other.text;
+    }
+};
+
+// One run of file rows being sorted: the key of each row beside its number.
+template <class Key> struct Keyed {
+    Key key;
+    uint32_t row;
+};
+
+// A run of file rows among the rows shown: what one sort may reorder.
+struct Run {
+    uint32_t* first;
+    uint32_t* last;
+    size_t size() const { return size_t(last - first); }
+};
+
+std::vector<Run> fileRuns(const ListingStore& store, std::vector<uint32_t>& rows) {
+    std::vector<Run> runs;
+    size_t i = 0;
+    while (i < rows.size()) {
+        if (store.kind(rows[i]) != RowKind::File) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < rows.size() && store.kind(rows[end]) == RowKind::File)
+            ++end;
+        if (end - i > 1)
+            runs.push_back({rows.data() + i, rows.data() + end});
+        i = end;
+    }
+    return runs;
+}
+
+// Below this many rows a second thread costs more than it saves.
+constexpr size_t kParallelRows = 50000;
+
+// Runs body() on a second thread and on this one; rethrows what either threw.
+template <class Body> void onTwoThreads(Body body) {
+    std::exception_ptr failed;
+    std::thread other([&] {
+        try {
+            body();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    try {
+        body();
+    } catch (...) {
+        other.join();
+        throw;
+    }
+    other.join();
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+// Sorts every run by the keys that newKeyMaker()'s makers give, stably. Each
+// thread gets a maker of its own (a collator is not shared between threads).
+// With enough rows both cores work: a large run is keyed and sorted in two halves
+// and merged, small runs are shared out.
+template <class Key, class NewKeyMaker, class Less>
+void sortRuns(std::vector<Run>& runs, NewKeyMaker newKeyMaker, Less less, Qt::SortOrder order) {
+    const auto before = [&](const Keyed<Key>& a, const Keyed<Key>& b) {
+        return order == Qt::AscendingOrder ? less(a.key, b.key) : less(b.key, a.key);
+    };
+    const auto sortPart = [&](auto& makeKey, std::vector<Keyed<Key>>& buffer, const uint32_t* first,
+                              const uint32_t* last) {
+        buffer.clear();
+        buffer.reserve(size_t(last - first));
+        for (const uint32_t* r = first; r != last; ++r)
+            buffer.push_back({makeKey(*r), *r});
+        std::stable_sort(buffer.begin(), buffer.end(), before);
+    };
+    const auto writeBack = [](const std::vector<Keyed<Key>>& buffer, uint32_t* out) {
+        for (const Keyed<Key>& k : buffer)
+            *out++ = k.row;
+    };
+
+    size_t total = 0;
+    for (const Run& run : runs)
+        total += run.size();
+    if (total < kParallelRows || std::thread::hardware_concurrency() < 2) {
+        auto makeKey = newKeyMaker();
+        std::vector<Keyed<Key>> buffer;
+        for (const Run& run : runs) {
+            sortPart(makeKey, buffer, run.first, run.last);
+            writeBack(buffer, run.first);
+        }
+        return;
+    }
+
+    std::vector<Run> small;
+    for (const Run& run : runs) {
+        if (run.size() < total / 8) {
+            small.push_back(run);
+            continue;
+        }
+        uint32_t* middle = run.first + run.size() / 2;
+        std::vector<Keyed<Key>> halves[2];
+        std::atomic<int> nextHalf{0};
+        onTwoThreads([&] {
+            auto makeKey = newKeyMaker();
+            const int half = nextHalf++;
+            sortPart(makeKey, halves[half], half == 0 ? run.first : middle,
+                     half == 0 ? middle : run.last);
+        });
+        // The merge keeps the first half first among equals: stable as a whole.
+        uint32_t* out = run.first;
+        size_t a = 0, b = 0;
+        while (a < halves[0].size() || b < halves[1].size()) {
+            const bool takeSecond = a == halves[0].size() ||
+                                    (b < halves[1].size() && before(halves[1][b], halves[0][a]));
+            *out++ = takeSecond ? halves[1][b++].row : halves[0][a++].row;
+        }
+    }
+    std::atomic<size_t> next{0};
+    onTwoThreads([&] {
+        auto makeKey = newKeyMaker();
+        std::vector<Keyed<Key>> buffer;
+        for (size_t i = next++; i < small.size(); i = next++) {
+            sortPart(makeKey, buffer, small[i].first, small[i].last);
+            writeBack(buffer, small[i].first);
+        }
+    });
+}
+
+} // namespace
+
+std::string_view fileName(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+NameFilter::NameFilter(const QString& text) : empty_(text.isEmpty()) {
+    if (empty_)
+        return;
+    wildcard_ = text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')) ||
+                text.contains(QLatin1Char('['));
+    if (wildcard_) {
+        pattern_ = QRegularExpression(QRegularExpression::wildcardToRegularExpression(text),
+                                      QRegularExpression::CaseInsensitiveOption);
+        // ASCII names are matched on their bytes where the pattern allows; the
+        // expression takes the others.
+        const QByteArray bytes = text.toUtf8();
+        if (byteMatcherTakes(std::string_view(bytes.data(), size_t(bytes.size()))))
+            ascii_ = bytes;
+    } else {
+        plain_ = QStringMatcher(text, Qt::CaseInsensitive);
+        const QByteArray bytes = text.toUtf8();
+        if (isAscii(std::string_view(bytes.data(), size_t(bytes.size()))))
+            ascii_ = bytes.toLower();
+    }
+}
+
+bool NameFilter::matches(std::string_view name) const {
+    if (empty_)
+        return true;
+    if (!ascii_.isEmpty() && isAscii(name)) {
+        const std::string_view text(ascii_.data(), size_t(ascii_.size()));
+        return wildcard_ ? globMatch(text, name) : containsIgnoringCase(name, ascii_);
+    }
+    name_ = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    return wildcard_ ? pattern_.match(name_).hasMatch() : plain_.indexIn(name_) >= 0;
+}
+
+std::vector<uint32_t> allRows(const ListingStore& store) {
+    std::vector<uint32_t> rows(store.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = uint32_t(i);
+    return rows;
+}
+
+std::vector<uint32_t> filteredRows(const ListingStore& store, const NameFilter& filter) {
+    std::vector<uint32_t> rows;
+    size_t heading = SIZE_MAX; // the directory of the rows that follow, not yet kept
+    for (size_t i = 0; i < store.size(); ++i) {
+        const RowKind kind = store.kind(i);
+        if (kind == RowKind::Directory) {
+            heading = i;
+        } else if (kind == RowKind::File && filter.matches(fileName(store.path(i)))) {
+            if (heading != SIZE_MAX) {
+                rows.push_back(uint32_t(heading));
+                heading = SIZE_MAX;
+            }
+            rows.push_back(uint32_t(i));
+        }
+    }
+    rows.shrink_to_fit();
+    return rows;
+}
+
+void sortFileRows(const ListingStore& store, std::vector<uint32_t>& rows, Column column,
+                  Qt::SortOrder order) {
+    std::vector<Run> runs = fileRuns(store, rows);
+    switch (column) {
+    case Column::Path:
+        if (QLocale().language() == QLocale::C) {
+            // No collation to follow: code point order, which is the byte order of
+            // UTF-8. The first eight bytes, kept beside the row, settle most pairs
+            // without reading the store.
+            sortRuns<NameKey>(
+                runs,
+                [&] { return [&](uint32_t row) { return NameKey(fileName(store.path(row))); }; },
+                std::less<NameKey>(), order);
+        } else {
+            sortRuns<QCollatorSortKey>(
+                runs,
+                [&] {
+                    return [&store, collator = QCollator(QLocale()),
+                            name = QString()](uint32_t row) mutable {
+                        const std::string_view text = fileName(store.path(row));
+                        name = QString::fromUtf8(text.data(), qsizetype(text.size()));
+                        return collator.sortKey(name);
+                    };
+                },
+                [](const QCollatorSortKey& a, const QCollatorSortKey& b) {
+                    return a.compare(b) < 0;
+                },
+                order);
+        }
+        break;
+    case Column::Attribute:
+        sortRuns<std::string_view>(
+            runs, [&] { return [&](uint32_t row) { return store[row].attribute; }; },
+            std::less<std::string_view>(), order);
+        break;
+    default: {
+        const bool time =
+            column == Column::Created || column == Column::Access || column == Column::Written;
+        sortRuns<uint64_t>(
+            runs,
+            [&] {
+                return [&, time](uint32_t row) {
+                    const std::string_view text = store[row].field(column);
+                    return time ? timeSortKey(text) : sizeSortKey(text);
+                };
+            },
+            std::less<uint64_t>(), order);
+        break;
+    }
+    }
+}
+
+} // namespace pellex

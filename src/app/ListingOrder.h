@@ -1,0 +1,52 @@
+#pragma once
+
+#include "search/ListingStore.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringMatcher>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace pellex {
+
+// The file name of a row's path text: what follows its last "/".
+std::string_view fileName(std::string_view path);
+
+// What the filter field asks for: a wildcard pattern when the text holds "*",
+// "?" or "[" (matched against the whole name), else plain text found anywhere in
+// the name. Both ignore case.
+class NameFilter {
+public:
+    explicit NameFilter(const QString& text = {});
+
+    bool isEmpty() const { return empty_; }
+    bool matches(std::string_view name) const;
+
+private:
+    bool empty_ = true;
+    bool wildcard_ = false;
+    QStringMatcher plain_;
+    QRegularExpression pattern_;
+    QByteArray ascii_;     // an ASCII text or pattern, matched on the bytes of ASCII names
+    mutable QString name_; // reused for names that need converting
+};
+
+// The rows of the store the filter keeps, in walk order: the file rows whose name
+// it matches and the heading of each directory with one of them. Sub-directory
+// and sub-total rows are left out: they would count rows no longer shown.
+std::vector<uint32_t> filteredRows(const ListingStore& store, const NameFilter& filter);
+// Every row of the store, in walk order.
+std::vector<uint32_t> allRows(const ListingStore& store);
+
+// Sorts the file rows among rows (numbers in store) by the column's value: times
+// by time, sizes by number, names by the locale's collation, attributes by text. Only
+// runs of file rows are sorted, each in place, so headings, sub-directory and
+// sub-total rows keep their places and every file stays in its directory's
+// group. Rows of equal value keep their walk order, both ways.
+void sortFileRows(const ListingStore& store, std::vector<uint32_t>& rows, Column column,
+                  Qt::SortOrder order);
+
+} // namespace pellex

@@ -1,0 +1,101 @@
+// The list of the main window: sorting by a column and filtering by name.
+#include "app/ListingModel.h"
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+#include <QTableView>
+
+namespace pellex {
+
+namespace {
+
+// A long sort or filter keeps the wait cursor up while it runs.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+void MainWindow::createFilterBar() {
+    filterBar_ = new QWidget(this);
+    filterBar_->setObjectName(QStringLiteral("filterBar"));
+    auto* layout = new QHBoxLayout(filterBar_);
+    layout->setContentsMargins(4, 2, 2, 2);
+
+    filterEdit_ = new QLineEdit(filterBar_);
+    filterEdit_->setObjectName(QStringLiteral("filterEdit"));
+    filterEdit_->setClearButtonEnabled(true);
+    filterEdit_->setPlaceholderText(tr("*.pdf, or part of a name"));
+    filterEdit_->setStatusTip(tr("Show the files whose name matches, with their directories"));
+    connect(filterEdit_, &QLineEdit::textChanged, this, &MainWindow::filterChanged);
+    auto* escape = new QAction(filterEdit_);
+    escape->setShortcut(Qt::Key_Escape);
+    escape->setShortcutContext(Qt::WidgetShortcut);
+    connect(escape, &QAction::triggered, this, &MainWindow::closeFilter);
+    filterEdit_->addAction(escape);
+
+    auto* label = new QLabel(tr("Fi&lter:"), filterBar_);
+    label->setBuddy(filterEdit_);
+
+    auto* close = new QToolButton(filterBar_);
+    close->setObjectName(QStringLiteral("closeFilterButton"));
+    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setAutoRaise(true);
+    close->setToolTip(tr("Close the filter (Esc)"));
+    close->setStatusTip(tr("Show every row again"));
+    connect(close, &QToolButton::clicked, this, &MainWindow::closeFilter);
+
+    layout->addWidget(label);
+    layout->addWidget(filterEdit_, 1);
+    layout->addWidget(close);
+    filterBar_->hide();
+}
+
+void MainWindow::showFilter() {
+    filterBar_->show();
+    filterEdit_->setFocus(Qt::ShortcutFocusReason);
+    filterEdit_->selectAll();
+}
+
+void MainWindow::closeFilter() {
+    filterEdit_->clear();
+    filterBar_->hide();
+    listView_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::filterChanged(const QString& text) {
+    WaitCursor wait;
+    listingModel_->setFilter(text);
+    showTotals();
+}
+
+void MainWindow::cycleSort(int column) {
+    const int current = listingModel_->sortColumn();
+    const Qt::SortOrder order = listingModel_->sortOrder();
+    WaitCursor wait;
+    QHeaderView* header = listView_->horizontalHeader();
+    if (column != current) {
+        listingModel_->sort(column, Qt::AscendingOrder);
+    } else if (order == Qt::AscendingOrder) {
+        listingModel_->sort(column, Qt::DescendingOrder);
+    } else {
+        listingModel_->sort(-1);
+        header->setSortIndicatorShown(false);
+        return;
+    }
+    header->setSortIndicator(column, listingModel_->sortOrder());
+    header->setSortIndicatorShown(true);
+}
+
+} // namespace pellex

@@ -1,0 +1,156 @@
+// The main window's list for daily use: sorting, filtering, and what follows them.
+#include "BoxRecorder.h"
+#include "MainWindowParts.h"
+#include "TestSupport.h"
+#include "app/ListingModel.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowSaveAs.h"
+#include "platform/QtAppServices.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pellex {
+namespace {
+
+using test::totalsText;
+
+class ListView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("TZ", "UTC", 1);
+        previous_ = setAppServices(&services_);
+        test::writeFile(tree / "a.txt", std::string(1500, 'a'));
+        test::writeFile(tree / "b.txt", std::string(200, 'b'));
+        test::writeFile(tree / "notes.pdf", std::string(700, 'n'));
+        test::makeDir(tree / "Old");
+        test::writeFile(tree / "Old/c.txt", "");
+        test::writeFile(tree / "Old/d.txt", std::string(3000, 'd'));
+        test::writeFile(tree / "Old/e.pdf", std::string(10, 'e'));
+        window = std::make_unique<MainWindow>();
+        window->search().options.showFullPath = false;
+        window->listDirectory(tree.path());
+        // The status windows of the search took the focus with them.
+        ASSERT_TRUE(test::activate(*window));
+    }
+    void TearDown() override {
+        window.reset();
+        setAppServices(previous_);
+    }
+
+    std::vector<std::string> shown(Column column = Column::Path) const {
+        std::vector<std::string> texts;
+        auto* model = window->listingModel();
+        for (int r = 0; r < model->rowCount(); ++r)
+            texts.push_back(model->index(r, int(column)).data().toString().toStdString());
+        return texts;
+    }
+    // The rows of each directory, heading first, in the order shown.
+    std::vector<std::vector<std::string>> groups() const {
+        std::vector<std::vector<std::string>> out;
+        for (const std::string& path : shown())
+            if (path.ends_with("/"))
+                out.push_back({path});
+            else if (!path.starts_with("Sub Total"))
+                out.back().push_back(path);
+        return out;
+    }
+    void clickHeading(Column column) {
+        QHeaderView* header = test::listView(*window)->horizontalHeader();
+        const int x =
+            header->sectionViewportPosition(int(column)) + header->sectionSize(int(column)) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    }
+
+    test::TempSettings settings;
+    test::TempDir tree;
+    test::BoxRecorder boxes;
+    std::unique_ptr<MainWindow> window;
+
+private:
+    QtAppServices services_;
+    AppServices* previous_ = nullptr;
+};
+
+TEST_F(ListView, HeadingClicksSortBySizeWithinDirectoriesThenReturnToWalkOrder) {
+    const std::vector<std::string> walkOrder = shown();
+    ASSERT_EQ(walkOrder.size(), 10u); // two headings, six files, two sub-totals
+    const std::string dir = tree.path() + "/", old = tree / "Old/";
+
+    clickHeading(Column::SizeByte);
+    EXPECT_EQ(groups(), (std::vector<std::vector<std::string>>{{dir, "b.txt", "notes.pdf", "a.txt"},
+                                                               {old, "c.txt", "e.pdf", "d.txt"}}));
+    EXPECT_EQ(shown().size(), walkOrder.size());
+    EXPECT_TRUE(shown()[4].starts_with("Sub Total")); // sub-totals keep their places
+    EXPECT_TRUE(shown()[9].starts_with("Sub Total"));
+
+    clickHeading(Column::SizeByte);
+    EXPECT_EQ(groups(), (std::vector<std::vector<std::string>>{{dir, "a.txt", "notes.pdf", "b.txt"},
+                                                               {old, "d.txt", "e.pdf", "c.txt"}}));
+
+    clickHeading(Column::SizeByte);
+    EXPECT_EQ(shown(), walkOrder);
+    EXPECT_FALSE(test::listView(*window)->horizontalHeader()->isSortIndicatorShown());
+
+    // Names, then another column: the first click on a column sorts it ascending.
+    clickHeading(Column::Path);
+    EXPECT_EQ(groups(), (std::vector<std::vector<std::string>>{{dir, "a.txt", "b.txt", "notes.pdf"},
+                                                               {old, "c.txt", "d.txt", "e.pdf"}}));
+    clickHeading(Column::SizeKB); // "1KB", "1KB", "2KB": the two equal keep their walk order
+    EXPECT_EQ(groups()[0].back(), "a.txt");
+}
+
+TEST_F(ListView, FilterKeepsMatchingFilesWithHeadingsAndSaveAsWritesExactlyThose) {
+    QTest::keySequence(window.get(), QKeySequence("Ctrl+F"));
+    auto* edit = test::part<QLineEdit>(*window, "filterEdit");
+    ASSERT_TRUE(edit->isVisible());
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClicks(edit, "*.txt");
+    const std::vector<std::string> kept = {tree.path() + "/", "a.txt", "b.txt",
+                                           tree / "Old/",     "c.txt", "d.txt"};
+    std::vector<std::string> shownNow = shown();
+    std::sort(shownNow.begin() + 1, shownNow.begin() + 3);
+    std::sort(shownNow.begin() + 4, shownNow.end());
+    EXPECT_EQ(shownNow, kept);
+    EXPECT_EQ(totalsText(*window), "Total dirs: 2\\Total files: 6\\Shown: 6 of 10 rows");
+
+    // Sorted as well: the filter keeps the order asked for.
+    clickHeading(Column::SizeByte);
+    EXPECT_EQ(shown(), (std::vector<std::string>{tree.path() + "/", "b.txt", "a.txt", tree / "Old/",
+                                                 "c.txt", "d.txt"}));
+
+    test::TempDir out;
+    const SaveAsPrompts old = setSaveAsPrompts({[&](QFileDialog& d) {
+                                                    d.selectNameFilter(d.nameFilters().at(1));
+                                                    d.selectFile(QString::fromStdString(out / "x"));
+                                                    return true;
+                                                },
+                                                {}});
+    window->saveAs();
+    setSaveAsPrompts(old);
+    std::istringstream lines(test::readFile(out / "x.txt"));
+    std::vector<std::string> written;
+    for (std::string line; std::getline(lines, line);)
+        written.push_back(line.substr(0, line.find('\t')));
+    EXPECT_EQ(written, (std::vector<std::string>{"Path/Names", tree.path() + "/", "b.txt", "a.txt",
+                                                 tree / "Old/", "c.txt", "d.txt"}));
+
+    // Esc in the field clears the filter and hides it: every row again.
+    ASSERT_TRUE(test::activate(*window));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(shown().size(), 10u);
+    EXPECT_EQ(totalsText(*window), "Total dirs: 2\\Total files: 6");
+}
+
+} // namespace
+} // namespace pellex

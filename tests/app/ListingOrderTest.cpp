@@ -1,0 +1,167 @@
+#include "app/ListingOrder.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+namespace pellex {
+namespace {
+
+TEST(NameFilter, PlainTextAnywhereWildcardsWholeNameCaseIgnored) {
+    struct Case {
+        const char* filter;
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"", "anything", true},
+        {"port", "report.pdf", true},
+        {"PORT", "Report.PDF", true},
+        {"repo rt", "report", false},
+        {"*.pdf", "report.pdf", true},
+        {"*.pdf", "report.PDF", true},
+        {"*.pdf", "report.pdf.bak", false}, // a wildcard matches the whole name
+        {"*.txt", "a.txt", true},
+        {"*.txt", ".txt", true},
+        {"?.txt", "ab.txt", false},
+        {"a*b*c", "axxbyyc", true},
+        {"a*b*c", "axxbyy", false},
+        {"*", "", true},
+        {"[ab]*", "beta", true},
+        {"[ab]*", "gamma", false},
+        {"[!ab]*", "gamma", true},
+        {"[!ab]*", "Alpha", false},
+        {"[a-c]x", "Bx", true},
+        {"[a-c]*", "Bété", true}, // the same pattern on a name beyond ASCII
+        {"[!a-c]*", "Bété", false},
+        {"*[0-9]", "file7", true},
+        {"*[0-9]", "file", false},
+        {"été", "Résumé de l'ÉTÉ.odt", true}, // case folded beyond ASCII too
+        {"*.odt", "Résumé.odt", true},
+        {"?sumé.odt", "Résumé.odt", false},
+        {"??sumé.odt", "Résumé.odt", true}, // "?" is one character, not one byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.filter) + " on " + c.name);
+        EXPECT_EQ(NameFilter(QString::fromUtf8(c.filter)).matches(c.name), c.matches);
+    }
+}
+
+// A small listing: two directories with files and sub-totals, then a one-level
+// part with a sub-directory line.
+struct Fixture {
+    ListingStore store;
+    void add(RowKind kind, std::string path, std::string size = "", std::string written = "") {
+        store.append({path, "", "", written, "", "", size}, kind);
+    }
+    Fixture() {
+        add(RowKind::Directory, "/d/");                   // 0
+        add(RowKind::File, "/d/b.txt", "300");            // 1
+        add(RowKind::File, "/d/a.pdf", "20");             // 2
+        add(RowKind::File, "/d/c.txt", "1000");           // 3
+        add(RowKind::SubTotal, "Sub Total = 1320 Bytes"); // 4
+        add(RowKind::Directory, "/d/e/");                 // 5
+        add(RowKind::File, "/d/e/z.pdf", "5");            // 6
+        add(RowKind::File, "/d/e/y.pdf", "Unknown");      // 7
+        add(RowKind::SubTotal, "Sub Total = 5 Bytes");    // 8
+        add(RowKind::Directory, "/f/");                   // 9
+        add(RowKind::File, "x.txt", "7");                 // 10
+        add(RowKind::SubDir, "--> sub");                  // 11
+        add(RowKind::File, "w.txt", "7");                 // 12
+    }
+};
+
+TEST(ListingOrder, FilterKeepsMatchingFilesAndTheirHeadingsOnly) {
+    Fixture f;
+    EXPECT_EQ(filteredRows(f.store, NameFilter("*.txt")),
+              (std::vector<uint32_t>{0, 1, 3, 9, 10, 12}));
+    EXPECT_EQ(filteredRows(f.store, NameFilter("z")), (std::vector<uint32_t>{5, 6}));
+    EXPECT_EQ(filteredRows(f.store, NameFilter("sub")), std::vector<uint32_t>{});
+    EXPECT_EQ(filteredRows(f.store, NameFilter("e")), std::vector<uint32_t>{}); // not the path
+}
+
+TEST(ListingOrder, SortingMovesFilesWithinTheirRunsOnly) {
+    Fixture f;
+    struct Case {
+        Column column;
+        Qt::SortOrder order;
+        std::vector<uint32_t> rows;
+    };
+    const Case cases[] = {
+        {Column::SizeByte, Qt::AscendingOrder, {0, 2, 1, 3, 4, 5, 7, 6, 8, 9, 10, 11, 12}},
+        {Column::SizeByte, Qt::DescendingOrder, {0, 3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {Column::Path, Qt::AscendingOrder, {0, 2, 1, 3, 4, 5, 7, 6, 8, 9, 10, 11, 12}},
+        {Column::Path, Qt::DescendingOrder, {0, 3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        // Every value equal: walk order, both ways.
+        {Column::Written, Qt::AscendingOrder, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {Column::Written, Qt::DescendingOrder, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.column) << " " << c.order);
+        std::vector<uint32_t> rows = allRows(f.store);
+        sortFileRows(f.store, rows, c.column, c.order);
+        EXPECT_EQ(rows, c.rows);
+    }
+    // A filtered order sorts the same way: the runs are those of the rows kept.
+    std::vector<uint32_t> rows = filteredRows(f.store, NameFilter("*.txt"));
+    sortFileRows(f.store, rows, Column::SizeByte, Qt::DescendingOrder);
+    EXPECT_EQ(rows, (std::vector<uint32_t>{0, 3, 1, 9, 10, 12}));
+}
+
+// Enough rows for both threads: one large directory, which is sorted in halves
+// and merged, and many small ones shared out. Many equal sizes, so a merge that
+// is not stable shows.
+TEST(ListingOrder, LargeSortsOnTwoThreadsAreStableAndStayInTheirDirectories) {
+    ListingStore store;
+    std::vector<std::vector<uint32_t>> groups;
+    uint32_t seed = 7;
+    auto add = [&](size_t files) {
+        store.append({"/d" + std::to_string(groups.size()) + "/", "", "", "", "", "", ""},
+                     RowKind::Directory);
+        groups.emplace_back();
+        for (size_t f = 0; f < files; ++f) {
+            seed = seed * 1103515245 + 12345;
+            groups.back().push_back(uint32_t(store.size()));
+            store.append({"f", "", "", "", "", "", std::to_string(seed >> 16 & 63)});
+        }
+    };
+    add(40001);
+    for (int g = 0; g < 250; ++g)
+        add(size_t(1 + g % 150));
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        std::vector<uint32_t> want;
+        for (auto group : groups) {
+            want.push_back(group.front() - 1);
+            std::stable_sort(group.begin(), group.end(), [&](uint32_t a, uint32_t b) {
+                const int x = std::stoi(std::string(store[a].sizeBytes));
+                const int y = std::stoi(std::string(store[b].sizeBytes));
+                return order == Qt::AscendingOrder ? x < y : y < x;
+            });
+            want.insert(want.end(), group.begin(), group.end());
+        }
+        std::vector<uint32_t> rows = allRows(store);
+        sortFileRows(store, rows, Column::SizeByte, order);
+        EXPECT_TRUE(rows == want) << order;
+    }
+}
+
+TEST(ListingOrder, NamesSortByTheLocalesCollation) {
+    ListingStore store;
+    store.append({"/d/", "", "", "", "", "", ""}, RowKind::Directory);
+    for (const char* name : {"cherry", "Banana", "apple", "Äpfel"})
+        store.append({name, "", "", "", "", "", ""});
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    std::vector<uint32_t> rows = allRows(store);
+    sortFileRows(store, rows, Column::Path, Qt::AscendingOrder);
+    QLocale::setDefault(previous);
+    // Not by code point, where "Banana" would come before "apple" and "Äpfel" last.
+    EXPECT_EQ(rows, (std::vector<uint32_t>{0, 4, 3, 2, 1}));
+}
+
+} // namespace
+} // namespace pellex
