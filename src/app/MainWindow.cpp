@@ -1,6 +1,7 @@
 // The main window: its parts, their layout, the hints and the switching of commands.
 #include "app/MainWindow.h"
 
+#include "app/Application.h"
 #include "app/ListingModel.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -52,6 +54,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     header->setHighlightSections(false);
     header->setSortIndicatorShown(false);
     connect(header, &QHeaderView::sectionClicked, this, &MainWindow::cycleSort);
+    // Enter or a double click opens the row's file.
+    connect(listView_, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { guarded([&] { openRow(index.row(), false); }); });
+    connect(listView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::updateRowCommands);
+    connect(listView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &MainWindow::updateRowCommands);
+    connect(listingModel_, &QAbstractItemModel::modelReset, this, &MainWindow::updateRowCommands);
+    updateRowCommands();
     for (int i = 0; i < ColumnCount; ++i)
         header->resizeSection(i, columnInfo(Column(i)).designedWidth);
 
@@ -85,7 +96,7 @@ void MainWindow::createListView() {
     rowsHeader->setMinimumSectionSize(1);
     rowsHeader->setDefaultSectionSize(fontMetrics().height());
     listView_->setSortingEnabled(false);
-    listView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -109,6 +120,7 @@ void MainWindow::setResultCommandsEnabled(bool enabled) {
         else if (auto* action = qobject_cast<QAction*>(command))
             action->setEnabled(enabled);
     }
+    updateRowCommands();
 }
 
 void MainWindow::quit() {
@@ -154,6 +166,7 @@ bool MainWindow::event(QEvent* e) {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* e) {
     // Controls without a menu of their own pass right clicks up to here.
+    updateRowCommands();
     popupMenu_->exec(e->globalPos());
     e->accept();
 }

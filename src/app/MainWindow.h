@@ -66,6 +66,12 @@ public:
     void quit();
     // Shows the filter field above the list and puts the cursor in it.
     void showFilter();
+    // The current row's file (or folder), or the folder it lies in, opened with
+    // the desktop's default application.
+    void openCurrent();
+    void openContainingFolder();
+    // The selected rows to the clipboard, as the tab-delimited export writes them.
+    void copy();
 
 protected:
     bool event(QEvent* e) override;
@@ -87,6 +93,10 @@ private:
 
     // A click on a column heading: ascending, descending, then walk order again.
     void cycleSort(int column);
+    int currentRow() const; // -1: none
+    void openRow(int row, bool folder);
+    // Open needs a current row that is no sub-total, Copy a selection.
+    void updateRowCommands();
     void filterChanged(const QString& text);
     // Clears and hides the filter field; every row shows again.
     void closeFilter();
@@ -129,6 +139,9 @@ private:
     // The popup menu's items have captions of their own, so they are actions of
     // their own too.
     QMenu* popupMenu_ = nullptr;
+    QAction* openAction_ = nullptr;
+    QAction* openFolderAction_ = nullptr;
+    QAction* copyAction_ = nullptr;
     QAction* popupChooseDirAction_ = nullptr;
     QAction* popupSaveAsAction_ = nullptr;
     QAction* popupPrintAction_ = nullptr;

@@ -25,6 +25,7 @@ const QKeySequence kPrintKey(Qt::CTRL | Qt::Key_P);
 const QKeySequence kQuitKey(Qt::CTRL | Qt::Key_Q);
 const QKeySequence kHelpKey(Qt::Key_F1);
 const QKeySequence kFilterKey(Qt::CTRL | Qt::Key_F);
+const QKeySequence kCopyKey(Qt::CTRL | Qt::Key_C);
 
 // Runs the command on the signal; what it throws is shown in the error box.
 template <class Sender, class Signal>
@@ -126,6 +127,13 @@ void MainWindow::createMenus() {
 
     popupMenu_ = new QMenu(this);
     popupMenu_->setObjectName(QStringLiteral("popupMenu"));
+    openAction_ = item(popupMenu_, "openAction", tr("Open"), &MainWindow::openCurrent);
+    openFolderAction_ = item(popupMenu_, "openFolderAction", tr("Open Containing Folder"),
+                             &MainWindow::openContainingFolder);
+    copyAction_ = item(popupMenu_, "copyAction", tr("Copy"), &MainWindow::copy, kCopyKey);
+    // The window holds Copy too, so Ctrl+C works while the menu is closed.
+    addAction(copyAction_);
+    popupMenu_->addSeparator();
     popupChooseDirAction_ =
         item(popupMenu_, "popupChooseDirAction", tr("Choose Dir"), &MainWindow::chooseDirectory);
     popupMenu_->addSeparator();

@@ -4,16 +4,23 @@
 #include "TestSupport.h"
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowOpen.h"
 #include "app/MainWindowSaveAs.h"
+#include "output/Export.h"
 #include "platform/QtAppServices.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,6 +157,83 @@ TEST_F(ListView, FilterKeepsMatchingFilesWithHeadingsAndSaveAsWritesExactlyThose
     EXPECT_FALSE(edit->isVisible());
     EXPECT_EQ(shown().size(), 10u);
     EXPECT_EQ(totalsText(*window), "Total dirs: 2\\Total files: 6");
+}
+
+TEST_F(ListView, CtrlACtrlCCopiesTheRowsShownAsTheTabExportWritesThem) {
+    clickHeading(Column::SizeByte); // the order shown, not the walk's
+    QTableView* list = test::listView(*window);
+    ASSERT_TRUE(test::activate(*window));
+    list->setFocus();
+    QTest::keySequence(list, QKeySequence("Ctrl+A"));
+    QTest::keySequence(list, QKeySequence("Ctrl+C"));
+
+    test::TempDir out;
+    ASSERT_EQ(writeListingFile(out / "x.txt", window->listingModel()->view(),
+                               window->search().options, ExportType::Tab),
+              ExportResult::Written);
+    std::string exported = test::readFile(out / "x.txt");
+    exported.erase(0, exported.find("\r\n") + 2); // the title line is no row
+    ASSERT_EQ(std::count(exported.begin(), exported.end(), '\n'), 10);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), exported);
+
+    // Two rows picked apart: their lines in the order shown.
+    auto* selection = list->selectionModel();
+    selection->clearSelection();
+    auto* model = window->listingModel();
+    for (int row : {6, 2})
+        selection->select(model->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keySequence(list, QKeySequence("Ctrl+C"));
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied.count("\r\n"), 2);
+    EXPECT_TRUE(copied.startsWith(model->index(2, 0).data().toString() + "\t"))
+        << copied.toStdString();
+}
+
+TEST_F(ListView, EnterOpensTheFileAndTheMenuItsFolderOrItself) {
+    std::vector<QUrl> opened;
+    bool succeed = true;
+    const FileOpener old = setFileOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return succeed;
+    });
+    auto* model = window->listingModel();
+    auto rowOf = [&](const std::string& text) {
+        const auto texts = shown();
+        return int(std::find(texts.begin(), texts.end(), text) - texts.begin());
+    };
+    QTableView* list = test::listView(*window);
+    auto makeCurrent = [&](int row) {
+        list->setCurrentIndex(model->index(row, 0));
+        list->setFocus();
+    };
+    const QString dir = QString::fromStdString(tree.path());
+
+    makeCurrent(rowOf("c.txt")); // listed without its path: the heading gives it
+    QTest::keyClick(list, Qt::Key_Return);
+    test::action(*window, "openFolderAction")->trigger();
+    makeCurrent(rowOf(tree / "Old/")); // a heading opens its own folder
+    test::action(*window, "openAction")->trigger();
+    EXPECT_EQ(opened, (std::vector<QUrl>{QUrl::fromLocalFile(dir + "/Old/c.txt"),
+                                         QUrl::fromLocalFile(dir + "/Old/"),
+                                         QUrl::fromLocalFile(dir + "/Old/")}));
+
+    // A sub-total is no file: nothing to open.
+    opened.clear();
+    makeCurrent(int(shown().size()) - 1);
+    ASSERT_TRUE(shown().back().starts_with("Sub Total"));
+    window->openCurrent();
+    EXPECT_FALSE(test::action(*window, "openAction")->isEnabled());
+    EXPECT_TRUE(opened.empty());
+
+    // A file the desktop cannot open is reported.
+    succeed = false;
+    makeCurrent(rowOf("b.txt"));
+    window->openCurrent();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Could not open " + dir + "/b.txt");
+    EXPECT_EQ(boxes.boxes[0].caption, "Open");
+    setFileOpener(old);
 }
 
 } // namespace

@@ -201,9 +201,10 @@ TEST(MainWindow, MenusHoldTheirItemsInOrder) {
     EXPECT_EQ(items(misc), (QStringList{"formatAction|&Format Form|", "filterAction|F&ilter|Ctrl+F",
                                         "-", "helpAction|&Help|F1", "-", "aboutAction|&About|"}));
     EXPECT_EQ(items(part<QMenu>(w, "popupMenu")),
-              (QStringList{"popupChooseDirAction|Choose Dir|", "-", "popupSaveAsAction|Save As|",
-                           "popupPrintAction|Print|", "popupExportAction|Export|", "-",
-                           "popupExitAction|Exit|"}));
+              (QStringList{"openAction|Open|", "openFolderAction|Open Containing Folder|",
+                           "copyAction|Copy|Ctrl+C", "-", "popupChooseDirAction|Choose Dir|", "-",
+                           "popupSaveAsAction|Save As|", "popupPrintAction|Print|",
+                           "popupExportAction|Export|", "-", "popupExitAction|Exit|"}));
 }
 
 TEST(MainWindow, ShortcutsReachTheirCommands) {

@@ -1,0 +1,143 @@
+// Opening a listed file or its folder, and copying rows as the tab export writes them.
+#include "app/MainWindowOpen.h"
+
+#include "app/ListingModel.h"
+#include "app/ListingOrder.h"
+#include "app/MainWindow.h"
+#include "output/Export.h"
+#include "platform/AppServices.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+#include <algorithm>
+#include <utility>
+
+namespace pellex {
+
+namespace {
+
+FileOpener& opener() {
+    static FileOpener open;
+    return open;
+}
+
+bool open(const std::string& path) {
+    const QUrl url = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path)));
+    return opener() ? opener()(url) : QDesktopServices::openUrl(url);
+}
+
+// The folder of the heading above a row, in store order; "" when there is none.
+std::string headingAbove(const ListingStore& store, size_t row) {
+    for (size_t i = row + 1; i-- > 0;)
+        if (store.kind(i) == RowKind::Directory)
+            return std::string(store.path(i));
+    return {};
+}
+
+// The file or folder a row stands for, as a full path; "" for a sub-total. A
+// path text without "/" is a bare name: the full-path option was off.
+std::string pathOf(const ListingStore& store, size_t row) {
+    std::string_view text = store.path(row);
+    switch (store.kind(row)) {
+    case RowKind::Directory:
+        return std::string(text);
+    case RowKind::SubDir:
+        text.remove_prefix(std::min(text.size(), size_t(4))); // "--> "
+        [[fallthrough]];
+    case RowKind::File:
+        return text.starts_with('/') ? std::string(text)
+                                     : headingAbove(store, row) + std::string(text);
+    case RowKind::SubTotal:
+        break;
+    }
+    return {};
+}
+
+// The folder a row lies in: a heading's own parent stays out of it, its folder is
+// the one listed.
+std::string folderOf(const ListingStore& store, size_t row) {
+    switch (store.kind(row)) {
+    case RowKind::Directory:
+        return std::string(store.path(row));
+    case RowKind::File:
+    case RowKind::SubDir: {
+        const std::string path = pathOf(store, row);
+        return path.substr(0, path.rfind('/') + 1);
+    }
+    case RowKind::SubTotal:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+FileOpener setFileOpener(FileOpener o) {
+    return std::exchange(opener(), std::move(o));
+}
+
+int MainWindow::currentRow() const {
+    const QModelIndex index = listView_->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void MainWindow::openRow(int row, bool folder) {
+    if (row < 0 || row >= listingModel_->rowCount())
+        return;
+    const ListingStore& store = search_->rows;
+    const size_t at = listingModel_->storeRow(row);
+    const std::string path = folder ? folderOf(store, at) : pathOf(store, at);
+    if (path.empty())
+        return;
+    if (!open(path))
+        appServices().messageBox(tr("Could not open %1")
+                                     .arg(QFile::decodeName(QByteArray::fromStdString(path)))
+                                     .toStdString(),
+                                 tr("Open").toStdString());
+}
+
+void MainWindow::openCurrent() {
+    openRow(currentRow(), false);
+}
+
+void MainWindow::openContainingFolder() {
+    openRow(currentRow(), true);
+}
+
+void MainWindow::copy() {
+    // The selected rows in the order shown, read from the selection's ranges:
+    // Ctrl+A over a million rows is one range, not a million indexes.
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& range : listView_->selectionModel()->selection())
+        ranges.emplace_back(range.top(), range.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    const ListingView rows = listingModel_->view();
+    const std::vector<Column> columns = exportColumns(search_->options);
+    std::string text;
+    int next = 0; // rows before next are written; ranges may overlap
+    for (auto [top, bottom] : ranges) {
+        for (int row = std::max(top, next); row <= bottom; ++row)
+            appendExportLine(text, rows[size_t(row)], columns, ExportType::Tab);
+        next = std::max(next, bottom + 1);
+    }
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+void MainWindow::updateRowCommands() {
+    // Off with the other result commands while a search or a write runs.
+    const bool idle = chooseDirAction_->isEnabled();
+    const int row = currentRow();
+    const bool opens =
+        idle && row >= 0 && search_->rows.kind(listingModel_->storeRow(row)) != RowKind::SubTotal;
+    openAction_->setEnabled(opens);
+    openFolderAction_->setEnabled(opens);
+    copyAction_->setEnabled(idle && listView_->selectionModel()->hasSelection());
+}
+
+} // namespace pellex
