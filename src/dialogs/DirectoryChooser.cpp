@@ -1,19 +1,24 @@
 #include "dialogs/DirectoryChooser.h"
 
 #include "dialogs/FolderList.h"
+#include "dialogs/FolderPathEdit.h"
 #include "dialogs/WindowGeometry.h"
 #include "platform/AppServices.h"
 #include "platform/SettingsStore.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 
 namespace pellex {
@@ -72,6 +77,15 @@ DirectoryChooser::DirectoryChooser(QWidget* owner, std::vector<Mount> drives)
     folderList_ = new FolderList;
     folderList_->setObjectName(QStringLiteral("folderList"));
 
+    pathEdit_ = new FolderPathEdit;
+    pathEdit_->setObjectName(QStringLiteral("pathEdit"));
+    pathEdit_->setPlaceholderText(tr("Type or paste a folder"));
+    auto* homeButton = new QToolButton;
+    homeButton->setObjectName(QStringLiteral("homeButton"));
+    homeButton->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+    homeButton->setToolTip(tr("Home folder"));
+    homeButton->setAutoRaise(true);
+
     auto* cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
                                          QStringLiteral("Cancel"));
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
@@ -83,6 +97,7 @@ DirectoryChooser::DirectoryChooser(QWidget* owner, std::vector<Mount> drives)
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
     content->addWidget(LoweredPanel({driveList_}));
+    content->addWidget(LoweredPanel({pathEdit_, homeButton}));
     content->addWidget(LoweredPanel({folderList_}), 1);
     content->addWidget(LoweredPanel({cancelButton, okButton}));
     setDesignedLayout(*this, content, kDesignedSize);
@@ -90,6 +105,8 @@ DirectoryChooser::DirectoryChooser(QWidget* owner, std::vector<Mount> drives)
     okButton->setDefault(true);
 
     connect(folderList_, &FolderList::directoryChanged, this, &DirectoryChooser::rememberDirectory);
+    connect(folderList_, &FolderList::directoryChanged, this,
+            [this] { pathEdit_->showFolder(directory()); });
     if (!folderList_->setDirectory(currentDirectory()))
         folderList_->setDirectory("/");
     driveList_->setCurrentIndex(driveOf(drives_, directory()));
@@ -104,6 +121,9 @@ DirectoryChooser::DirectoryChooser(QWidget* owner, std::vector<Mount> drives)
 
     connect(driveList_, &QComboBox::currentIndexChanged, this, &DirectoryChooser::changeDrive);
     connect(folderList_, &FolderList::openFailed, this, &DirectoryChooser::reportDriveNotReady);
+    connect(pathEdit_, &FolderPathEdit::openRequested, this, &DirectoryChooser::openTypedPath);
+    connect(homeButton, &QToolButton::clicked, this,
+            [this] { openPath(QFile::encodeName(QDir::homePath()).toStdString()); });
     connect(okButton, &QPushButton::clicked, this, &DirectoryChooser::accept);
     connect(cancelButton, &QPushButton::clicked, this, &DirectoryChooser::reject);
 }
@@ -123,6 +143,37 @@ std::string DirectoryChooser::directory() const {
 
 bool DirectoryChooser::setDirectory(const std::string& path) {
     return folderList_->setDirectory(path);
+}
+
+void DirectoryChooser::openTypedPath() {
+    openPath(pathEdit_->typedPath());
+}
+
+void DirectoryChooser::openPath(const std::string& path) {
+    errno = 0;
+    bool opened = false;
+    try {
+        opened = folderList_->setDirectory(path);
+    } catch (const std::exception&) {
+        errno = ENOMEM;
+    }
+    if (!opened) {
+        // The typed text stays, to be corrected.
+        const int error = errno;
+        appServices().messageBox(
+            tr("Cannot open %1: %2")
+                .arg(QFile::decodeName(QByteArray::fromStdString(path)),
+                     QString::fromLocal8Bit(std::strerror(error ? error : ENOTDIR)))
+                .toStdString(),
+            windowTitle().toStdString());
+        pathEdit_->setFocus();
+        return;
+    }
+    // The folder may lie on another drive: the list follows, as it does for
+    // the stored folder.
+    const QSignalBlocker block(driveList_);
+    driveList_->setCurrentIndex(driveOf(drives_, directory()));
+    previousDrive_ = driveList_->currentIndex();
 }
 
 void DirectoryChooser::rememberDirectory() {

@@ -13,9 +13,11 @@ class QPushButton;
 namespace pellex {
 
 class FolderList;
+class FolderPathEdit;
 
 // The modal window in which the user picks the directory to search: a drive
-// list (the mounted file systems), the folder list, Cancel and OK.
+// list (the mounted file systems), a path field with a Home button, the folder
+// list, Cancel and OK.
 //
 //   DirectoryChooser chooser(parent);
 //   if (chooser.exec() == QDialog::Accepted)
@@ -23,7 +25,8 @@ class FolderList;
 //
 // The drive, directory, place and size are restored when the window is built
 // and stored when it is destroyed after OK. Its parts are the "driveList", the
-// "folderList", the "cancelButton" and the "okButton".
+// "pathEdit", the "homeButton", the "folderList", the "cancelButton" and the
+// "okButton".
 class DirectoryChooser : public QDialog {
     Q_OBJECT
 public:
@@ -44,6 +47,9 @@ protected:
 
 private:
     void changeDrive();
+    // Opens the folder typed in the path field, or says why it cannot.
+    void openTypedPath();
+    void openPath(const std::string& path);
     void reportDriveNotReady();
     void rememberDirectory();
     void readSettings();
@@ -51,6 +57,7 @@ private:
 
     QComboBox* driveList_;
     FolderList* folderList_;
+    FolderPathEdit* pathEdit_;
     std::vector<Mount> drives_;
     // The drive to go back to when a drive cannot be opened: the current one
     // until the user changes drives.

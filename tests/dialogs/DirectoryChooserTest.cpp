@@ -5,13 +5,18 @@
 #include "platform/AppServices.h"
 #include "platform/SettingsStore.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -193,6 +198,76 @@ TEST(DirectoryChooser, UnreadablePlacesSayNotReadyAndPutTheDriveBack) {
     Drives(dlg)->setCurrentIndex(0);
     EXPECT_EQ(dlg.directory(), start);
     EXPECT_EQ(recorder.boxes.size(), 2u);
+}
+
+TEST(DirectoryChooser, PathFieldOpensATypedFolderAndHomeOpensHome) {
+    TempSettings settings;
+    Tree tree;
+    BoxRecorder recorder;
+    const std::string home = tree.dir / "B";
+    pellex::test::ScopedEnv homeEnv("HOME", home.c_str());
+    DirectoryChooser dlg(nullptr, testDrives(tree.dir.path()));
+    dlg.show();
+    ASSERT_TRUE(dlg.setDirectory("/"));
+    auto* edit = part<QLineEdit>(dlg, "pathEdit");
+    EXPECT_EQ(edit->text(), "/"); // the field shows the open folder
+
+    struct Case {
+        std::string typed;
+        std::string opens; // "": refused with the message
+        std::string message = {};
+    };
+    const Case cases[] = {
+        {tree.dir / "c", tree.dir / "c"},
+        {"../a/", tree.dir / "a"}, // from the open folder
+        {"~", home},
+        {tree.dir / "gone", "",
+         "Cannot open " + (tree.dir / "gone") + ": No such file or directory"},
+        {tree.dir / "file.txt", "", "Cannot open " + (tree.dir / "file.txt") + ": Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Drives(dlg)->setCurrentIndex(0); // the list alone does not move the drive
+        ASSERT_TRUE(dlg.setDirectory(tree.dir / "c"));
+        recorder.boxes.clear();
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromStdString(c.typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(dlg.isVisible()); // Enter opens the folder, not OK
+        if (c.opens.empty()) {
+            using Boxes = std::vector<std::pair<std::string, std::string>>;
+            EXPECT_EQ(recorder.boxes, (Boxes{{c.message, "Choose..."}}));
+            EXPECT_EQ(dlg.directory(), tree.dir / "c");
+            EXPECT_EQ(edit->text().toStdString(), c.typed); // kept, to be corrected
+        } else {
+            EXPECT_TRUE(recorder.boxes.empty());
+            EXPECT_EQ(dlg.directory(), c.opens);
+            EXPECT_EQ(edit->text().toStdString(), c.opens);
+            EXPECT_EQ(Drives(dlg)->currentIndex(), 1); // the drive follows the folder
+        }
+    }
+
+    // Completion offers the sub-folders of what is typed, files left out.
+    recorder.boxes.clear();
+    edit->clear();
+    QTest::keyClicks(edit, QString::fromStdString(tree.dir / "l"));
+    QCompleter* completer = edit->completer();
+    ASSERT_NE(completer, nullptr);
+    EXPECT_EQ(completer->completionCount(), 1);
+    EXPECT_EQ(completer->currentCompletion().toStdString(), tree.dir / "link");
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    EXPECT_EQ(completer->completionCount(), 0);
+
+    // The open folder's own text opens it by its bytes, even where they are not UTF-8.
+    ASSERT_TRUE(dlg.setDirectory(tree.dir / kNotUtf8));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_EQ(Hex(dlg.directory()), Hex(tree.dir / kNotUtf8));
+
+    part<QToolButton>(dlg, "homeButton")->click();
+    EXPECT_EQ(dlg.directory(), home);
+    EXPECT_TRUE(recorder.boxes.empty());
 }
 
 struct Stored {

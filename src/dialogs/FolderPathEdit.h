@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QLineEdit>
+#include <optional>
+#include <string>
+
+class QStringListModel;
+
+namespace pellex {
+
+// A line for typing or pasting a folder's path. It offers the sub-folders of
+// the folder typed so far as completions, and Enter asks for the typed folder
+// to be opened (instead of pressing the window's default button).
+class FolderPathEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit FolderPathEdit(QWidget* parent = nullptr);
+
+    // Shows path (raw bytes) as the folder that is open.
+    void showFolder(const std::string& path);
+    // The typed path as raw bytes: "~" stands for the home folder, and a path
+    // that is not absolute starts at the shown folder. The shown folder keeps its
+    // exact bytes, even where they are not UTF-8.
+    std::string typedPath() const;
+
+signals:
+    // Enter was pressed.
+    void openRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::string resolve(const QString& typed) const;
+    // Lists the sub-folders of the folder that the text names up to its last "/".
+    void offerSubFolders(const QString& text);
+
+    QStringListModel* completions_;
+    std::optional<QString> listedFolder_; // whose sub-folders the completions are
+    QString shownText_;                   // the text showFolder() put in, and its bytes
+    std::string shownPath_;
+};
+
+} // namespace pellex
