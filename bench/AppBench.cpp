@@ -94,6 +94,23 @@ int displayBench(size_t n) {
     std::sort(steps.begin(), steps.end());
     std::printf("  scrolling: %zu steps, median %.1f ms, slowest %.1f ms\n", steps.size(),
                 steps[steps.size() / 2], steps.back());
+    // Sorted by size, as a heading click sorts: the time to the sorted rows in the
+    // view, and the memory while the model keeps its order of row numbers.
+    // (Every generated row has the same size: the time is that of reading the
+    // keys and ordering them, not of many exchanges.)
+    t0 = Clock::now();
+    w.listingModel()->sort(int(Column::SizeByte), Qt::DescendingOrder);
+    QCoreApplication::processEvents();
+    view->viewport()->repaint();
+    const double sort = msSince(t0);
+    const size_t sorted = residentBytes();
+    w.listingModel()->sort(-1);
+    QCoreApplication::processEvents();
+    view->viewport()->repaint();
+    const size_t walkOrder = residentBytes();
+    std::printf("  sorted by size in %.0f ms; memory per row while sorted %.1f bytes, back in "
+                "walk order %.1f\n",
+                sort, double(sorted - before) / double(n), double(walkOrder - before) / double(n));
     return 0;
 }
 

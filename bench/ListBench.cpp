@@ -1,5 +1,6 @@
-// Times (best of three, wall clock and CPU) sorting and filtering the list model over a million
-// stored rows, as a click on a column heading and a keystroke in the filter field do.
+// Times sorting and filtering the list model over a million stored rows, as a
+// click on a column heading and a keystroke in the filter field do: wall clock
+// as min, median and max of five runs, and the median CPU time.
 //
 //   pellex_bench_list [ROWS]    (default 1000000)
 //
@@ -39,18 +40,29 @@ double cpuMs() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// Best wall and CPU time of three runs of f, each after reset.
-template <class Reset, class F> std::pair<double, double> best(Reset reset, F f) {
-    double wall = 1e12, cpu = 1e12;
-    for (int i = 0; i < 3; ++i) {
+// Wall times of several runs of f, each after reset, as min/median/max, and
+// the median CPU time.
+struct Times {
+    double min, median, max, cpu;
+};
+template <class Reset, class F> Times timed(Reset reset, F f, int runs = 5) {
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < runs; ++i) {
         reset();
         const auto t0 = Clock::now();
         const double c0 = cpuMs();
         f();
-        cpu = std::min(cpu, cpuMs() - c0);
-        wall = std::min(wall, msSince(t0));
+        cpu.push_back(cpuMs() - c0);
+        wall.push_back(msSince(t0));
     }
-    return {wall, cpu};
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall.front(), wall[wall.size() / 2], wall.back(), cpu[cpu.size() / 2]};
+}
+
+void print(const char* what, const Times& t, const char* tail = "") {
+    std::printf("  %-34s %6.0f /%6.0f /%6.0f ms wall, %6.0f ms CPU%s\n", what, t.min, t.median,
+                t.max, t.cpu, tail);
 }
 
 // Typical rows with every option on, in directories of `minFiles` to `maxFiles`.
@@ -94,35 +106,35 @@ void fillRows(ListingStore& store, size_t n, size_t minFiles, size_t maxFiles) {
 void run(const char* shape, const ListingStore& store) {
     ListingModel model(store);
     model.showRows(store.size());
-    std::printf("%s, %zu rows:\n", shape, store.size());
+    std::printf("%s, %zu rows (min / median / max of 5 runs):\n", shape, store.size());
     struct Sort {
         const char* what;
         Column column;
         const char* locale;
     };
-    const Sort sorts[] = {{"name (en_US collation)", Column::Path, "en_US"},
-                          {"name (C locale)", Column::Path, "C"},
-                          {"written (time)", Column::Written, "C"},
-                          {"size in bytes", Column::SizeByte, "C"},
-                          {"attributes", Column::Attribute, "C"}};
+    const Sort sorts[] = {{"sort by name (en_US collation)", Column::Path, "en_US"},
+                          {"sort by name (C locale)", Column::Path, "C"},
+                          {"sort by written (time)", Column::Written, "C"},
+                          {"sort by size in bytes", Column::SizeByte, "C"},
+                          {"sort by attributes", Column::Attribute, "C"}};
     for (const Sort& s : sorts) {
         QLocale::setDefault(QLocale(QString::fromLatin1(s.locale)));
-        auto [wall, cpu] =
-            best([&] { model.sort(-1); }, [&] { model.sort(int(s.column), Qt::AscendingOrder); });
-        std::printf("  sort by %-24s %7.0f ms wall %7.0f ms CPU\n", s.what, wall, cpu);
+        print(s.what, timed([&] { model.sort(-1); },
+                            [&] { model.sort(int(s.column), Qt::AscendingOrder); }));
     }
     QLocale::setDefault(QLocale::c());
     model.sort(-1);
     for (const char* filter : {"*.pdf", "report", "été", "[ab]*.txt", "no such name"}) {
-        auto [wall, cpu] =
-            best([&] { model.setFilter({}); }, [&] { model.setFilter(QString::fromUtf8(filter)); });
-        std::printf("  filter %-24s %7.0f ms wall %7.0f ms CPU, %d rows shown\n", filter, wall, cpu,
-                    model.rowCount());
+        const Times t = timed([&] { model.setFilter({}); },
+                              [&] { model.setFilter(QString::fromUtf8(filter)); });
+        const std::string what = std::string("filter ") + filter;
+        const std::string shown = ", " + std::to_string(model.rowCount()) + " rows shown";
+        print(what.c_str(), t, shown.c_str());
     }
     model.setFilter(QStringLiteral("*.pdf"));
-    auto [wall, cpu] = best([&] { model.sort(-1); },
-                            [&] { model.sort(int(Column::SizeByte), Qt::DescendingOrder); });
-    std::printf("  sort by size, filter *.pdf       %7.0f ms wall %7.0f ms CPU\n", wall, cpu);
+    print("sort by size, filter *.pdf",
+          timed([&] { model.sort(-1); },
+                [&] { model.sort(int(Column::SizeByte), Qt::DescendingOrder); }));
 }
 
 } // namespace

@@ -131,6 +131,12 @@ ListingView ListingModel::view() const {
     return isOrdered() ? ListingView(rows_, order_) : ListingView(rows_);
 }
 
+std::optional<std::span<const uint32_t>> ListingModel::order() const {
+    if (!isOrdered())
+        return std::nullopt;
+    return std::span<const uint32_t>(order_);
+}
+
 size_t ListingModel::storeRow(int row) const {
     return isOrdered() ? order_[size_t(row)] : size_t(row);
 }

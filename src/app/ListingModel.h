@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace pellex {
@@ -61,6 +63,8 @@ public:
 
     // The rows as shown, for the export, the print run and the clipboard.
     ListingView view() const;
+    // The store numbers of the rows shown, in their order; none in walk order.
+    std::optional<std::span<const uint32_t>> order() const;
     // The store number of a row of the model.
     size_t storeRow(int row) const;
 

@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 
 #include "app/Application.h"
+#include "app/CutTextTips.h"
 #include "app/ListingModel.h"
 
 #include <QAction>
@@ -86,6 +87,7 @@ void MainWindow::createListView() {
     // the tree view's look: no grid, no row numbers, one text line high.
     listView_ = new QTableView(this);
     listView_->setObjectName(QStringLiteral("listView"));
+    listView_->setItemDelegate(new CutTextTips(listView_));
     listView_->setShowGrid(false);
     listView_->setWordWrap(false);
     listView_->setCornerButtonEnabled(false);

@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
-#include <QToolButton>
 #include <QTableView>
+#include <QToolButton>
 
 namespace pellex {
 

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <csignal>
 #include <memory>
@@ -37,6 +38,30 @@ bool askToReplace(QWidget* owner, const QString& fileName) {
 
 SaveAsPrompts prompts{execDialog, askToReplace};
 
+// The save dialog refuses a name in a folder that does not exist, and stays
+// open to have it corrected, rather than failing at the write.
+class SaveDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty()) {
+            const QFileInfo file(files.first());
+            if (!QFileInfo(file.absolutePath()).isDir()) {
+                appServices().messageBox(
+                    MainWindow::tr("%1\nThe folder does not exist.\nCheck the folder "
+                                   "name and try again.")
+                        .arg(file.absolutePath())
+                        .toStdString(),
+                    MainWindow::tr("Save As").toStdString());
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 int filterIndex(const QFileDialog& dialog) {
     return int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
 }
@@ -57,7 +82,7 @@ SaveAsPrompts setSaveAsPrompts(SaveAsPrompts p) {
 
 QFileDialog& MainWindow::saveDialog() {
     if (!saveDialog_) {
-        saveDialog_ = new QFileDialog(this);
+        saveDialog_ = new SaveDialog(this);
         saveDialog_->setObjectName(QStringLiteral("saveDialog"));
         saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
         saveDialog_->setFileMode(QFileDialog::AnyFile);

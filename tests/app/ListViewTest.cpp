@@ -6,7 +6,9 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowOpen.h"
 #include "app/MainWindowSaveAs.h"
+#include "dialogs/PrintWindow.h"
 #include "output/Export.h"
+#include "output/PrintTestSupport.h"
 #include "platform/QtAppServices.h"
 
 #include <QApplication>
@@ -14,13 +16,19 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,8 +155,44 @@ TEST_F(ListView, FilterKeepsMatchingFilesWithHeadingsAndSaveAsWritesExactlyThose
     std::vector<std::string> written;
     for (std::string line; std::getline(lines, line);)
         written.push_back(line.substr(0, line.find('\t')));
-    EXPECT_EQ(written, (std::vector<std::string>{"Path/Names", tree.path() + "/", "b.txt", "a.txt",
-                                                 tree / "Old/", "c.txt", "d.txt"}));
+    const std::vector<std::string> expected = {tree.path() + "/", "b.txt", "a.txt",
+                                               tree / "Old/",     "c.txt", "d.txt"};
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written[0], "Path/Names");
+    EXPECT_EQ(std::vector<std::string>(written.begin() + 1, written.end()), expected);
+
+    // Print takes the same rows in the same order.
+    auto& runPrintDialog = PrintWindow::printDialogRunner();
+    const auto oldRunner = runPrintDialog;
+    runPrintDialog = [&](QPrinter& printer, QWidget*) {
+        test::setUpPdfPrinter(printer, out / "x.pdf");
+        return true;
+    };
+    QTimer::singleShot(0, window.get(), [] {
+        QWidget* print = QApplication::activeModalWidget();
+        if (!print)
+            return;
+        if (auto* button = print->findChild<QPushButton*>(QStringLiteral("printButton")))
+            button->click();
+        print->close();
+    });
+    window->print();
+    runPrintDialog = oldRunner;
+    // The print shortens long paths in their middle: a heading is known by its end.
+    const std::set<std::string> files = {"a.txt", "b.txt", "c.txt", "d.txt", "notes.pdf", "e.pdf"};
+    std::vector<std::string> printed;
+    std::string word;
+    for (const auto& page : test::readPdfPages(out / "x.pdf"))
+        for (const std::string& line : page)
+            if (std::istringstream words(line); words >> word) {
+                if (word.ends_with("/Old/"))
+                    printed.push_back("Old/");
+                else if (word.ends_with("/"))
+                    printed.push_back("/");
+                else if (files.contains(word))
+                    printed.push_back(word);
+            }
+    EXPECT_EQ(printed, (std::vector<std::string>{"/", "b.txt", "a.txt", "Old/", "c.txt", "d.txt"}));
 
     // Esc in the field clears the filter and hides it: every row again.
     ASSERT_TRUE(test::activate(*window));
@@ -157,6 +201,24 @@ TEST_F(ListView, FilterKeepsMatchingFilesWithHeadingsAndSaveAsWritesExactlyThose
     EXPECT_FALSE(edit->isVisible());
     EXPECT_EQ(shown().size(), 10u);
     EXPECT_EQ(totalsText(*window), "Total dirs: 2\\Total files: 6");
+}
+
+TEST_F(ListView, CellsCutShortShowTheirWholeTextAsToolTip) {
+    window->setColumnWidth(Column::Path, 60); // room for "a.txt", not for the folder's path
+    QTableView* list = test::listView(*window);
+    auto tipOver = [&](const std::string& text) {
+        const auto texts = shown();
+        const int row = int(std::find(texts.begin(), texts.end(), text) - texts.begin());
+        const QPoint at = list->visualRect(window->listingModel()->index(row, 0)).center();
+        QHelpEvent tip(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &tip);
+    };
+    tipOver("a.txt");
+    EXPECT_FALSE(QToolTip::isVisible());
+    tipOver(tree.path() + "/");
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text().toStdString(), tree.path() + "/");
+    QToolTip::hideText();
 }
 
 TEST_F(ListView, CtrlACtrlCCopiesTheRowsShownAsTheTabExportWritesThem) {

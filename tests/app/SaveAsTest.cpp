@@ -7,7 +7,10 @@
 #include "platform/SettingsStore.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -117,6 +120,37 @@ TEST_F(SaveAs, StoredFolderWithoutTypeStillApplies) {
     window->saveAs();
     EXPECT_EQ(seenFolder.toStdString(), dir.path());
     EXPECT_EQ(seenFilter, "Comma Delimited (*.csv)");
+}
+
+TEST_F(SaveAs, TheDialogRefusesANameInAFolderThatDoesNotExistAndStaysOpen) {
+    const SaveAsPrompts fake = setSaveAsPrompts({}); // the real dialog, as a user runs it
+    bool stayedOpen = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        // What the dialog's Save button calls, after a name was typed.
+        QDialog* save = dialog;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name) {
+            name->setText(QString::fromStdString(dir / "missing/list.csv"));
+            save->accept();
+            stayedOpen = dialog->isVisible();
+            name->setText(QString::fromStdString(dir / "list.csv"));
+            save->accept();
+        }
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    window->saveAs();
+    setSaveAsPrompts(fake);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Save As");
+    EXPECT_EQ(boxes.boxes[0].text.toStdString(),
+              (dir / "missing") +
+                  "\nThe folder does not exist.\nCheck the folder name and try again.");
+    EXPECT_EQ(test::readFile(dir / "list.csv").substr(0, 12), "Path/Names, ");
 }
 
 } // namespace
