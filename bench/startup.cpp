@@ -7,6 +7,9 @@
 //   pellex_startup --grab FILE --search DIR CHOOSER_FILE
 //                                the same after listing DIR through the directory
 //                                chooser, which is saved as CHOOSER_FILE on the way
+//   pellex_startup --grab FILE --search DIR CHOOSER_FILE LIST_FILE
+//                                and then the list sorted by size with the filter
+//                                field open, saved as LIST_FILE
 //
 // Run it on a real display (Xvfb will do) to time what a user sees; on a busy
 // machine the CPU time is the steadier figure. Settings go to a fresh temporary
@@ -20,8 +23,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -92,7 +99,32 @@ struct Run {
 struct SearchShot {
     const char* dir = nullptr;
     const char* chooserFile = nullptr;
+    const char* listFile = nullptr; // the list sorted and filtered afterwards
 };
+
+// Clicks a column heading as a user does.
+void clickHeading(pellex::MainWindow& window, pellex::Column column) {
+    auto* list = window.findChild<QTableView*>(QStringLiteral("listView"));
+    if (!list)
+        return;
+    QHeaderView* header = list->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(int(column)) +
+                        header->sectionSize(int(column)) / 2,
+                    header->height() / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &event);
+    }
+}
+
+bool save(QWidget& widget, const char* file) {
+    if (widget.grab().save(QString::fromLocal8Bit(file), "PNG"))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", file);
+    return false;
+}
 
 // The settings a user would have after choosing dir once, and a window wide
 // enough for all seven columns.
@@ -168,12 +200,21 @@ int runOnce(int argc, char** argv, int fd, const char* grabFile, SearchShot shot
                 QCursor::setPos(saveAs->mapToGlobal(saveAs->rect().center()));
         }
         QTimer::singleShot(500, &window, [&] {
-            if (!window.grab().save(QString::fromLocal8Bit(grabFile), "PNG")) {
-                std::fprintf(stderr, "cannot write %s\n", grabFile);
+            if (!save(window, grabFile)) {
                 QCoreApplication::exit(1);
                 return;
             }
-            QCoreApplication::quit();
+            if (!shot.listFile) {
+                QCoreApplication::quit();
+                return;
+            }
+            // Sorted by size, the filter keeping the names with an "e".
+            clickHeading(window, pellex::Column::SizeByte);
+            window.showFilter();
+            if (auto* filter = window.findChild<QLineEdit*>(QStringLiteral("filterEdit")))
+                filter->setText(QStringLiteral("e"));
+            QTimer::singleShot(
+                500, &window, [&] { QCoreApplication::exit(save(window, shot.listFile) ? 0 : 1); });
         });
     });
     app.installEventFilter(&probe);
@@ -235,7 +276,7 @@ int main(int argc, char** argv) {
         return runOnce(1, argv, std::atoi(argv[2]), nullptr);
     useTemporarySettings();
     if (argc >= 6 && std::strcmp(argv[1], "--grab") == 0 && std::strcmp(argv[3], "--search") == 0)
-        return runOnce(1, argv, -1, argv[2], {argv[4], argv[5]});
+        return runOnce(1, argv, -1, argv[2], {argv[4], argv[5], argc >= 7 ? argv[6] : nullptr});
     if (argc >= 3 && std::strcmp(argv[1], "--grab") == 0)
         return runOnce(1, argv, -1, argv[2]);
 

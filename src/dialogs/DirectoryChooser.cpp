@@ -82,8 +82,9 @@ DirectoryChooser::DirectoryChooser(QWidget* owner, std::vector<Mount> drives)
     pathEdit_->setPlaceholderText(tr("Type or paste a folder"));
     auto* homeButton = new QToolButton;
     homeButton->setObjectName(QStringLiteral("homeButton"));
-    homeButton->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
-    homeButton->setToolTip(tr("Home folder"));
+    // A word: without an icon theme the home icon is a plain folder.
+    homeButton->setText(tr("&Home"));
+    homeButton->setToolTip(tr("Open the home folder"));
     homeButton->setAutoRaise(true);
 
     auto* cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
