@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
@@ -202,6 +203,25 @@ TEST_F(SearchCommand, DroppedFolderIsListedAndADroppedFileIsNot) {
     ASSERT_EQ(paths.size(), 4u);
     EXPECT_EQ(paths[0], tree / "Old/");
     EXPECT_EQ(totalsText(w), "Total dirs: 1\\Total files: 2");
+}
+
+TEST_F(SearchCommand, AFolderTypedInTheChooserIsListed) {
+    MainWindow& w = *window;
+    QTimer::singleShot(0, &w, [this] {
+        auto* chooser = qobject_cast<DirectoryChooser*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        auto* edit = test::part<QLineEdit>(*chooser, "pathEdit");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromStdString(tree / "Old"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        test::part<QPushButton>(*chooser, "okButton")->click();
+    });
+    w.chooseDirectory();
+    EXPECT_EQ(w.searchPath(), tree / "Old/");
+    const auto paths = shownPaths();
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_EQ(paths[0], tree / "Old/");
 }
 
 TEST_F(SearchCommand, TheNextSearchFollowsTheFormatWindow) {
