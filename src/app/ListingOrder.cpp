@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -341,20 +342,21 @@ void sortFileRows(const ListingStore& store, std::vector<uint32_t>& rows, Column
                 [&] { return [&](uint32_t row) { return NameKey(fileName(store.path(row))); }; },
                 std::less<NameKey>(), order);
         } else {
-            sortRuns<QCollatorSortKey>(
+            // A sort key has no move constructor: each move would be a shared
+            // count's increment and decrement, far from the sorted array. The
+            // sort moves pointers to the keys instead.
+            using KeyPointer = std::unique_ptr<QCollatorSortKey>;
+            sortRuns<KeyPointer>(
                 runs,
                 [&] {
                     return [&store, collator = QCollator(QLocale()),
                             name = QString()](uint32_t row) mutable {
                         const std::string_view text = fileName(store.path(row));
                         name = QString::fromUtf8(text.data(), qsizetype(text.size()));
-                        return collator.sortKey(name);
+                        return std::make_unique<QCollatorSortKey>(collator.sortKey(name));
                     };
                 },
-                [](const QCollatorSortKey& a, const QCollatorSortKey& b) {
-                    return a.compare(b) < 0;
-                },
-                order);
+                [](const KeyPointer& a, const KeyPointer& b) { return a->compare(*b) < 0; }, order);
         }
         break;
     case Column::Attribute:
