@@ -32,6 +32,8 @@ public:
     bool mayLend() const { return tried_ > refused_ && list_.nameDecidesHidden(); }
     // The directory of the first pass under way.
     int listingFd() const { return list_.fd(); }
+    // The process ran out of descriptors during this walk.
+    bool shortOfDescriptors() const { return keepOpen_ < kOpenDirs; }
     bool endFirstPass() override;
     bool nextSub(uint32_t& others, std::string_view& name) override;
     void leave() override;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace pellex {
@@ -18,6 +19,11 @@ constexpr auto kHungryAge = std::chrono::milliseconds(5);
 // The row side gets statx calls to make while it has fewer batches than this
 // waiting: then it would soon wait for the reader, which is the slower side.
 constexpr size_t kLendBelow = 2;
+// Copies of descriptors lent at once, at most, and the descriptor limit below
+// which none are lent: the walk's own opens must never fail for want of one a
+// copy holds.
+constexpr int kMostLent = 32;
+constexpr rlim_t kLendingLimit = 256;
 
 } // namespace
 
@@ -30,6 +36,8 @@ bool ReadAhead::worthwhile() {
 
 ReadAhead::ReadAhead(const std::string& path, bool showHidden, unsigned want)
     : reader_(showHidden, want), want_(want) {
+    struct rlimit limit;
+    mayLend_ = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur >= kLendingLimit;
     free_.reserve(kBatches);
     for (size_t i = 0; i < kBatches; ++i) {
         batches_.push_back(std::make_unique<Batch>());
@@ -93,8 +101,10 @@ void ReadAhead::run(const std::string& start) {
         std::lock_guard<std::mutex> lock(mutex_);
         failure_ = std::current_exception();
     }
-    if (lentFd_ >= 0)
+    if (lentFd_ >= 0) {
         ::close(lentFd_);
+        --lentOpen_;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     if (filling_ && !filling_->records.empty() && !stop_) {
         ready_[(first_ + readyCount_++) % kBatches] = filling_;
@@ -128,18 +138,19 @@ void ReadAhead::firstPass() {
 }
 
 bool ReadAhead::lending() {
-    if (backlog_.load(std::memory_order_relaxed) >= kLendBelow || !reader_.mayLend())
+    if (!mayLend_ || backlog_.load(std::memory_order_relaxed) >= kLendBelow || !reader_.mayLend())
         return false;
     if (lentFd_ < 0) {
         // The row side may still examine entries of this directory after the
         // reader closed it on its way on: it gets a copy of its own.
-        if (noLendDir_ == readerDir_)
+        if (lentOpen_.load(std::memory_order_relaxed) >= kMostLent)
             return false;
-        lentFd_ = ::fcntl(reader_.listingFd(), F_DUPFD_CLOEXEC, 0);
-        if (lentFd_ < 0) {
-            noLendDir_ = readerDir_;
+        if (reader_.shortOfDescriptors() ||
+            (lentFd_ = ::fcntl(reader_.listingFd(), F_DUPFD_CLOEXEC, 0)) < 0) {
+            mayLend_ = false; // descriptors are scarce: leave them to the walk
             return false;
         }
+        ++lentOpen_;
     }
     return true;
 }
@@ -272,8 +283,10 @@ void ReadAhead::examineLent(Record& r) const {
 }
 
 void ReadAhead::closeLent(Record& r) {
-    if (r.fd >= 0)
+    if (r.fd >= 0) {
         ::close(r.fd);
+        --lentOpen_;
+    }
     r.fd = -1;
 }
 

@@ -76,7 +76,7 @@ private:
     void nextBatch();
     DirOpen opened(int& error);
     void examineLent(Record& r) const;
-    static void closeLent(Record& r);
+    void closeLent(Record& r);
 
     DirReader reader_;
     unsigned want_;
@@ -94,13 +94,14 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<uint64_t> cut_{0}; // the directory (1, 2, ... as opened) whose first pass ends now
     std::atomic<size_t> backlog_{0}; // readyCount_, for the reader to read without the lock
+    std::atomic<int> lentOpen_{0};   // copies of descriptors not yet closed
     std::vector<std::unique_ptr<Batch>> batches_;
 
     // Reader thread only.
     Batch* filling_ = nullptr;
     uint64_t readerDir_ = 0;
-    int lentFd_ = -1;        // a copy of the descriptor of the first pass, once lent
-    uint64_t noLendDir_ = 0; // the directory no copy could be had for
+    bool mayLend_ = false;
+    int lentFd_ = -1; // a copy of the descriptor of the first pass, once lent
     std::chrono::steady_clock::time_point fillStart_;
     // Row side only.
     Batch* reading_ = nullptr;
