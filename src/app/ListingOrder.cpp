@@ -193,15 +193,102 @@ template <class Body> void onTwoThreads(Body body) {
         std::rethrow_exception(failed);
 }
 
+// Runs body() on both threads where there are two and the work is worth it,
+// else once on this one.
+template <class Body> void onOneOrTwoThreads(bool two, Body body) {
+    if (two)
+        onTwoThreads(body);
+    else
+        body();
+}
+
+// From this many rows on, a run whose keys are costly to compare is sorted by
+// samples (below).
+constexpr size_t kSampledRows = 20000;
+constexpr size_t kSamples = 1023;
+constexpr size_t kChunk = 4096;
+
+// Sorts one large run stably, for keys that live apart from the array being
+// sorted (a collation key is a block of its own): a merge sort would compare
+// each key some twenty times, every time far from the last. Here sorted samples
+// split the run into about a thousand buckets; each key meets the samples
+// (which stay in the cache) once, then the keys of one bucket, few enough to
+// stay in the cache too, are sorted among themselves.
+template <class Key, class NewKeyMaker, class Before>
+void sortBySamples(const Run& run, NewKeyMaker& newKeyMaker, const Before& before, bool two) {
+    const size_t n = run.size();
+    std::vector<Keyed<Key>> keyed(n);
+    std::atomic<size_t> nextChunk{0};
+    onOneOrTwoThreads(two, [&] {
+        auto makeKey = newKeyMaker();
+        for (size_t c = nextChunk++; c * kChunk < n; c = nextChunk++) {
+            for (size_t i = c * kChunk; i < std::min(n, (c + 1) * kChunk); ++i)
+                keyed[i] = {makeKey(run.first[i]), run.first[i]};
+        }
+    });
+    const auto keyBefore = [&](uint32_t a, uint32_t b) { return before(keyed[a], keyed[b]); };
+
+    std::vector<uint32_t> samples;
+    const size_t step = n / kSamples + 1;
+    for (size_t i = step / 2; i < n; i += step)
+        samples.push_back(uint32_t(i));
+    std::stable_sort(samples.begin(), samples.end(), keyBefore);
+
+    // A row's bucket: the samples not after it. Equal keys share a bucket, and
+    // a bucket's keys all come before the next bucket's.
+    std::vector<uint16_t> bucket(n);
+    nextChunk = 0;
+    onOneOrTwoThreads(two, [&] {
+        for (size_t c = nextChunk++; c * kChunk < n; c = nextChunk++) {
+            for (size_t i = c * kChunk; i < std::min(n, (c + 1) * kChunk); ++i)
+                bucket[i] = uint16_t(
+                    std::upper_bound(samples.begin(), samples.end(), uint32_t(i), keyBefore) -
+                    samples.begin());
+        }
+    });
+    std::vector<uint32_t> start(samples.size() + 2, 0);
+    for (size_t i = 0; i < n; ++i)
+        ++start[bucket[i] + 1];
+    for (size_t b = 1; b < start.size(); ++b)
+        start[b] += start[b - 1];
+    std::vector<uint32_t> sorted(n);
+    {
+        std::vector<uint32_t> next(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < n; ++i) // in walk order within each bucket
+            sorted[next[bucket[i]]++] = uint32_t(i);
+    }
+    bucket = {};
+
+    std::atomic<size_t> nextBucket{0};
+    onOneOrTwoThreads(two, [&] {
+        for (size_t b = nextBucket++; b + 1 < start.size(); b = nextBucket++)
+            std::stable_sort(sorted.begin() + start[b], sorted.begin() + start[b + 1], keyBefore);
+    });
+    for (size_t i = 0; i < n; ++i)
+        run.first[i] = keyed[sorted[i]].row;
+}
+
 // Sorts every run by the keys that newKeyMaker()'s makers give, stably. Each
 // thread gets a maker of its own (a collator is not shared between threads).
 // With enough rows both cores work: a large run is keyed and sorted in two halves
-// and merged, small runs are shared out.
-template <class Key, class NewKeyMaker, class Less>
+// and merged, small runs are shared out. With costly keys, large runs are sorted
+// by samples.
+template <class Key, bool kCostly = false, class NewKeyMaker, class Less>
 void sortRuns(std::vector<Run>& runs, NewKeyMaker newKeyMaker, Less less, Qt::SortOrder order) {
     const auto before = [&](const Keyed<Key>& a, const Keyed<Key>& b) {
         return order == Qt::AscendingOrder ? less(a.key, b.key) : less(b.key, a.key);
     };
+    if constexpr (kCostly) {
+        const bool two = std::thread::hardware_concurrency() > 1;
+        std::vector<Run> rest;
+        for (const Run& run : runs) {
+            if (run.size() >= kSampledRows)
+                sortBySamples<Key>(run, newKeyMaker, before, two);
+            else
+                rest.push_back(run);
+        }
+        runs.swap(rest);
+    }
     const auto sortPart = [&](auto& makeKey, std::vector<Keyed<Key>>& buffer, const uint32_t* first,
                               const uint32_t* last) {
         buffer.clear();
@@ -346,7 +433,7 @@ void sortFileRows(const ListingStore& store, std::vector<uint32_t>& rows, Column
             // count's increment and decrement, far from the sorted array. The
             // sort moves pointers to the keys instead.
             using KeyPointer = std::unique_ptr<QCollatorSortKey>;
-            sortRuns<KeyPointer>(
+            sortRuns<KeyPointer, true>(
                 runs,
                 [&] {
                     return [&store, collator = QCollator(QLocale()),

@@ -1,5 +1,6 @@
 #include "app/ListingOrder.h"
 
+#include <QCollator>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -161,6 +162,55 @@ TEST(ListingOrder, NamesSortByTheLocalesCollation) {
     QLocale::setDefault(previous);
     // Not by code point, where "Banana" would come before "apple" and "Äpfel" last.
     EXPECT_EQ(rows, (std::vector<uint32_t>{0, 4, 3, 2, 1}));
+}
+
+// A directory large enough to be sorted by samples, beside small ones; names
+// from a few letters, so that many are equal (a sort that is not stable shows)
+// and case and accents decide the collation's order.
+TEST(ListingOrder, LargeDirectoriesSortByTheCollationStably) {
+    const char* letters[] = {"a", "A", "\xc3\xa4", "b", "B", "e", "\xc3\xa9", "E"};
+    ListingStore store;
+    std::vector<std::vector<uint32_t>> groups;
+    uint32_t seed = 11;
+    auto add = [&](size_t files) {
+        store.append({"/d" + std::to_string(groups.size()) + "/", "", "", "", "", "", ""},
+                     RowKind::Directory);
+        groups.emplace_back();
+        for (size_t f = 0; f < files; ++f) {
+            std::string name;
+            for (int k = 0; k < 3; ++k) {
+                seed = seed * 1103515245 + 12345;
+                name += letters[seed >> 16 & 7];
+            }
+            groups.back().push_back(uint32_t(store.size()));
+            store.append({name, "", "", "", "", "", ""});
+        }
+    };
+    add(30000);
+    for (int g = 0; g < 20; ++g)
+        add(size_t(1 + g * 7));
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QCollator collator{QLocale()};
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        std::vector<uint32_t> want;
+        for (auto group : groups) {
+            want.push_back(group.front() - 1);
+            std::stable_sort(group.begin(), group.end(), [&](uint32_t a, uint32_t b) {
+                const QString x =
+                    QString::fromUtf8(store[a].path.data(), qsizetype(store[a].path.size()));
+                const QString y =
+                    QString::fromUtf8(store[b].path.data(), qsizetype(store[b].path.size()));
+                return order == Qt::AscendingOrder ? collator.compare(x, y) < 0
+                                                   : collator.compare(y, x) < 0;
+            });
+            want.insert(want.end(), group.begin(), group.end());
+        }
+        std::vector<uint32_t> rows = allRows(store);
+        sortFileRows(store, rows, Column::Path, order);
+        EXPECT_TRUE(rows == want) << order;
+    }
+    QLocale::setDefault(previous);
 }
 
 } // namespace
