@@ -3,6 +3,7 @@
 //
 //   pellex_bench_app [TREE]     (TREE: the synthetic tree of pellex_make_tree)
 //   pellex_bench_app --display ROWS   the window with ROWS generated rows
+#include "Timing.h"
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
 #include "dialogs/DirectoryChooser.h"
@@ -23,13 +24,9 @@
 #include <vector>
 
 using namespace pellex;
-using Clock = std::chrono::steady_clock;
+using namespace pellex::bench;
 
 namespace {
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 void fillTypicalRows(ListingStore& rows, size_t n) {
     std::string path;

@@ -7,6 +7,7 @@
 // Two shapes of listing: a tree of directories of 5 to 200 files each (as real
 // trees are), and one directory holding every file (the worst case). Names sort
 // by the collation of en_US and, for comparison, of the C locale (code points).
+#include "Timing.h"
 #include "app/ListingModel.h"
 #include "search/FieldFormat.h"
 #include "search/ListingStore.h"
@@ -25,20 +26,9 @@
 #include <vector>
 
 using namespace pellex;
-using Clock = std::chrono::steady_clock;
+using namespace pellex::bench;
 
 namespace {
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// CPU time of the whole process: on a busy machine the steadier figure.
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
 
 // Wall times of several runs of f, each after reset, as min/median/max, and
 // the median CPU time.

@@ -125,6 +125,17 @@ void walk(int fd, Mode mode, io_uring* ring, Helper* helper) {
     readNames(fd, entries);
     std::vector<struct statx> results(mode == Mode::Uring ? entries.size() : 0);
     size_t pending = 0;
+    // Submits what is queued and takes every answer still to come.
+    const auto reapAll = [&] {
+        io_uring_submit_and_wait(ring, unsigned(pending));
+        io_uring_cqe* cqe;
+        while (pending > 0 && io_uring_wait_cqe(ring, &cqe) == 0) {
+            if (cqe->res == 0)
+                take(results[cqe->user_data]);
+            io_uring_cqe_seen(ring, cqe);
+            --pending;
+        }
+    };
     Work lent{-1, {}};
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
@@ -146,14 +157,7 @@ void walk(int fd, Mode mode, io_uring* ring, Helper* helper) {
         case Mode::Uring: {
             io_uring_sqe* sqe = io_uring_get_sqe(ring);
             if (!sqe) { // full: submit and reap what is there, then go on
-                io_uring_submit_and_wait(ring, unsigned(pending));
-                io_uring_cqe* cqe;
-                while (pending > 0 && io_uring_wait_cqe(ring, &cqe) == 0) {
-                    if (cqe->res == 0)
-                        take(results[cqe->user_data]);
-                    io_uring_cqe_seen(ring, cqe);
-                    --pending;
-                }
+                reapAll();
                 sqe = io_uring_get_sqe(ring);
             }
             io_uring_prep_statx(sqe, fd, e.name.c_str(), kFlags, kMask, &results[i]);
@@ -163,16 +167,8 @@ void walk(int fd, Mode mode, io_uring* ring, Helper* helper) {
         }
         }
     }
-    if (mode == Mode::Uring && pending > 0) {
-        io_uring_submit_and_wait(ring, unsigned(pending));
-        io_uring_cqe* cqe;
-        while (pending > 0 && io_uring_wait_cqe(ring, &cqe) == 0) {
-            if (cqe->res == 0)
-                take(results[cqe->user_data]);
-            io_uring_cqe_seen(ring, cqe);
-            --pending;
-        }
-    }
+    if (mode == Mode::Uring && pending > 0)
+        reapAll();
     if (!lent.names.empty()) {
         lent.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         helper->give(std::move(lent));

@@ -14,6 +14,7 @@
 // Run it on a real display (Xvfb will do) to time what a user sees; on a busy
 // machine the CPU time is the steadier figure. Settings go to a fresh temporary
 // folder, never to the user's own.
+#include "Timing.h"
 #include "app/Application.h"
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
@@ -50,18 +51,7 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// CPU time of this process so far, dynamic loading before main() included.
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
+using namespace pellex::bench;
 
 // Calls done() once, after the window's first expose has been painted and flushed.
 class FirstFrame : public QObject {

@@ -1,7 +1,10 @@
 #include "TestSupport.h"
 
+#include "platform/FileTime.h"
+
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,17 @@
 #include <unistd.h>
 
 namespace pellex::test {
+
+uint64_t fileTime(int year, int month, int day, int hour, int minute, int second) {
+    struct tm tm = {};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    return fileTimeFromUnix(timegm(&tm), 0);
+}
 
 TempDir::TempDir() {
     const char* tmp = std::getenv("TMPDIR");

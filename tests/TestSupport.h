@@ -6,6 +6,9 @@
 
 namespace pellex::test {
 
+// A file time from calendar fields (UTC), through the C library's own calendar.
+uint64_t fileTime(int year, int month, int day, int hour, int minute, int second);
+
 // A fresh folder under $TMPDIR, removed with everything in it when destroyed.
 class TempDir {
 public:

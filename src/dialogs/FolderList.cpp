@@ -42,9 +42,9 @@ QString DisplayName(const std::string& name) {
     return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
-// Names of the sub-directories of `dir` (links to directories included), in
-// display order; nothing when the directory cannot be read.
-std::optional<std::vector<std::string>> SubDirectories(const std::string& dir) {
+} // namespace
+
+std::optional<std::vector<std::string>> subDirectories(const std::string& dir) {
     DIR* d = ::opendir(dir.c_str());
     if (!d)
         return std::nullopt;
@@ -77,8 +77,6 @@ std::optional<std::vector<std::string>> SubDirectories(const std::string& dir) {
         names.push_back(std::move(f.second));
     return names;
 }
-
-} // namespace
 
 std::string currentDirectory() {
     std::vector<char> buf(4096);
@@ -125,7 +123,7 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
 
 bool FolderList::setDirectory(const std::string& path) {
     const std::string dir = cleanPath(path);
-    const auto subs = SubDirectories(dir);
+    const auto subs = subDirectories(dir);
     if (!subs)
         return false;
 

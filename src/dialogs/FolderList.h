@@ -2,9 +2,15 @@
 
 #include <QByteArray>
 #include <QListWidget>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace pellex {
+
+// Names of the sub-directories of `dir` (links to directories included), in
+// display order; nothing when the directory cannot be read.
+std::optional<std::vector<std::string>> subDirectories(const std::string& dir);
 
 // A directory list: the chain of opened folders from the root down to the open
 // directory, then the sub-directories of the open directory. A double click

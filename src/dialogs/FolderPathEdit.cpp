@@ -1,13 +1,12 @@
 #include "dialogs/FolderPathEdit.h"
 
+#include "dialogs/FolderList.h"
+
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QStringListModel>
-#include <algorithm>
-#include <dirent.h>
-#include <sys/stat.h>
 
 namespace pellex {
 
@@ -22,31 +21,6 @@ std::string expandHome(const std::string& path) {
     if (path == "~" || path.starts_with("~/"))
         return homeFolder() + path.substr(1);
     return path;
-}
-
-// The sub-folders of dir (links to folders too) as full paths, sorted.
-QStringList subFolders(const std::string& dir) {
-    QStringList found;
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        return found;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
-        bool isDir = e->d_type == DT_DIR;
-        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-            struct stat st;
-            isDir = ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-        if (isDir)
-            found << QFile::decodeName(QByteArray::fromStdString(name));
-    }
-    ::closedir(d);
-    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-    return found;
 }
 
 } // namespace
@@ -87,8 +61,10 @@ void FolderPathEdit::offerSubFolders(const QString& text) {
         return;
     listedFolder_ = folder;
     QStringList paths;
-    for (const QString& name : subFolders(resolve(folder)))
-        paths << folder + name;
+    if (const auto names = subDirectories(resolve(folder))) {
+        for (const std::string& name : *names)
+            paths << folder + QFile::decodeName(QByteArray::fromStdString(name));
+    }
     completions_->setStringList(paths);
 }
 

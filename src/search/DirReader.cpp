@@ -174,12 +174,7 @@ bool DirReader::setAsideAllButTop() {
         Frame& f = stack_[i];
         if (f.fd < 0)
             continue;
-        struct stat st;
-        f.idKnown = ::fstat(f.fd, &st) == 0;
-        f.dev = st.st_dev;
-        f.ino = st.st_ino;
-        ::close(f.fd);
-        f.fd = -1;
+        setAside(f);
         any = true;
     }
     return any;
@@ -205,8 +200,12 @@ void DirReader::setAsideOldest() {
     if (stack_.size() <= keepOpen_ + 1)
         return;
     Frame& f = stack_[stack_.size() - 1 - keepOpen_];
-    if (f.fd < 0)
-        return;
+    if (f.fd >= 0)
+        setAside(f);
+}
+
+// Closes the frame's directory, remembering which it was for the way back up.
+void DirReader::setAside(Frame& f) {
     struct stat st;
     f.idKnown = ::fstat(f.fd, &st) == 0;
     f.dev = st.st_dev;

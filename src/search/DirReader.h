@@ -70,6 +70,7 @@ private:
     bool setAsideAllButTop();
     void readSubDirs(Frame& f);
     void setAsideOldest();
+    void setAside(Frame& f);
     int reopen(size_t index);
     bool sameDir(int fd, const Frame& f) const;
 

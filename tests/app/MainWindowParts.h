@@ -11,7 +11,6 @@
 #include <QToolButton>
 #include <QWidget>
 
-
 namespace pellex::test {
 
 inline QAction* action(const MainWindow& w, const char* name) {

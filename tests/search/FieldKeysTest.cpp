@@ -1,9 +1,9 @@
 #include "search/FieldKeys.h"
 
-#include "platform/FileTime.h"
 #include "search/FieldFormat.h"
 
-#include <ctime>
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -12,16 +12,7 @@ using namespace pellex;
 
 namespace {
 
-uint64_t fileTime(int year, int month, int day, int hour, int minute, int second) {
-    struct tm tm = {};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return fileTimeFromUnix(timegm(&tm), 0);
-}
+using test::fileTime;
 
 // Times in order, across the edges of the 12-hour clock, days, months and years;
 // in every text form the format options give, the keys keep that order.

@@ -2,6 +2,8 @@
 #include "search/FieldFormat.h"
 #include "search/Search.h"
 
+#include "TestSupport.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -11,17 +13,7 @@ using namespace pellex;
 
 namespace {
 
-// A file time from calendar fields, through the C library's own calendar.
-uint64_t fileTime(int year, int month, int day, int hour, int minute, int second) {
-    struct tm tm = {};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return pellex::fileTimeFromUnix(timegm(&tm), 0);
-}
+using test::fileTime;
 
 struct Options {
     bool military, dayName, monthName;
