@@ -10,7 +10,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -145,35 +148,6 @@ bool makeDirs(const std::string& dir) {
     return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// Reads a regular file (also through a link) of at most kMaxFileSize bytes.
-// Anything else, such as a FIFO or a device in its place, reads as missing and
-// is never opened in a way that could block or have an effect.
-bool readAll(const std::string& path, std::string& out) {
-    out.clear();
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize)
-        return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    // Checked again on what was opened: the name may point elsewhere by now.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    char buf[8192];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) != 0) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || out.size() + size_t(n) > size_t(kMaxFileSize))
-            break;
-        out.append(buf, size_t(n));
-    }
-    ::close(fd);
-    return n == 0;
-}
-
 std::string baseOf(const std::string& path) {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -192,14 +166,152 @@ std::string saveTarget(const std::string& path) {
         std::string next(target, size_t(n));
         p = next.front() == '/' ? next : dirOf(p) + "/" + next;
     }
+    // Followed links leave "a/../b" behind; messages name the folder plainly.
+    if (p != path) {
+        if (char* dir = ::realpath(dirOf(p).c_str(), nullptr)) {
+            p = std::string(dir) + "/" + baseOf(p);
+            std::free(dir);
+        }
+    }
     return p;
 }
 
-// Removes what a save killed half way left behind: name.XXXXXX as mkstemp makes it.
-void removeStaleTemporaries(const std::string& dir, const std::string& name) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
+// A message about the settings file that is worth saying once a run, however
+// often the windows open and close their keys.
+void sayOnce(const std::string& text) {
+    static std::mutex mutex;
+    static std::set<std::string> said;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (said.insert(text).second)
+        std::fprintf(stderr, "pellex: %s\n", text.c_str());
+}
+
+// Where the settings live on disk: the folder that holds the file a save
+// replaces, open, so that what is checked there is what is renamed there.
+class Place {
+public:
+    explicit Place(const std::string& target)
+        : path_(target), name_(baseOf(target)),
+          dirfd_(::open(dirOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+          openError_(dirfd_ < 0 ? errno : 0) {}
+    ~Place() {
+        if (dirfd_ >= 0)
+            ::close(dirfd_);
+    }
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+
+    bool opened() const { return dirfd_ >= 0; }
+    int openError() const { return openError_; }
+    int dir() const { return dirfd_; }
+    const std::string& path() const { return path_; }
+    const std::string& name() const { return name_; }
+
+private:
+    std::string path_;
+    std::string name_;
+    int dirfd_;
+    int openError_;
+};
+
+enum class FileState { Missing, Read, NotRegular, Damaged, Unreadable };
+
+bool isBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+// True when some line is one the store or a registry export writes: a header,
+// a key, a comment or a value line that reads. Text with none of them is not
+// a settings file, whatever put it there.
+bool hasParsableLine(std::string_view text) {
+    size_t start = text.substr(0, 3) == "\xef\xbb\xbf" ? 3 : 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line == kHeader || line == "REGEDIT4" || (!line.empty() && line.front() == ';') ||
+            (line.size() >= 2 && line.front() == '[' && line.back() == ']') ||
+            (!line.empty() && line.front() == '"' && parseValue(line)))
+            return true;
+    }
+    return false;
+}
+
+// Reads the settings file of at most kMaxFileSize bytes. Only a regular file is
+// opened, never in a way that could block or have an effect; any other kind
+// (FIFO, device, socket, folder, a link loop) is NotRegular. A regular file
+// that cannot be settings text is Damaged: too large, binary, in UTF-16 as a
+// registry export on Windows writes it, or without one line that reads; a save
+// keeps it aside rather than drop what it holds. A few bad lines among good
+// ones only read as missing values.
+FileState readSettingsFile(const Place& place, std::string& out) {
+    out.clear();
+    if (!place.opened()) {
+        errno = place.openError();
+        return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
+    }
+    struct stat st;
+    if (::fstatat(place.dir(), place.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
+    if (!S_ISREG(st.st_mode))
+        return FileState::NotRegular;
+    if (st.st_size > kMaxFileSize)
+        return FileState::Damaged;
+    int fd = ::openat(place.dir(), place.name().c_str(),
+                      O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0)
+        return errno == ENOENT  ? FileState::Missing
+               : errno == ELOOP ? FileState::NotRegular
+                                : FileState::Unreadable;
+    // Checked again on what was opened: the name may stand for something else by now.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileState::NotRegular;
+    }
+    char buf[8192];
+    ssize_t n;
+    bool tooLarge = false;
+    while ((n = ::read(fd, buf, sizeof buf)) != 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        if (out.size() + size_t(n) > size_t(kMaxFileSize)) {
+            tooLarge = true;
+            break;
+        }
+        out.append(buf, size_t(n));
+    }
+    int err = errno;
+    ::close(fd);
+    if (tooLarge)
+        return FileState::Damaged;
+    if (n != 0) {
+        errno = err;
+        return FileState::Unreadable;
+    }
+    const bool utf16 = out.size() >= 2 && ((out[0] == '\xff' && out[1] == '\xfe') ||
+                                           (out[0] == '\xfe' && out[1] == '\xff'));
+    if (utf16 || out.find('\0') != std::string::npos || (!isBlank(out) && !hasParsableLine(out)))
+        return FileState::Damaged;
+    return FileState::Read;
+}
+
+// Removes what a save killed half way left behind: name.XXXXXX as
+// createTemporary() makes it.
+void removeStaleTemporaries(int dirfd, const std::string& name) {
+    int fd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!d) {
+        if (fd >= 0)
+            ::close(fd);
         return;
+    }
     while (const struct dirent* e = ::readdir(d)) {
         std::string_view entry(e->d_name);
         if (entry.size() != name.size() + 7 || entry.substr(0, name.size()) != name ||
@@ -217,20 +329,132 @@ void removeStaleTemporaries(const std::string& dir, const std::string& name) {
     ::closedir(d);
 }
 
+void removeStaleTemporaries(const std::string& dir, const std::string& name) {
+    int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    removeStaleTemporaries(fd, name);
+    ::close(fd);
+}
+
+// mkstemp in the open folder: name.XXXXXX, new and only ours.
+int createTemporary(const Place& place, std::string& tmp) {
+    static constexpr char kChars[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
+            return -1;
+        tmp = place.name() + ".";
+        for (unsigned char r : random)
+            tmp += kChars[r % (sizeof kChars - 1)];
+        int fd = ::openat(place.dir(), tmp.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool unsupported(int err) {
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
+}
+
+// Moves a damaged settings file aside as name.damaged (name.damaged.2, ... when
+// an earlier one is kept), never over anything that is there.
+bool keepAside(const Place& place, std::string& keptAs) {
+    const int dir = place.dir();
+    const char* name = place.name().c_str();
+    for (int i = 1; i < 100; ++i) {
+        const std::string aside =
+            place.name() + ".damaged" + (i > 1 ? "." + std::to_string(i) : "");
+        int r = ::renameat2(dir, name, dir, aside.c_str(), RENAME_NOREPLACE);
+        if (r != 0 && unsupported(errno)) {
+            // A second name never replaces anything either.
+            r = ::linkat(dir, name, dir, aside.c_str(), 0);
+            if (r == 0 && ::unlinkat(dir, name, 0) != 0) {
+                const int err = errno;
+                ::unlinkat(dir, aside.c_str(), 0);
+                errno = err;
+                return false;
+            }
+        }
+        if (r == 0) {
+            keptAs = dirOf(place.path()) + "/" + aside;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+enum class Install { Done, NotRegular, Failed };
+
+// Puts the written temporary file in the target's place. Only a regular file
+// is ever replaced: it is swapped out in one step and looked at after the swap,
+// so something put there since it was checked is swapped back, not lost. Where
+// the file system cannot swap, a check just before the rename has to do.
+// The temporary file is gone afterwards, unless what it swapped out could not
+// be put back: then it holds that, and is left alone.
+Install install(const Place& place, const std::string& tmp) {
+    const int dir = place.dir();
+    const char* name = place.name().c_str();
+    const auto dropTemporary = [&](Install result) {
+        const int err = errno;
+        ::unlinkat(dir, tmp.c_str(), 0);
+        errno = err;
+        return result;
+    };
+    struct stat st;
+    if (::renameat2(dir, tmp.c_str(), dir, name, RENAME_NOREPLACE) == 0)
+        return Install::Done;
+    if (errno == EEXIST && ::renameat2(dir, tmp.c_str(), dir, name, RENAME_EXCHANGE) == 0) {
+        if (::fstatat(dir, tmp.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            return dropTemporary(Install::Done);
+        if (::renameat2(dir, tmp.c_str(), dir, name, RENAME_EXCHANGE) == 0)
+            return dropTemporary(Install::NotRegular);
+        return Install::Failed;
+    }
+    if (!unsupported(errno))
+        return dropTemporary(Install::Failed);
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
+        return dropTemporary(Install::NotRegular);
+    if (::renameat(dir, tmp.c_str(), dir, name) != 0)
+        return dropTemporary(Install::Failed);
+    return Install::Done;
+}
+
 std::vector<SettingsStore::Key> load(const std::string& file) {
+    const Place place(saveTarget(file));
     std::string text;
-    if (!readAll(file, text))
+    if (readSettingsFile(place, text) != FileState::Read)
         return {};
     return SettingsStore::parse(text);
 }
 
+// Held while a save reads, merges and replaces the settings file. Only a
+// regular file serves: whatever else stands in its place is not opened.
 class FileLock {
 public:
-    explicit FileLock(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+    explicit FileLock(const std::string& path) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            notRegular_ = true;
+            return;
+        }
+        fd_ = ::open(path.c_str(),
+                     O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+            notRegular_ = true;
             ::close(fd_);
             fd_ = -1;
+        } else if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        } else if (fd_ < 0 && errno == ELOOP) {
+            notRegular_ = true;
         }
     }
     ~FileLock() {
@@ -238,9 +462,11 @@ public:
             ::close(fd_); // closing drops the lock
     }
     bool held() const { return fd_ >= 0; }
+    bool notRegular() const { return notRegular_; }
 
 private:
-    int fd_;
+    int fd_ = -1;
+    bool notRegular_ = false;
 };
 
 } // namespace
@@ -272,7 +498,8 @@ std::vector<SettingsStore::Key> SettingsStore::parse(std::string_view text) {
     std::vector<std::unordered_map<std::string, size_t>> valueAt;
     constexpr size_t kNone = size_t(-1);
     size_t cur = kNone;
-    size_t start = 0;
+    // A UTF-8 byte order mark, as some editors write one, is not part of the first line.
+    size_t start = text.substr(0, 3) == "\xef\xbb\xbf" ? 3 : 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
@@ -438,11 +665,49 @@ bool SettingsStore::publish() {
     if (!makeDirs(dir))
         return fail("cannot create the folder " + dir);
     FileLock lock(file_ + ".lock");
+    if (lock.notRegular()) {
+        lastError_ = "cannot lock " + file_ + ".lock: not a regular file";
+        return false;
+    }
     if (!lock.held())
         return fail("cannot lock " + file_ + ".lock");
 
+    const Place place(saveTarget(file_));
+    const std::string& target = place.path();
+    // Left as it is and said once: saving is no reason to replace what the user
+    // put there, nor to fail every time a window closes.
+    const auto leaveAlone = [&] {
+        sayOnce("settings not saved: " + file_ +
+                (target == file_ ? "" : " leads to " + target + ", which") +
+                " is not a regular file");
+        return true;
+    };
+    if (!place.opened()) {
+        errno = place.openError();
+        return fail("cannot create a file in " + dirOf(target));
+    }
     // Re-read under the lock so that what other instances stored since we read survives.
-    auto keys = load(file_);
+    std::vector<Key> keys;
+    std::string text;
+    switch (readSettingsFile(place, text)) {
+    case FileState::Missing:
+        break;
+    case FileState::Read:
+        keys = parse(text);
+        break;
+    case FileState::NotRegular:
+        return leaveAlone();
+    case FileState::Unreadable:
+        // Replacing a file that could not be read would lose it.
+        return fail("cannot read " + target);
+    case FileState::Damaged: {
+        std::string keptAs;
+        if (!keepAside(place, keptAs))
+            return fail("cannot keep the damaged settings file " + target + " aside");
+        sayOnce("settings file " + target + " could not be read; kept as " + keptAs);
+        break;
+    }
+    }
     auto it = std::find_if(keys.begin(), keys.end(),
                            [&](const Key& k) { return sameKey(k.path, openKey_); });
     if (it == keys.end()) {
@@ -457,41 +722,50 @@ bool SettingsStore::publish() {
         else
             *vit = v;
     }
-    const std::string text = serialize(keys);
+    text = serialize(keys);
 
     // Under the lock no other save is under way, so any temporary file is stale.
-    const std::string target = saveTarget(file_);
-    removeStaleTemporaries(dirOf(target), baseOf(target));
+    removeStaleTemporaries(place.dir(), place.name());
     if (target != file_)
         removeStaleTemporaries(dir, baseOf(file_));
-    std::string tmp = target + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
+    std::string tmp;
+    int fd = createTemporary(place, tmp);
     if (fd < 0)
         return fail("cannot create a file in " + dirOf(target));
+    auto dropTemporary = [&] {
+        const int err = errno;
+        ::unlinkat(place.dir(), tmp.c_str(), 0);
+        errno = err;
+    };
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            int err = errno;
+            if (n == 0)
+                errno = ENOSPC;
             ::close(fd);
-            ::unlink(tmp.c_str());
-            errno = err ? err : ENOSPC;
+            dropTemporary();
             return fail("cannot write " + target);
         }
         done += size_t(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        errno = err;
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        dropTemporary();
         return fail("cannot write " + target);
     }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        errno = err;
+    if (::close(fd) != 0) {
+        dropTemporary();
+        return fail("cannot write " + target);
+    }
+    switch (install(place, tmp)) {
+    case Install::Done:
+        break;
+    case Install::NotRegular:
+        return leaveAlone();
+    case Install::Failed:
         return fail("cannot replace " + target);
     }
     for (const Value& v : pending_) {

@@ -19,7 +19,15 @@ namespace pellex {
 // whatever other instances stored meanwhile and published atomically. Only a
 // regular file of at most 16 MB is read (a link to one is followed); anything
 // else reads as missing values. A save through a link replaces the file the link
-// leads to and keeps the link.
+// leads to and keeps the link; a dangling link gets its file made, in the folder
+// it names when that exists.
+//
+// Nothing but a regular file is ever replaced: a device, FIFO, socket or folder
+// in the file's place (also through links) is left alone, and the store says
+// once a run on stderr that the settings were not saved. A file that reads as
+// damaged (over 16 MB, binary, UTF-16, or not one line that reads) is kept
+// beside itself as NAME.damaged before a fresh one is written, and the store
+// says so on stderr; a few bad lines among good ones read as missing values.
 class SettingsStore {
 public:
     struct Value {
@@ -44,8 +52,9 @@ public:
     // Without create, fails when the key is not stored. With create, succeeds
     // when the settings folder exists or can be made.
     bool openKey(const std::string& key, bool canCreate);
-    // Publishes buffered writes. False when they could not be stored; LastError()
-    // then tells why.
+    // Publishes buffered writes. False when they could not be stored; lastError()
+    // then tells why. A settings file left alone for not being a regular file is
+    // no failure: the store has said so itself.
     bool closeKey();
 
     // Fails on a missing value and on a value of the other type.
