@@ -132,11 +132,16 @@ int usageError(const std::string& error) {
 int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
     Search engine(o.flags);
     CliStatus status(o.quiet);
-    struct sigaction sa {};
-    sa.sa_handler = onInterrupt;
-    sigemptyset(&sa.sa_mask);
     struct sigaction oldSa {};
-    ::sigaction(SIGINT, &sa, &oldSa);
+    ::sigaction(SIGINT, nullptr, &oldSa);
+    // An interrupt the caller ignores stays ignored, as for a job a shell
+    // without job control started in the background.
+    if (oldSa.sa_handler != SIG_IGN) {
+        struct sigaction sa {};
+        sa.sa_handler = onInterrupt;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(SIGINT, &sa, nullptr);
+    }
 
     int exitCode = 0;
     auto writeFailed = [&](const std::string& file, const std::string& reason) {

@@ -1,8 +1,6 @@
 #include "cli/ListOptions.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 namespace pellex {
 
@@ -60,16 +58,37 @@ const OptionSpec* findShort(char c) {
     return nullptr;
 }
 
+// Steps of 0.1 within the range the print window's arrows reach, written as
+// plain decimals: an optional sign, digits, and optionally "." and digits of
+// which only the first may be other than 0 ("1.50" is 1.5; ".5", "1e-1" are not).
 std::optional<double> parseSpacing(const std::string& text, bool& ok) {
-    ok = true;
-    if (text == "default")
+    ok = text == "default";
+    if (ok)
         return std::nullopt;
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    ok = !text.empty() && end == text.c_str() + text.size() && std::isfinite(v);
-    // Steps of 0.1 within the range the print window's arrows reach.
-    ok = ok && std::fabs(v) <= 1.5 + 1e-9 && std::fabs(v * 10 - std::round(v * 10)) < 1e-6;
-    return std::round(v * 10) / 10;
+    size_t i = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
+    const bool negative = text.starts_with('-');
+    auto isDigit = [&](size_t at) {
+        return at < text.size() && text[at] >= '0' && text[at] <= '9';
+    };
+    if (!isDigit(i))
+        return std::nullopt;
+    int whole = 0;
+    for (; isDigit(i); ++i) {
+        whole = whole * 10 + (text[i] - '0');
+        if (whole > 1)
+            return std::nullopt;
+    }
+    int tenths = whole * 10;
+    if (i < text.size()) {
+        if (text[i++] != '.' || !isDigit(i))
+            return std::nullopt;
+        tenths += text[i++] - '0';
+        for (; i < text.size(); ++i)
+            if (text[i] != '0')
+                return std::nullopt;
+    }
+    ok = tenths <= 15;
+    return (negative ? -tenths : tenths) / 10.0;
 }
 
 bool endsWith(const std::string& s, std::string_view tail) {

@@ -147,7 +147,10 @@ bool DirectoryChooser::setDirectory(const std::string& path) {
 }
 
 void DirectoryChooser::openTypedPath() {
-    openPath(pathEdit_->typedPath());
+    if (const auto path = pathEdit_->typedPath())
+        openPath(*path);
+    else // "~user" for a user who does not exist
+        reportCannotOpen(pathEdit_->text().trimmed(), ENOENT);
 }
 
 void DirectoryChooser::openPath(const std::string& path) {
@@ -159,15 +162,9 @@ void DirectoryChooser::openPath(const std::string& path) {
         errno = ENOMEM;
     }
     if (!opened) {
-        // The typed text stays, to be corrected.
         const int error = errno;
-        appServices().messageBox(
-            tr("Cannot open %1: %2")
-                .arg(QFile::decodeName(QByteArray::fromStdString(path)),
-                     QString::fromLocal8Bit(std::strerror(error ? error : ENOTDIR)))
-                .toStdString(),
-            windowTitle().toStdString());
-        pathEdit_->setFocus();
+        reportCannotOpen(QFile::decodeName(QByteArray::fromStdString(path)),
+                         error ? error : ENOTDIR);
         return;
     }
     // The folder may lie on another drive: the list follows, as it does for
@@ -175,6 +172,15 @@ void DirectoryChooser::openPath(const std::string& path) {
     const QSignalBlocker block(driveList_);
     driveList_->setCurrentIndex(driveOf(drives_, directory()));
     previousDrive_ = driveList_->currentIndex();
+}
+
+void DirectoryChooser::reportCannotOpen(const QString& path, int error) {
+    appServices().messageBox(tr("Cannot open %1: %2")
+                                 .arg(path, QString::fromLocal8Bit(std::strerror(error)))
+                                 .toStdString(),
+                             windowTitle().toStdString());
+    // The typed text stays, to be corrected.
+    pathEdit_->setFocus();
 }
 
 void DirectoryChooser::rememberDirectory() {

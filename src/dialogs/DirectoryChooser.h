@@ -50,6 +50,7 @@ private:
     // Opens the folder typed in the path field, or says why it cannot.
     void openTypedPath();
     void openPath(const std::string& path);
+    void reportCannotOpen(const QString& path, int error);
     void reportDriveNotReady();
     void rememberDirectory();
     void readSettings();

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QStringListModel>
+#include <cerrno>
+#include <pwd.h>
+#include <vector>
 
 namespace pellex {
 
@@ -16,11 +19,35 @@ std::string homeFolder() {
     return QFile::encodeName(QDir::homePath()).toStdString();
 }
 
-// "~" and "~/..." name the home folder.
-std::string expandHome(const std::string& path) {
-    if (path == "~" || path.starts_with("~/"))
-        return homeFolder() + path.substr(1);
-    return path;
+// The home folder of the user account `user`; nothing for an unknown user.
+std::optional<std::string> userHome(const std::string& user) {
+    if (user.find('\0') != std::string::npos)
+        return std::nullopt;
+    std::vector<char> buffer(1024);
+    for (;;) {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const int error = ::getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < 1024 * 1024) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || !found || !found->pw_dir || found->pw_dir[0] != '/')
+            return std::nullopt;
+        return std::string(found->pw_dir);
+    }
+}
+
+// "~" and "~/..." name the home folder, "~user" and "~user/..." that user's.
+std::optional<std::string> expandHome(const std::string& path) {
+    if (!path.starts_with('~'))
+        return path;
+    const size_t slash = path.find('/');
+    const std::string user = path.substr(1, slash == std::string::npos ? slash : slash - 1);
+    const auto home = user.empty() ? homeFolder() : userHome(user);
+    if (!home)
+        return std::nullopt;
+    return *home + (slash == std::string::npos ? "" : path.substr(slash));
 }
 
 } // namespace
@@ -44,15 +71,17 @@ void FolderPathEdit::showFolder(const std::string& path) {
     completions_->setStringList({});
 }
 
-std::string FolderPathEdit::typedPath() const {
-    return text() == shownText_ ? shownPath_ : resolve(text().trimmed());
+std::optional<std::string> FolderPathEdit::typedPath() const {
+    if (text() == shownText_)
+        return shownPath_;
+    return resolve(text().trimmed());
 }
 
-std::string FolderPathEdit::resolve(const QString& typed) const {
-    const std::string path = expandHome(QFile::encodeName(typed).toStdString());
-    if (path.starts_with('/'))
+std::optional<std::string> FolderPathEdit::resolve(const QString& typed) const {
+    const auto path = expandHome(QFile::encodeName(typed).toStdString());
+    if (!path || path->starts_with('/'))
         return path;
-    return shownPath_ + (shownPath_.ends_with('/') ? "" : "/") + path;
+    return shownPath_ + (shownPath_.ends_with('/') ? "" : "/") + *path;
 }
 
 void FolderPathEdit::offerSubFolders(const QString& text) {
@@ -61,7 +90,8 @@ void FolderPathEdit::offerSubFolders(const QString& text) {
         return;
     listedFolder_ = folder;
     QStringList paths;
-    if (const auto names = subDirectories(resolve(folder))) {
+    const auto resolved = resolve(folder);
+    if (const auto names = resolved ? subDirectories(*resolved) : std::nullopt) {
         for (const std::string& name : *names)
             paths << folder + QFile::decodeName(QByteArray::fromStdString(name));
     }

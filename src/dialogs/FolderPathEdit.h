@@ -18,10 +18,11 @@ public:
 
     // Shows path (raw bytes) as the folder that is open.
     void showFolder(const std::string& path);
-    // The typed path as raw bytes: "~" stands for the home folder, and a path
-    // that is not absolute starts at the shown folder. The shown folder keeps its
-    // exact bytes, even where they are not UTF-8.
-    std::string typedPath() const;
+    // The typed path as raw bytes: "~" stands for the home folder, "~user" for
+    // that user's, and a path that is not absolute starts at the shown folder.
+    // The shown folder keeps its exact bytes, even where they are not UTF-8.
+    // Nothing when the text starts with "~user" for a user who does not exist.
+    std::optional<std::string> typedPath() const;
 
 signals:
     // Enter was pressed.
@@ -31,7 +32,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    std::string resolve(const QString& typed) const;
+    std::optional<std::string> resolve(const QString& typed) const;
     // Lists the sub-folders of the folder that the text names up to its last "/".
     void offerSubFolders(const QString& text);
 

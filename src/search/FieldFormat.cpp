@@ -77,18 +77,25 @@ std::string formatFileTime(uint64_t localFileTime, const FormatOptions& options)
 
 bool appendIsoTime(const struct timespec& utc, std::string& out) {
     struct tm tm;
-    const time_t seconds = utc.tv_sec;
+    time_t seconds = utc.tv_sec;
     if (!localtime_r(&seconds, &tm))
         return false;
-    const long offset = std::labs(tm.tm_gmtoff);
+    // Local mean times of old zone rules are offset by seconds as well, which an
+    // ISO offset cannot carry: the offset is cut to whole minutes and the wall
+    // clock moved by the seconds cut off, so the text names the same instant.
+    long offset = tm.tm_gmtoff;
+    if (offset % 60 != 0) {
+        offset -= offset % 60;
+        seconds = utc.tv_sec + offset;
+        if (!gmtime_r(&seconds, &tm))
+            return false;
+    }
+    const long minutes = std::labs(offset) / 60;
     char text[80];
     int n = std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02d:%02d:%02d.%09ld%c%02ld:%02ld",
                           (long long)tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                          tm.tm_min, tm.tm_sec, long(utc.tv_nsec), tm.tm_gmtoff < 0 ? '-' : '+',
-                          offset / 3600, offset / 60 % 60);
-    // Local mean times of old zone rules are offset by seconds as well.
-    if (offset % 60 != 0 && n > 0 && size_t(n) < sizeof text)
-        n += std::snprintf(text + n, sizeof text - size_t(n), ":%02ld", offset % 60);
+                          tm.tm_min, tm.tm_sec, long(utc.tv_nsec), offset < 0 ? '-' : '+',
+                          minutes / 60, minutes % 60);
     if (n <= 0 || size_t(n) >= sizeof text)
         return false;
     out.append(text, size_t(n));

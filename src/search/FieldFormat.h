@@ -15,8 +15,9 @@ namespace pellex {
 void appendFileTime(uint64_t localFileTime, const FormatOptions& options, std::string& out);
 std::string formatFileTime(uint64_t localFileTime, const FormatOptions& options);
 // ISO 8601 in local time with its offset, to the nanosecond:
-// 2026-12-16T03:47:37.123456789+01:00 (TZ honoured). Appends nothing and fails
-// for a time the C library cannot convert.
+// 2026-12-16T03:47:37.123456789+01:00 (TZ honoured), the offset in whole minutes
+// as RFC 3339 has it. Appends nothing and fails for a time the C library cannot
+// convert.
 bool appendIsoTime(const struct timespec& utc, std::string& out);
 void appendDayName(uint16_t dayOfWeek, std::string& text);
 void appendMonthName(uint16_t month, std::string& text);

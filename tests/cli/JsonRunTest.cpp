@@ -218,4 +218,26 @@ TEST_F(JsonRun, IsoTimesInTheTextFormats) {
     }
 }
 
+// Local mean time in Sao Paulo was -03:06:28: the offset is written -03:06 and
+// the clock 28 s on, the same instant.
+TEST(IsoTimes, OffsetsWithSecondsAreWrittenInWholeMinutes) {
+    test::TempDir tree;
+    test::writeFile(tree / "old", "");
+    struct timespec times[2] = {{-2147460832, 250}, {-2147460832, 250}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (tree / "old").c_str(), times, 0), 0);
+    test::Launch zone;
+    zone.env = {"TZ=America/Sao_Paulo"};
+    const std::string text = "1901-12-14T00:00:08.000000250-03:06";
+    for (const char* format : {"json", "csv"}) {
+        test::ToolRun r = test::runTool(
+            {"-q", "--time-style=iso", "--format", format, "--no-creation-time", tree.path()},
+            zone);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string both = format == std::string("json")
+                                     ? "\"accessed\":\"" + text + "\",\"written\":\"" + text + '"'
+                                     : text + ", " + text;
+        EXPECT_NE(r.out.find(both), std::string::npos) << r.out;
+    }
+}
+
 } // namespace

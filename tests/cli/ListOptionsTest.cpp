@@ -93,6 +93,33 @@ TEST(ListOptions, BadUsageIsOneLine) {
     EXPECT_EQ(parse({"--version"}).outcome, ParsedArgs::Version);
 }
 
+TEST(ListOptions, SpacingIsDefaultOrAPlainDecimalInTenthsUpToOneAndAHalf) {
+    struct Accepted {
+        const char* text;
+        double value;
+    };
+    const Accepted accepted[] = {
+        {"0", 0},      {"-0", 0},     {"1", 1},      {"1.5", 1.5},   {"-1.5", -1.5},
+        {"+0.3", 0.3}, {"1.50", 1.5}, {"0.10", 0.1}, {"-1.000", -1}, {"01.2", 1.2},
+    };
+    for (const Accepted& c : accepted) {
+        auto r = parse({"--spacing", c.text, "/d"});
+        ASSERT_EQ(r.outcome, ParsedArgs::Run) << c.text << ": " << r.error;
+        EXPECT_DOUBLE_EQ(r.options.spacing.value(), c.value) << c.text;
+    }
+    const char* refused[] = {
+        "",     "0x1",  " 1",  "1 ",  "1e-1",    "1.5000000001", "1.6",
+        "-1.6", "0.25", "2",   "10",  ".5",      "1.",           "-",
+        "+-1",  "1,5",  "nan", "inf", "Default", "0.1.",         "99999999999999999999",
+    };
+    for (const char* text : refused) {
+        auto r = parse({"--spacing", text, "/d"});
+        EXPECT_EQ(r.outcome, ParsedArgs::Usage) << "'" << text << "'";
+        EXPECT_EQ(r.error, std::string("invalid argument '") + text +
+                               "' for '--spacing': default, or -1.5 to 1.5 in steps of 0.1");
+    }
+}
+
 TEST(ListOptions, HelpFitsAScreenAndNamesEveryOption) {
     const std::string help = listUsage();
     EXPECT_LT(std::count(help.begin(), help.end(), '\n'), 40);

@@ -217,6 +217,44 @@ TEST_F(ListRun, SecondInterruptEndsAtOnceEvenInABlockedWrite) {
     EXPECT_EQ(r.status, 130);
 }
 
+TEST_F(ListRun, AnInterruptIgnoredByTheCallerStaysIgnored) {
+    const std::string name = "a-name-long-enough-to-fill-a-pipe-soon-";
+    for (int f = 0; f < 1000; ++f)
+        test::writeFile(tree / (name + std::to_string(f)), "x");
+    int p[2];
+    ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
+    std::string out;
+    Launch launch;
+    launch.stdoutFd = p[1];
+    launch.ignoreInterrupt = true;
+    launch.onStarted = [&](pid_t pid) {
+        ::close(p[1]);
+        // A full pipe holds the tool in the middle of its listing, well past
+        // where it sets up its interrupt handling.
+        const int capacity = ::fcntl(p[0], F_GETPIPE_SZ);
+        int queued = 0;
+        for (int i = 0; i < 5000 && queued < capacity; ++i) {
+            ::ioctl(p[0], FIONREAD, &queued);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_GE(queued, capacity);
+        ::kill(pid, SIGINT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        char buf[65536];
+        for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;)
+            out.append(buf, size_t(n));
+    };
+    ToolRun r = runTool({"-q", tree.path()}, launch);
+    ::close(p[0]);
+    EXPECT_EQ(r.status, 0) << r.err;
+    size_t listed = 0;
+    for (size_t at = 0; (at = out.find(name, at)) != std::string::npos; at += name.size())
+        ++listed;
+    EXPECT_EQ(listed, 1000u);
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
+}
+
 TEST_F(ListRun, SeveralDirectoriesMakeOneListingAndNoneMeansTheCurrentOne) {
     FormatOptions oneLevel;
     oneLevel.includeSubDirs = false;

@@ -3,6 +3,7 @@
 // Runs the built pellex-list as scripts run it, for the tests of the tool.
 #include "TestSupport.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ struct Launch {
     std::vector<std::string> env; // NAME=VALUE set on top of the test's environment
     rlim_t fileSizeLimit = RLIM_INFINITY;
     int stdoutFd = -1;                    // -1: a file read back into ToolRun::out
+    bool ignoreInterrupt = false;         // started with SIGINT ignored
     std::function<void(pid_t)> onStarted; // may signal it
 };
 
@@ -55,6 +57,8 @@ inline ToolRun runTool(const std::vector<std::string>& args, const Launch& launc
         ::dup2(err, 2);
         for (const auto& e : launch.env)
             ::putenv(const_cast<char*>(e.c_str()));
+        if (launch.ignoreInterrupt)
+            ::signal(SIGINT, SIG_IGN);
         struct rlimit lim {};
         ::getrlimit(RLIMIT_FSIZE, &lim);
         lim.rlim_cur = launch.fileSizeLimit;

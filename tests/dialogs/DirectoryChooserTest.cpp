@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
+#include <pwd.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -268,6 +269,67 @@ TEST(DirectoryChooser, PathFieldOpensATypedFolderAndHomeOpensHome) {
     part<QToolButton>(dlg, "homeButton")->click();
     EXPECT_EQ(dlg.directory(), home);
     EXPECT_TRUE(recorder.boxes.empty());
+}
+
+// The home folder the account database gives for `user`.
+std::string accountHome(const char* user) {
+    const passwd* entry = ::getpwnam(user);
+    return entry ? entry->pw_dir : "";
+}
+
+TEST(DirectoryChooser, PathFieldTakesTildeUserAsThatUsersHome) {
+    TempSettings settings;
+    Tree tree;
+    BoxRecorder recorder;
+    pellex::test::ScopedEnv homeEnv("HOME", (tree.dir / "B").c_str()); // not any user's
+    const std::string unknown = "~no-such-user-of-pellex";
+    // What the field must never open: the name taken as a folder in the open one.
+    makeDir(tree.dir / ("c/" + unknown));
+    makeDir(tree.dir / ("c/" + unknown + "/inside"));
+    DirectoryChooser dlg(nullptr, testDrives(tree.dir.path()));
+    dlg.show();
+    auto* edit = part<QLineEdit>(dlg, "pathEdit");
+
+    const passwd* me = ::getpwuid(::getuid());
+    ASSERT_NE(me, nullptr);
+    const std::string myName = me->pw_name;
+    struct Case {
+        std::string typed;
+        std::string opens; // "": refused as a folder that does not exist
+    };
+    const Case cases[] = {
+        {"~root", accountHome("root")},
+        {"~root/", accountHome("root")},
+        {"~" + myName, accountHome(myName.c_str())},
+        {"~" + myName + "/.", accountHome(myName.c_str())},
+        {unknown, ""},
+        {unknown + "/inside", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(dlg.setDirectory(tree.dir / "c"));
+        recorder.boxes.clear();
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromStdString(c.typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (c.opens.empty()) {
+            using Boxes = std::vector<std::pair<std::string, std::string>>;
+            EXPECT_EQ(
+                recorder.boxes,
+                (Boxes{{"Cannot open " + c.typed + ": No such file or directory", "Choose..."}}));
+            EXPECT_EQ(dlg.directory(), tree.dir / "c");
+            EXPECT_EQ(edit->text().toStdString(), c.typed);
+        } else {
+            EXPECT_TRUE(recorder.boxes.empty());
+            EXPECT_EQ(dlg.directory(), c.opens);
+        }
+    }
+
+    // Nor are the unknown user's "sub-folders" offered.
+    edit->clear();
+    QTest::keyClicks(edit, QString::fromStdString(unknown + "/i"));
+    EXPECT_EQ(edit->completer()->completionCount(), 0);
 }
 
 struct Stored {

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -171,6 +172,56 @@ TEST(FieldFormat, IsoTimesCarryTheLocalOffsetAndEveryNanosecond) {
         std::string text = "x";
         EXPECT_TRUE(appendIsoTime({c.seconds, c.nanoseconds}, text));
         EXPECT_EQ(text, std::string("x") + c.text) << c.zone << " " << c.seconds;
+    }
+    old ? ::setenv("TZ", saved.c_str(), 1) : ::unsetenv("TZ");
+    ::tzset();
+}
+
+// The instant an ISO text names, read the way any RFC 3339 reader reads it.
+bool isoInstant(const std::string& text, time_t& seconds, long& nanoseconds) {
+    struct tm tm {};
+    char sign = 0;
+    int offsetHours = 0, offsetMinutes = 0, used = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%9ld%c%2d:%2d%n", &tm.tm_year,
+                    &tm.tm_mon, &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &nanoseconds,
+                    &sign, &offsetHours, &offsetMinutes, &used) != 10 ||
+        size_t(used) != text.size() || (sign != '+' && sign != '-'))
+        return false;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    const long offset = (offsetHours * 3600L + offsetMinutes * 60L) * (sign == '-' ? -1 : 1);
+    seconds = ::timegm(&tm) - offset;
+    return true;
+}
+
+TEST(FieldFormat, IsoOffsetsWithSecondsAreCutToMinutesAtTheSameInstant) {
+    struct Case {
+        const char* zone;
+        time_t seconds;
+        long nanoseconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        // Local mean time -03:06:28: 23:59:40 on the 13th is 00:00:08 on the 14th at -03:06.
+        {"America/Sao_Paulo", -2147460832, 250, "1901-12-14T00:00:08.000000250-03:06"},
+        {"America/Sao_Paulo", -2147418000, 999999999, "1901-12-14T11:54:00.999999999-03:06"},
+        {"Africa/Monrovia", 0, 0, "1969-12-31T23:16:00.000000000-00:44"}, // -00:44:30
+        {"XYZ-0:19:32", 966443172, 500000000, "2000-08-16T16:45:12.500000000+00:19"},
+        {"XYZ+0:00:28", 966443172, 1, "2000-08-16T16:26:12.000000001+00:00"},
+    };
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    for (const Case& c : cases) {
+        ::setenv("TZ", c.zone, 1);
+        ::tzset();
+        std::string text;
+        EXPECT_TRUE(appendIsoTime({c.seconds, c.nanoseconds}, text));
+        EXPECT_EQ(text, c.text) << c.zone << " " << c.seconds;
+        time_t seconds = 0;
+        long nanoseconds = -1;
+        ASSERT_TRUE(isoInstant(text, seconds, nanoseconds)) << text;
+        EXPECT_EQ(seconds, c.seconds) << text;
+        EXPECT_EQ(nanoseconds, c.nanoseconds) << text;
     }
     old ? ::setenv("TZ", saved.c_str(), 1) : ::unsetenv("TZ");
     ::tzset();
