@@ -114,7 +114,8 @@ void run(const char* shape, const ListingStore& store) {
     }
     QLocale::setDefault(QLocale::c());
     model.sort(-1);
-    for (const char* filter : {"*.pdf", "report", "été", "[ab]*.txt", "no such name"}) {
+    for (const char* filter : {"*.pdf", "report", "été", "[ab]*.txt", "no such name",
+                               "*é*é*é*0*0*0", "[^x]*a*a*a*a*0*0*0*0*0*0"}) {
         const Times t = timed([&] { model.setFilter({}); },
                               [&] { model.setFilter(QString::fromUtf8(filter)); });
         const std::string what = std::string("filter ") + filter;

@@ -1,10 +1,7 @@
 #pragma once
 
+#include "app/NameFilter.h"
 #include "search/ListingStore.h"
-
-#include <QRegularExpression>
-#include <QString>
-#include <QStringMatcher>
 
 #include <cstdint>
 #include <string_view>
@@ -14,25 +11,6 @@ namespace pellex {
 
 // The file name of a row's path text: what follows its last "/".
 std::string_view fileName(std::string_view path);
-
-// What the filter field asks for: a wildcard pattern when the text holds "*",
-// "?" or "[" (matched against the whole name), else plain text found anywhere in
-// the name. Both ignore case.
-class NameFilter {
-public:
-    explicit NameFilter(const QString& text = {});
-
-    bool isEmpty() const { return empty_; }
-    bool matches(std::string_view name) const;
-
-private:
-    bool empty_ = true;
-    bool wildcard_ = false;
-    QStringMatcher plain_;
-    QRegularExpression pattern_;
-    QByteArray ascii_;     // an ASCII text or pattern, matched on the bytes of ASCII names
-    mutable QString name_; // reused for names that need converting
-};
 
 // The rows of the store the filter keeps, in walk order: the file rows whose name
 // it matches and the heading of each directory with one of them. Sub-directory

@@ -1,6 +1,7 @@
 // The list of the main window: sorting by a column and filtering by name.
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
+#include "app/NameFilter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,6 +78,12 @@ void MainWindow::closeFilter() {
 void MainWindow::filterChanged(const QString& text) {
     WaitCursor wait;
     listingModel_->setFilter(text);
+    // A pattern that cannot match as written says why in the field, once, not
+    // by a silent "0 of N rows".
+    const QString problem = NameFilter(text).problem();
+    filterEdit_->setStyleSheet(
+        problem.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 2px solid #d01010; }"));
+    filterEdit_->setToolTip(problem);
     showTotals();
 }
 

@@ -15,8 +15,20 @@ namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGHUP};
 int wakeFds[2] = {-1, -1}; // read end, write end
+volatile sig_atomic_t closing = 0;
 
-void WakeEventLoop(int) {
+void WakeEventLoop(int signal) {
+    if (closing) {
+        // Asked again: the event loop may be stuck and never close the windows.
+        // End now, as the signal's default would have; it is delivered once the
+        // handler returns, since the handler blocks it meanwhile.
+        struct sigaction defaultAction = {};
+        defaultAction.sa_handler = SIG_DFL;
+        ::sigaction(signal, &defaultAction, nullptr);
+        ::raise(signal);
+        return;
+    }
+    closing = 1;
     const int saved = errno;
     const char byte = 1;
     // A full pipe already holds a wake-up.
@@ -29,6 +41,7 @@ void WakeEventLoop(int) {
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     if (wakeFds[0] < 0 && ::pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0)
         return; // without a pipe the signals keep their default: the program ends
+    closing = 0;
     notifier_ = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::closeWindows);
 

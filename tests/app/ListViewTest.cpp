@@ -13,10 +13,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -201,6 +203,39 @@ TEST_F(ListView, FilterKeepsMatchingFilesWithHeadingsAndSaveAsWritesExactlyThose
     EXPECT_FALSE(edit->isVisible());
     EXPECT_EQ(shown().size(), 10u);
     EXPECT_EQ(totalsText(*window), "Total dirs: 2\\Total files: 6");
+}
+
+// Whatever is typed, the filter writes nothing per row; a backwards range, the
+// one pattern that cannot match as written, says so in the field.
+TEST_F(ListView, FilterFieldFlagsABackwardsRangeAndLogsNothing) {
+    QTest::keySequence(window.get(), QKeySequence("Ctrl+F"));
+    auto* edit = test::part<QLineEdit>(*window, "filterEdit");
+    static int logged;
+    logged = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString&) { ++logged; });
+    const auto framedInRed = [&] {
+        const QColor edge = edit->grab().toImage().pixelColor(0, edit->height() / 2);
+        return edge.red() > 150 && edge.green() < 80 && edge.blue() < 80;
+    };
+    QTest::keyClicks(edit, "[a"); // an unclosed "[" is the character itself
+    EXPECT_TRUE(shown().empty());
+    EXPECT_TRUE(edit->toolTip().isEmpty());
+    EXPECT_FALSE(framedInRed());
+
+    edit->clear();
+    QTest::keyClicks(edit, "[z-a]*");
+    EXPECT_TRUE(shown().empty());
+    EXPECT_TRUE(edit->toolTip().contains("z-a")) << edit->toolTip().toStdString();
+    EXPECT_TRUE(framedInRed());
+
+    edit->clear();
+    QTest::keyClicks(edit, "[a-z]*");
+    EXPECT_EQ(shown().size(), 8u); // the six files and their two headings
+    EXPECT_TRUE(edit->toolTip().isEmpty());
+    EXPECT_FALSE(framedInRed());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(logged, 0);
 }
 
 TEST_F(ListView, CellsCutShortShowTheirWholeTextAsToolTip) {

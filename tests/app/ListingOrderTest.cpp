@@ -12,46 +12,6 @@
 namespace pellex {
 namespace {
 
-TEST(NameFilter, PlainTextAnywhereWildcardsWholeNameCaseIgnored) {
-    struct Case {
-        const char* filter;
-        const char* name;
-        bool matches;
-    };
-    const Case cases[] = {
-        {"", "anything", true},
-        {"port", "report.pdf", true},
-        {"PORT", "Report.PDF", true},
-        {"repo rt", "report", false},
-        {"*.pdf", "report.pdf", true},
-        {"*.pdf", "report.PDF", true},
-        {"*.pdf", "report.pdf.bak", false}, // a wildcard matches the whole name
-        {"*.txt", "a.txt", true},
-        {"*.txt", ".txt", true},
-        {"?.txt", "ab.txt", false},
-        {"a*b*c", "axxbyyc", true},
-        {"a*b*c", "axxbyy", false},
-        {"*", "", true},
-        {"[ab]*", "beta", true},
-        {"[ab]*", "gamma", false},
-        {"[!ab]*", "gamma", true},
-        {"[!ab]*", "Alpha", false},
-        {"[a-c]x", "Bx", true},
-        {"[a-c]*", "Bété", true}, // the same pattern on a name beyond ASCII
-        {"[!a-c]*", "Bété", false},
-        {"*[0-9]", "file7", true},
-        {"*[0-9]", "file", false},
-        {"été", "Résumé de l'ÉTÉ.odt", true}, // case folded beyond ASCII too
-        {"*.odt", "Résumé.odt", true},
-        {"?sumé.odt", "Résumé.odt", false},
-        {"??sumé.odt", "Résumé.odt", true}, // "?" is one character, not one byte
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.filter) + " on " + c.name);
-        EXPECT_EQ(NameFilter(QString::fromUtf8(c.filter)).matches(c.name), c.matches);
-    }
-}
-
 // A small listing: two directories with files and sub-totals, then a one-level
 // part with a sub-directory line.
 struct Fixture {

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace pellex {
@@ -90,6 +91,53 @@ TEST(TerminationSignals, SessionSignalClosesTheWindowWhichStoresItsSettings) {
             << stored;
         EXPECT_NE(stored.find("[HKEY_CURRENT_USER\\Software\\Trelm\\Pellex\\FormatOpts]"),
                   std::string::npos);
+    }
+}
+
+// A second session signal ends the program at once, as the signal's default
+// does, even while its event loop is stuck where the first one waits unread.
+TEST(TerminationSignals, SecondSignalEndsAProgramWhoseEventLoopIsStuck) {
+    const std::pair<int, int> cases[] = {{SIGTERM, SIGTERM}, {SIGHUP, SIGHUP}, {SIGHUP, SIGTERM}};
+    for (const auto& [first, second] : cases) {
+        SCOPED_TRACE(std::string(strsignal(first)) + ", then " + strsignal(second));
+        const std::string program = BuiltProgram("pellex_stuck_loop");
+        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "PATH=/usr/bin:/bin"};
+        std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr}, envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        int out[2];
+        ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        const int spawned =
+            posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        std::string said;
+        char buffer[16];
+        for (ssize_t n; said.size() < 6 && (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, size_t(n));
+        ::close(out[0]);
+        ASSERT_EQ(spawned, 0) << program;
+        const auto end = [pid](const char* why) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return why;
+        };
+        ASSERT_EQ(said, "stuck\n") << end("the helper did not get stuck");
+
+        ::kill(pid, first);
+        // The first signal waits for the event loop, which never comes back to it.
+        ASSERT_EQ(WaitFor(pid, 300ms), -1) << "the first signal ended it";
+        ::kill(pid, second);
+        const int status = WaitFor(pid, 20s);
+        ASSERT_NE(status, -1) << end("a second signal did not end it");
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), second);
     }
 }
 
