@@ -8,7 +8,6 @@
 #include "app/MainWindow.h"
 #include "dialogs/DirectoryChooser.h"
 #include "output/Export.h"
-#include "platform/QtAppServices.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -129,8 +128,6 @@ int main(int argc, char** argv) {
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    QtAppServices services;
-    setAppServices(&services);
     if (argc == 3 && std::string(argv[1]) == "--display")
         return displayBench(std::stoul(argv[2]));
 
@@ -160,8 +157,7 @@ int main(int argc, char** argv) {
         Search engine;
         engine.searchTree(tree + "/"); // warm the cache
         engine.rows.clear();
-        engine.fileCount = engine.dirCount = 0;
-        engine.subTotalBytes = engine.maxPathLength = 0;
+        engine.totals.reset();
         auto t0 = Clock::now();
         engine.searchTree(tree + "/");
         const double walk = msSince(t0);

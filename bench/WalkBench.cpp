@@ -30,9 +30,7 @@ private:
 
 void walkOnce(pellex::Search& o, NullStatus& status) {
     o.rows.clear();
-    o.fileCount = o.dirCount = 0;
-    o.subTotalBytes = 0;
-    o.maxPathLength = 0;
+    o.totals.reset();
     o.status = &status;
     o.searchTree(treeDir);
 }
@@ -43,7 +41,7 @@ void BM_PellexTreeWalk(benchmark::State& state) {
     for (auto _ : state)
         walkOnce(o, status);
     state.counters["rows"] = double(o.rows.size());
-    state.counters["files"] = o.fileCount;
+    state.counters["files"] = o.totals.files;
     state.counters["bytes/row"] = double(o.rows.reservedBytes()) / double(o.rows.size());
 }
 
@@ -113,7 +111,7 @@ int main(int argc, char** argv) {
         pellex::Search o;
         NullStatus status;
         walkOnce(o, status);
-        std::printf("rows %zu files %d dirs %d\n", o.rows.size(), o.fileCount, o.dirCount);
+        std::printf("rows %zu files %d dirs %d\n", o.rows.size(), o.totals.files, o.totals.dirs);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

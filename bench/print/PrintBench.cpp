@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
         const std::string size = std::to_string(i * 37 % 1000000);
         options.rows.append({name, "13:45:10 Unknown", "8:01:59 3/5/1999", "13:45:10 Unknown",
                              "Archived/File", std::to_string(i * 37 % 1000) + "KB", size});
-        options.maxPathLength = std::max<uint32_t>(options.maxPathLength, uint32_t(name.size()));
+        options.totals.maxPathLength =
+            std::max<uint32_t>(options.totals.maxPathLength, uint32_t(name.size()));
     }
 
     QPrinter printer(QPrinter::HighResolution);
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     const PrintResult result =
-        printListing(printer, options.rows, options.options, options.maxPathLength, request);
+        printListing(printer, options.rows, options.options, options.totals.maxPathLength, request);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (result != PrintResult::Printed) {
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
 
     // Reading every row for the widest texts, as the print window does when it opens.
     const auto scanStart = std::chrono::steady_clock::now();
-    const ColumnTexts texts(options.rows, options.maxPathLength, printer);
+    const ColumnTexts texts(options.rows, options.totals.maxPathLength, printer);
     const double scanSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - scanStart).count();
     std::printf("widest texts of %ld rows found in %.3f s\n", rows, scanSeconds);

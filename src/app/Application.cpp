@@ -2,8 +2,8 @@
 
 #include "app/Glyphs.h"
 #include "app/TerminationSignals.h"
+#include "dialogs/MessageBoxes.h"
 #include "platform/InstallDir.h"
-#include "platform/QtAppServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,16 +15,12 @@
 
 namespace pellex {
 
-namespace {
-QtAppServices services;
-} // namespace
-
 void showException(const std::exception& e) {
-    QtAppServices::showError(QString::fromUtf8(e.what()));
+    MessageBoxes::showError(QString::fromUtf8(e.what()));
 }
 
 void showUnknownException() {
-    QtAppServices::showError(
+    MessageBoxes::showError(
         QCoreApplication::translate("Application", "An unknown error occurred."));
 }
 
@@ -57,17 +53,12 @@ QIcon programIcon() {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("pellex"));
     // Not the display name: Qt would append it to every window title.
-    QtAppServices::setErrorCaption(QStringLiteral("Trelm Pellex"));
+    MessageBoxes::setErrorCaption(QStringLiteral("Trelm Pellex"));
     // The Wayland app id, which finds the desktop entry and so the icon and name.
     setDesktopFileName(QStringLiteral(PELLEX_APP_ID));
     setWindowIcon(programIcon());
-    setAppServices(&services);
     installQtTranslations(*this, QLocale());
     new TerminationSignals(this);
-}
-
-Application::~Application() {
-    setAppServices(nullptr);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -43,7 +43,6 @@ class Application : public QApplication {
     Q_OBJECT
 public:
     Application(int& argc, char** argv);
-    ~Application() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -143,7 +143,7 @@ void MainWindow::showHint(const QString& hint) {
 
 void MainWindow::showTotals() {
     QString text =
-        tr("Total dirs: %1\\Total files: %2").arg(search_->dirCount).arg(search_->fileCount);
+        tr("Total dirs: %1\\Total files: %2").arg(search_->totals.dirs).arg(search_->totals.files);
     if (listingModel_->isFiltered())
         text += tr("\\Shown: %1 of %2 rows")
                     .arg(listingModel_->rowCount())

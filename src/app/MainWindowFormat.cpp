@@ -1,10 +1,10 @@
 // The format command and the showing and hiding of the six data columns.
 #include "app/MainWindowFormat.h"
+#include "dialogs/MessageBoxes.h"
 
 #include "app/MainWindow.h"
 #include "dialogs/FormatWindow.h"
 #include "platform/InstallDir.h"
-#include "platform/QtAppServices.h"
 
 #include <QFile>
 #include <QIcon>
@@ -82,7 +82,7 @@ void MainWindow::showFormatWindow() {
         setButtonPicture(formatButton_, "bookshut.bmp");
         search_->options = form->options();
     } catch (const std::exception& e) {
-        QtAppServices::showError(QString::fromStdString(e.what()));
+        MessageBoxes::showError(QString::fromStdString(e.what()));
     }
 }
 

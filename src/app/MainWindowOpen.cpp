@@ -4,8 +4,8 @@
 #include "app/ListingModel.h"
 #include "app/ListingOrder.h"
 #include "app/MainWindow.h"
+#include "dialogs/MessageBoxes.h"
 #include "output/Export.h"
-#include "platform/AppServices.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -96,10 +96,10 @@ void MainWindow::openRow(int row, bool folder) {
     if (path.empty())
         return;
     if (!open(path))
-        appServices().messageBox(tr("Could not open %1")
-                                     .arg(QFile::decodeName(QByteArray::fromStdString(path)))
-                                     .toStdString(),
-                                 tr("Open").toStdString());
+        MessageBoxes::show(tr("Could not open %1")
+                               .arg(QFile::decodeName(QByteArray::fromStdString(path)))
+                               .toStdString(),
+                           tr("Open").toStdString());
 }
 
 void MainWindow::openCurrent() {

@@ -3,10 +3,10 @@
 
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
+#include "dialogs/MessageBoxes.h"
+#include "dialogs/MessagePump.h"
 #include "dialogs/StatusWindow.h"
 #include "output/Export.h"
-#include "platform/AppServices.h"
-#include "platform/QtAppServices.h"
 #include "platform/SettingsStore.h"
 
 #include <QFile>
@@ -32,7 +32,7 @@ bool askToReplace(QWidget* owner, const QString& fileName) {
                     QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(fileName),
                     QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::No);
-    QtAppServices::runBox(box);
+    MessageBoxes::run(box);
     return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
@@ -49,7 +49,7 @@ public:
         if (!files.isEmpty()) {
             const QFileInfo file(files.first());
             if (!QFileInfo(file.absolutePath()).isDir()) {
-                appServices().messageBox(
+                MessageBoxes::show(
                     MainWindow::tr("%1\nThe folder does not exist.\nCheck the folder "
                                    "name and try again.")
                         .arg(file.absolutePath())
@@ -137,7 +137,7 @@ void MainWindow::writeListing(const std::string& fileName, ExportType type) {
     // The store must not change under the writer while it pumps messages.
     setResultCommandsEnabled(false);
     std::unique_ptr<StatusWindow> status;
-    QtAppServices::resetPumpClock();
+    MessagePump::reset();
     ExportResult result = ExportResult::WriteFailed;
     try {
         result = writeListingFile(fileName, listingModel_->view(), search_->options, type, [&] {
@@ -151,7 +151,7 @@ void MainWindow::writeListing(const std::string& fileName, ExportType type) {
     status.reset();
     setResultCommandsEnabled(true);
     if (result == ExportResult::OpenFailed || result == ExportResult::WriteFailed)
-        appServices().messageBox("Could not write file", "Failure");
+        MessageBoxes::show("Could not write file", "Failure");
 }
 
 } // namespace pellex

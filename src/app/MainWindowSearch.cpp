@@ -3,9 +3,9 @@
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
 #include "dialogs/DirectoryChooser.h"
+#include "dialogs/MessageBoxes.h"
+#include "dialogs/MessagePump.h"
 #include "dialogs/StatusWindow.h"
-#include "platform/AppServices.h"
-#include "platform/QtAppServices.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -65,36 +65,39 @@ void MainWindow::listDirectory(const std::string& path) {
     status->setStatusText("Clearing storage list of previous search");
     Search& engine = *search_;
     engine.rows.clear();
-    engine.fileCount = 0;
-    engine.dirCount = 0;
+    engine.totals.reset();
     if (status->cancelRequested())
         return;
 
     setResultCommandsEnabled(false);
     searching_ = true;
     engine.status = status.get();
-    engine.subTotalBytes = 0;
-    engine.maxPathLength = 0;
+    // A folder of the tree that cannot be listed stops the user at once.
+    connect(status.get(), &StatusWindow::directoryFailed, this,
+            [](const QByteArray&, int, bool inTree) {
+                if (inTree)
+                    MessageBoxes::show("Invalid search parameters", "Invalid");
+            });
     if (searchPath_.empty() || searchPath_.back() != '/')
         searchPath_ += '/';
     try {
-        QtAppServices::resetPumpClock();
+        MessagePump::reset();
         if (engine.options.includeSubDirs)
             engine.searchTree(searchPath_);
         else
             engine.searchOneLevel(searchPath_);
     } catch (const std::exception& e) {
         // Whatever was stored before the failure is still shown below.
-        appServices().messageBox(e.what(), "Search");
+        MessageBoxes::show(e.what(), "Search");
     }
     engine.status = nullptr;
     try {
         showSearchResults();
     } catch (const std::exception& e) {
-        appServices().messageBox(e.what(), "Search");
+        MessageBoxes::show(e.what(), "Search");
     }
     if (engine.stoppedForMemory)
-        appServices().messageBox("The listing was stopped for lack of memory", "Search");
+        MessageBoxes::show("The listing was stopped for lack of memory", "Search");
     searching_ = false;
     setResultCommandsEnabled(true);
 }
@@ -147,12 +150,12 @@ void MainWindow::showSearchResults() {
     // batches a few times a second (each insertion lays the view out again).
     // Cancel is still tested before every row.
     using Clock = std::chrono::steady_clock;
-    constexpr auto kPump = std::chrono::milliseconds(QtAppServices::kPumpIntervalMs);
+    constexpr auto kPump = std::chrono::milliseconds(MessagePump::kIntervalMs);
     constexpr auto kBatch = std::chrono::milliseconds(250);
     auto pumpDue = Clock::now();
     auto batchDue = pumpDue;
     std::string progress;
-    QtAppServices::resetPumpClock();
+    MessagePump::reset();
     size_t i = 0;
     for (; i < n && !display.cancelRequested(); ++i) {
         const auto now = Clock::now();
@@ -169,8 +172,8 @@ void MainWindow::showSearchResults() {
             listingModel_->showRows(i + 1);
             batchDue = now + kBatch;
         }
-        QtAppServices::resetPumpClock();
-        appServices().processMessages();
+        MessagePump::reset();
+        MessagePump::pump();
         pumpDue = Clock::now() + kPump;
     }
     listingModel_->showRows(i);

@@ -3,7 +3,6 @@
 #include "cli/ListOptions.h"
 #include "cli/TerminalText.h"
 #include "output/JsonLines.h"
-#include "platform/AppServices.h"
 #include "platform/InstallDir.h"
 
 #include <QtGlobal>
@@ -68,7 +67,7 @@ public:
     }
     // A failed write of the listing stops the walk too.
     void stopOnFailureOf(const LineWriter* writer) { writer_ = writer; }
-    void listingFailed(std::string_view path, int error) override {
+    void listingFailed(std::string_view path, int error, bool /*inTree*/) override {
         if (path.size() > 1 && path.back() == '/')
             path.remove_suffix(1);
         say("cannot list '" + escapeControls(path) + "': " + std::strerror(error));
@@ -115,13 +114,6 @@ private:
     RowSink* writer_;
 };
 
-// The walk's message box has no one to click it here: the status reported the
-// directory already.
-class QuietServices : public AppServices {
-public:
-    void messageBox(const std::string&, const std::string&) override {}
-};
-
 int usageError(const std::string& error) {
     std::fprintf(stderr, "pellex-list: %s\nTry 'pellex-list --help' for more information.\n",
                  escapeControls(error).c_str());
@@ -153,15 +145,12 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
     // The directories one after the other, into one listing.
     std::string title;
     auto walk = [&] {
-        QuietServices services;
-        AppServices* previous = setAppServices(&services);
         engine.status = &status;
         for (const std::string& directory : o.directories) {
             std::string path = directory;
             if (path.back() != '/')
                 path += '/';
             title += (title.empty() ? "" : ", ") + path;
-            engine.subTotalBytes = 0;
             if (engine.options.includeSubDirs)
                 engine.searchTree(path);
             else
@@ -171,7 +160,6 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
         }
         engine.status = nullptr;
         status.setCaption({});
-        setAppServices(previous);
     };
     auto reportMemory = [&](size_t rows) {
         if (!engine.stoppedForMemory)
@@ -234,8 +222,8 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
         exitCode = 1;
     if (!o.quiet) {
         status.clearLine();
-        std::fprintf(stderr, "Total dirs: %d\\Total files: %d\n", engine.dirCount,
-                     engine.fileCount);
+        std::fprintf(stderr, "Total dirs: %d\\Total files: %d\n", engine.totals.dirs,
+                     engine.totals.files);
     }
     ::sigaction(SIGINT, &oldSa, nullptr);
     return interrupted ? 130 : exitCode;

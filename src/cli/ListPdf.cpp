@@ -66,7 +66,8 @@ bool printListingPdf(const ListOptions& o, const Search& engine, const std::stri
     PrintResult result = PrintResult::Failed;
     error = "the PDF could not be written whole";
     try {
-        result = printListing(printer, engine.rows, engine.options, engine.maxPathLength, request);
+        result = printListing(printer, engine.rows, engine.options, engine.totals.maxPathLength,
+                              request);
     } catch (const std::bad_alloc&) {
         // Reported like any failed write, and the half-written file goes.
         error = std::strerror(ENOMEM);

@@ -2,8 +2,8 @@
 
 #include "dialogs/FolderList.h"
 #include "dialogs/FolderPathEdit.h"
+#include "dialogs/MessageBoxes.h"
 #include "dialogs/WindowGeometry.h"
-#include "platform/AppServices.h"
 #include "platform/SettingsStore.h"
 
 #include <QComboBox>
@@ -175,10 +175,10 @@ void DirectoryChooser::openPath(const std::string& path) {
 }
 
 void DirectoryChooser::reportCannotOpen(const QString& path, int error) {
-    appServices().messageBox(tr("Cannot open %1: %2")
-                                 .arg(path, QString::fromLocal8Bit(std::strerror(error)))
-                                 .toStdString(),
-                             windowTitle().toStdString());
+    MessageBoxes::show(tr("Cannot open %1: %2")
+                           .arg(path, QString::fromLocal8Bit(std::strerror(error)))
+                           .toStdString(),
+                       windowTitle().toStdString());
     // The typed text stays, to be corrected.
     pathEdit_->setFocus();
 }
@@ -262,7 +262,7 @@ void DirectoryChooser::changeDrive() {
 }
 
 void DirectoryChooser::reportDriveNotReady() {
-    appServices().messageBox("The drive is not ready", "Not Ready");
+    MessageBoxes::show("The drive is not ready", "Not Ready");
     const QSignalBlocker block(driveList_);
     driveList_->setCurrentIndex(previousDrive_);
 }

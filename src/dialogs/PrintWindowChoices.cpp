@@ -48,7 +48,7 @@ void PrintWindow::measurePage() {
         return;
     printer_->setPageOrientation(QPageLayout::Landscape);
     orientationButtons_->button(1)->setChecked(true);
-    texts_ = ColumnTexts(rows_, search_.maxPathLength, *printer_);
+    texts_ = ColumnTexts(rows_, search_.totals.maxPathLength, *printer_);
     layOut();
 }
 

@@ -1,7 +1,8 @@
 // The print window's Print button: the print dialog and the run.
+#include "dialogs/MessageBoxes.h"
+#include "dialogs/MessagePump.h"
 #include "dialogs/PrintWindow.h"
 #include "output/PrinterCanvas.h"
-#include "platform/AppServices.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,7 +42,7 @@ void PrintWindow::print() {
     if (!printDialogRunner()(*printer_, this))
         return;
     if (rowCount_ == 0) {
-        appServices().messageBox("There is nothing to print", "Print???");
+        MessageBoxes::show("There is nothing to print", "Print???");
         return;
     }
     std::string failure;
@@ -53,7 +54,7 @@ void PrintWindow::print() {
         failure = "not enough memory";
     }
     if (result == PrintResult::Failed)
-        appServices().messageBox("Could not print: " + failure, "Failure");
+        MessageBoxes::show("Could not print: " + failure, "Failure");
 }
 
 PrintResult PrintWindow::printAll(std::string& failure) {
@@ -73,7 +74,7 @@ PrintResult PrintWindow::printAll(std::string& failure) {
         *printer_, settings, rows_,
         [this](const std::string& text) {
             showPrintStatus(text);
-            appServices().processMessages();
+            MessagePump::pump();
         },
         &failure);
 }
@@ -82,7 +83,7 @@ void PrintWindow::preview() {
     if (printing_)
         return;
     if (rowCount_ == 0) {
-        appServices().messageBox("There is nothing to print", "Print???");
+        MessageBoxes::show("There is nothing to print", "Print???");
         return;
     }
     printer_->setFromTo(0, 0);
@@ -94,7 +95,7 @@ void PrintWindow::preview() {
             layOutPrintout(*printer, texts_, visible_, request(), size_t(rowCount_));
         std::string failure;
         if (printOn(*printer, settings, rows_, {}, &failure) == PrintResult::Failed)
-            appServices().messageBox("Could not print: " + failure, "Failure");
+            MessageBoxes::show("Could not print: " + failure, "Failure");
     });
     dialog.exec();
     followPrinter();

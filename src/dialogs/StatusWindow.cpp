@@ -1,5 +1,6 @@
 #include "dialogs/StatusWindow.h"
 
+#include "dialogs/MessagePump.h"
 #include "dialogs/WindowGeometry.h"
 
 #include <QCloseEvent>
@@ -74,6 +75,14 @@ void StatusWindow::setStatusText(std::string_view text) {
         return;
     labelPending_ = true;
     QMetaObject::invokeMethod(this, &StatusWindow::applyText, Qt::QueuedConnection);
+}
+
+void StatusWindow::pump() {
+    MessagePump::pump();
+}
+
+void StatusWindow::listingFailed(std::string_view path, int error, bool inTree) {
+    emit directoryFailed(QByteArray(path.data(), qsizetype(path.size())), error, inTree);
 }
 
 void StatusWindow::setCancelText(const QString& text) {

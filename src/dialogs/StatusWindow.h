@@ -24,9 +24,15 @@ public:
     // Only stores the text; the label shows it from the next pump on.
     void setStatusText(std::string_view text) override;
     bool cancelRequested() const override { return cancelRequested_; }
+    void pump() override;
+    // Passed on as directoryFailed, for the owner to decide what the user sees.
+    void listingFailed(std::string_view path, int error, bool inTree) override;
 
     // The caption of the cancel button ("&Cancel Search" unless set).
     void setCancelText(const QString& text);
+
+signals:
+    void directoryFailed(const QByteArray& path, int error, bool inTree);
 
 protected:
     void reject() override;

@@ -1,7 +1,5 @@
 #include "output/Export.h"
 
-#include "platform/AppServices.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -194,7 +192,7 @@ ExportResult writeListingTo(int fd, const ListingView& rows, const FormatOptions
             progress.append(" File: ");
             progress.append(row.path);
             status->setStatusText(progress);
-            appServices().processMessages();
+            status->pump();
         }
     }
     // Only whole lines are ever in the buffer, so a cancelled file ends on a line end.

@@ -164,7 +164,7 @@ void JsonLinesWriter::appendRow(std::string& out, const ListingRow&, const RowFa
     case RowKind::SubTotal:
         appendPath(out, "directory", facts.path);
         appendKey(out, "bytes");
-        appendNumber(out, facts.bytes);
+        appendByteTotal(facts.bytes, out);
         break;
     case RowKind::File: {
         const DirEntry& e = *facts.entry;

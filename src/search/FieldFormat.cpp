@@ -176,6 +176,16 @@ std::string formatSizeBytes(uint64_t size) {
     return text;
 }
 
+void appendByteTotal(ByteTotal total, std::string& out) {
+    char digits[40]; // 2^128 - 1 has 39
+    char* start = digits + sizeof digits;
+    do {
+        *--start = char('0' + unsigned(total % 10));
+        total /= 10;
+    } while (total != 0);
+    out.append(start, digits + sizeof digits);
+}
+
 size_t textLength(std::string_view text) {
     size_t n = 0;
     for (size_t i = 0; i < text.size();) {

@@ -10,6 +10,10 @@
 
 namespace pellex {
 
+// A byte count summed over files: 2^64 - 1 bytes per file times any number of
+// files still fits, so no total wraps around.
+__extension__ using ByteTotal = unsigned __int128;
+
 // The texts of a listing's fields. The append forms add to a caller's buffer, so a
 // walk builds its rows without a heap text per field. Times are local file times.
 void appendFileTime(uint64_t localFileTime, const FormatOptions& options, std::string& out);
@@ -27,6 +31,8 @@ void appendSizeKB(uint64_t size, std::string& out);
 std::string formatSizeKB(uint64_t size);
 void appendSizeBytes(uint64_t size, std::string& out);
 std::string formatSizeBytes(uint64_t size);
+// The total in decimal digits, 0 as "0".
+void appendByteTotal(ByteTotal total, std::string& out);
 
 // Length of a text in characters: UTF-8 code points, each invalid byte counting one.
 size_t textLength(std::string_view text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/FieldFormat.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -24,7 +26,7 @@ struct RowFacts {
     std::string_view path;
     std::string_view name;           // File and SubDir: the entry's own name
     const DirEntry* entry = nullptr; // File: the examined entry, times in UTC
-    uint64_t bytes = 0;              // SubTotal
+    ByteTotal bytes = 0;             // SubTotal
 };
 
 // Where a walk hands its rows, in listing order, as it makes them. texts is the

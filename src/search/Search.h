@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/FieldFormat.h"
 #include "search/FormatOptions.h"
 #include "search/ListingStore.h"
 
@@ -9,16 +10,34 @@
 
 namespace pellex {
 
-// What a walk needs of the status window of the running search.
+// The only way a walk or a file writer reaches its caller: progress, the
+// caller's event pump, cancel, and each failure once. The caller decides what a
+// failure shows: the window a message box, pellex-list a line on stderr.
 class SearchStatus {
 public:
     virtual ~SearchStatus() = default;
     virtual void setCaption(const std::string& caption) = 0;
     virtual void setStatusText(std::string_view text) = 0;
     virtual bool cancelRequested() const = 0;
-    // Told which directory could not be listed and why (an errno), before any
-    // message box shows. Also told by the one-level walk, which shows no box.
-    virtual void listingFailed(std::string_view /*path*/, int /*error*/) {}
+    // Called after every unit of work, so a window stays responsive; a pump that
+    // costs something must throttle itself.
+    virtual void pump() {}
+    // A directory could not be listed, and why (an errno). inTree: the whole-tree
+    // walk (the window tells the user at once); the one-level walk says nothing.
+    virtual void listingFailed(std::string_view /*path*/, int /*error*/, bool /*inTree*/) {}
+};
+
+// What a walk counted. Each walk adds to them, so several walks make one
+// listing; reset() starts a new one.
+struct WalkTotals {
+    int32_t files = 0;
+    int32_t dirs = 0;
+    uint32_t maxPathLength = 0; // the longest shown path, in characters
+    // The bytes since the last heading, not yet in a sub-total row. A walk starts
+    // it from zero.
+    ByteTotal subTotalBytes = 0;
+
+    void reset() { *this = WalkTotals(); }
 };
 
 // How many threads a tree walk uses. Automatic: as PELLEX_WALK_THREADS says (1
@@ -27,7 +46,7 @@ public:
 enum class WalkThreads : uint8_t { Automatic, One, Two };
 
 // The search engine: the options it lists with, the result store with its
-// counters, and the two walks.
+// totals, and the two walks.
 class Search {
 public:
     Search() = default;
@@ -36,7 +55,7 @@ public:
     Search& operator=(const Search&) = delete;
 
     // The whole tree below path, or one level of it. path ends in "/". Rows go
-    // to sink, or to the store when there is none; the counters count them either
+    // to sink, or to the store when there is none; the totals count them either
     // way. Out of memory, the walk stops with what it has and says so in
     // stoppedForMemory.
     void searchTree(const std::string& path);
@@ -44,10 +63,7 @@ public:
 
     FormatOptions options;
     ListingStore rows;
-    uint32_t maxPathLength = 0;
-    int32_t fileCount = 0;
-    int32_t dirCount = 0;
-    uint64_t subTotalBytes = 0;
+    WalkTotals totals;
     SearchStatus* status = nullptr;
     RowSink* sink = nullptr;
     // The three time columns in ISO 8601 with offset (empty where not known)

@@ -1,4 +1,3 @@
-#include "platform/AppServices.h"
 #include "platform/DirListing.h"
 #include "platform/FileTime.h"
 #include "search/DirReader.h"
@@ -61,7 +60,10 @@ private:
             cancelled_ = true;
         return cancelled_;
     }
-    void pump() { appServices().processMessages(); }
+    void pump() {
+        if (o_.status)
+            o_.status->pump();
+    }
     void setCaption();
     bool passes(uint32_t attributes) const;
     template <class BeforeFirst> void filePass(DirSource& source, BeforeFirst&& beforeFirst);
@@ -69,7 +71,7 @@ private:
     void headingRow();
     void subTotalRow();
     void emit(const ListingRow& texts, const RowFacts& facts);
-    void reportFailure(int error, bool box);
+    void reportFailure(int error, bool inTree);
     uint64_t local(uint64_t fileTime) const;
     void appendTime(uint64_t fileTime, const struct timespec& exact, std::string& out) const;
 
@@ -143,11 +145,9 @@ void TreeWalk::emit(const ListingRow& texts, const RowFacts& facts) {
         o_.rows.append(texts, facts.kind);
 }
 
-void TreeWalk::reportFailure(int error, bool box) {
+void TreeWalk::reportFailure(int error, bool inTree) {
     if (o_.status)
-        o_.status->listingFailed(path_, error);
-    if (box)
-        appServices().messageBox("Invalid search parameters", "Invalid");
+        o_.status->listingFailed(path_, error, inTree);
 }
 
 void TreeWalk::fileRow(const DirEntry& e) {
@@ -157,8 +157,8 @@ void TreeWalk::fileRow(const DirEntry& e) {
         o_.status->setStatusText(full_);
     std::string_view path = o_.options.showFullPath ? std::string_view(full_) : e.Name;
     size_t length = textLength(path);
-    if (length > o_.maxPathLength)
-        o_.maxPathLength = uint32_t(length);
+    if (length > o_.totals.maxPathLength)
+        o_.totals.maxPathLength = uint32_t(length);
 
     created_.clear();
     access_.clear();
@@ -180,9 +180,9 @@ void TreeWalk::fileRow(const DirEntry& e) {
         appendSizeBytes(e.Size, sizeByte_);
     RowFacts facts{RowKind::File, full_, e.Name, &e, 0};
     emit({path, created_, access_, written_, attribute_, sizeKB_, sizeByte_}, facts);
-    ++o_.fileCount;
+    ++o_.totals.files;
     if (o_.options.showSubTotals)
-        o_.subTotalBytes += e.Size;
+        o_.totals.subTotalBytes += e.Size;
     pump();
 }
 
@@ -194,10 +194,10 @@ void TreeWalk::headingRow() {
 
 void TreeWalk::subTotalRow() {
     full_.assign("Sub Total = ");
-    full_.append(std::to_string(o_.subTotalBytes));
+    appendByteTotal(o_.totals.subTotalBytes, full_);
     full_.append(" Bytes");
     emit({full_, {}, {}, {}, {}, {}, {}},
-         {RowKind::SubTotal, headingPath_, {}, nullptr, o_.subTotalBytes});
+         {RowKind::SubTotal, headingPath_, {}, nullptr, o_.totals.subTotalBytes});
 }
 
 void TreeWalk::oneLevel(const std::string& start) {
@@ -231,7 +231,7 @@ void TreeWalk::oneLevel(const std::string& start) {
                 emit({full_, {}, {}, {}, attribute, {}, {}},
                      {RowKind::SubDir, path_, n.Name, nullptr, 0});
                 path_.resize(start.size());
-                ++o_.dirCount;
+                ++o_.totals.dirs;
             }
             pump();
         }
@@ -279,12 +279,12 @@ void TreeWalk::enterDir(DirSource& source, DirOpen opened, int error) {
         filePass(source, [&] {
             if (heading)
                 return;
-            if (o_.subTotalBytes != 0 && o_.options.showSubTotals) {
+            if (o_.totals.subTotalBytes != 0 && o_.options.showSubTotals) {
                 subTotalRow();
-                o_.subTotalBytes = 0;
+                o_.totals.subTotalBytes = 0;
             }
             headingRow();
-            ++o_.dirCount;
+            ++o_.totals.dirs;
             heading = true;
         });
         if (source.endFirstPass())
@@ -322,9 +322,9 @@ bool TreeWalk::nextSubDir(DirSource& source, Frame& f, std::string_view& name) {
 // parent, whose pass pumps once for the entry just walked.
 void TreeWalk::leaveDir(DirSource& source) {
     pump();
-    if (o_.options.showSubTotals && o_.subTotalBytes != 0) {
+    if (o_.options.showSubTotals && o_.totals.subTotalBytes != 0) {
         subTotalRow();
-        o_.subTotalBytes = 0;
+        o_.totals.subTotalBytes = 0;
     }
     source.leave();
     stack_.pop_back();
@@ -338,6 +338,7 @@ void TreeWalk::leaveDir(DirSource& source) {
 // every row made before it: the store and the sinks take a row whole or not at all.
 void Search::searchTree(const std::string& path) {
     stoppedForMemory = false;
+    totals.subTotalBytes = 0;
     try {
         // A second thread reads the tree ahead of the rows where there is a
         // second core for it; else, or when no thread can be had, this one does.
@@ -366,6 +367,7 @@ void Search::searchTree(const std::string& path) {
 
 void Search::searchOneLevel(const std::string& path) {
     stoppedForMemory = false;
+    totals.subTotalBytes = 0;
     try {
         TreeWalk(*this).oneLevel(path);
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/QtAppServices.h"
+#include "dialogs/MessageBoxes.h"
 
 #include <QMessageBox>
 #include <vector>
@@ -16,18 +16,18 @@ public:
         QMessageBox::StandardButtons buttons;
     };
     BoxRecorder() {
-        old_ = QtAppServices::setBoxRunner([this](QMessageBox& box) {
+        old_ = MessageBoxes::setRunner([this](QMessageBox& box) {
             boxes.push_back({box.icon(), box.windowTitle(), box.text(), box.standardButtons()});
         });
     }
-    ~BoxRecorder() { QtAppServices::setBoxRunner(std::move(old_)); }
+    ~BoxRecorder() { MessageBoxes::setRunner(std::move(old_)); }
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
     std::vector<Box> boxes;
 
 private:
-    QtAppServices::BoxRunner old_;
+    MessageBoxes::Runner old_;
 };
 
 } // namespace pellex::test

@@ -9,7 +9,6 @@
 #include "dialogs/PrintWindow.h"
 #include "output/Export.h"
 #include "output/PrintTestSupport.h"
-#include "platform/QtAppServices.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -44,7 +43,6 @@ class ListView : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("TZ", "UTC", 1);
-        previous_ = setAppServices(&services_);
         test::writeFile(tree / "a.txt", std::string(1500, 'a'));
         test::writeFile(tree / "b.txt", std::string(200, 'b'));
         test::writeFile(tree / "notes.pdf", std::string(700, 'n'));
@@ -58,10 +56,7 @@ protected:
         // The status windows of the search took the focus with them.
         ASSERT_TRUE(test::activate(*window));
     }
-    void TearDown() override {
-        window.reset();
-        setAppServices(previous_);
-    }
+    void TearDown() override { window.reset(); }
 
     std::vector<std::string> shown(Column column = Column::Path) const {
         std::vector<std::string> texts;
@@ -91,10 +86,6 @@ protected:
     test::TempDir tree;
     test::BoxRecorder boxes;
     std::unique_ptr<MainWindow> window;
-
-private:
-    QtAppServices services_;
-    AppServices* previous_ = nullptr;
 };
 
 TEST_F(ListView, HeadingClicksSortBySizeWithinDirectoriesThenReturnToWalkOrder) {

@@ -4,8 +4,8 @@
 #include "app/MainWindow.h"
 #include "controls/UiDriver.h"
 #include "dialogs/FormatWindow.h"
+#include "dialogs/MessageBoxes.h"
 #include "platform/InstallDir.h"
-#include "platform/QtAppServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,12 +59,12 @@ protected:
     void SetUp() override {
         window = std::make_unique<MainWindow>();
         setFormatPictureFolder(pictures.path());
-        oldRunner = QtAppServices::setBoxRunner([this](QMessageBox& box) {
+        oldRunner = MessageBoxes::setRunner([this](QMessageBox& box) {
             boxes.push_back({box.icon(), box.windowTitle(), box.text()});
         });
     }
     void TearDown() override {
-        QtAppServices::setBoxRunner(oldRunner);
+        MessageBoxes::setRunner(oldRunner);
         setFormatPictureFolder("");
         window.reset();
     }
@@ -107,7 +107,7 @@ protected:
     test::TempDir pictures;
     std::unique_ptr<MainWindow> window;
     std::vector<Shown> boxes;
-    QtAppServices::BoxRunner oldRunner;
+    MessageBoxes::Runner oldRunner;
 };
 
 // Column widths as the format window opens and as its boxes change.

@@ -3,7 +3,6 @@
 #include "TestSupport.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowSaveAs.h"
-#include "platform/AppServices.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>
@@ -22,7 +21,6 @@ constexpr const char* kKey = "Software\\Trelm\\Pellex\\MainForm\\SaveAs";
 class SaveAs : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousApp_ = setAppServices(&services_);
         window = std::make_unique<MainWindow>();
         auto& rows = window->search().rows;
         rows.append({"/d/", "", "", "", "Directory", "", ""});
@@ -44,7 +42,6 @@ protected:
     void TearDown() override {
         setSaveAsPrompts(old_);
         window.reset();
-        setAppServices(previousApp_);
     }
     std::optional<int> storedIndex() {
         SettingsStore reg;
@@ -62,8 +59,6 @@ protected:
 
 private:
     SaveAsPrompts old_;
-    QtAppServices services_;
-    AppServices* previousApp_ = nullptr;
 };
 
 TEST_F(SaveAs, TypeDecidesExtensionAndSeparatorAndIsRemembered) {

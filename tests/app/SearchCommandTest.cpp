@@ -6,8 +6,8 @@
 #include "controls/UiDriver.h"
 #include "dialogs/DirectoryChooser.h"
 #include "dialogs/FormatWindow.h"
+#include "dialogs/MessagePump.h"
 #include "dialogs/StatusWindow.h"
-#include "platform/AppServices.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>
@@ -31,15 +31,20 @@
 namespace pellex {
 namespace {
 
-// The real pump, with a look at the program at every call.
-class WatchingPump : public AppServices {
+// The real pump, with a look at the program every time it delivers.
+class WatchingPump {
 public:
+    WatchingPump()
+        : previous_(MessagePump::setRunner([this] {
+              QCoreApplication::processEvents();
+              if (onPump)
+                  onPump();
+          })) {}
+    ~WatchingPump() { MessagePump::setRunner(std::move(previous_)); }
     std::function<void()> onPump;
-    void processMessages() override {
-        QCoreApplication::processEvents();
-        if (onPump)
-            onPump();
-    }
+
+private:
+    MessagePump::Runner previous_;
 };
 
 using test::isEnabled;
@@ -59,7 +64,6 @@ class SearchCommand : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("TZ", "UTC", 1);
-        previous_ = setAppServices(&pump);
         test::writeFile(tree / "a.txt", std::string(1500, 'a'));
         test::writeFile(tree / "b.txt", std::string(200, 'b'));
         test::makeDir(tree / "Old");
@@ -70,10 +74,7 @@ protected:
         // Shown, so the view still reads rows while the window is destroyed.
         window->show();
     }
-    void TearDown() override {
-        window.reset();
-        setAppServices(previous_);
-    }
+    void TearDown() override { window.reset(); }
 
     // Runs the search command, answering the chooser with `dir` (empty: Cancel,
     // "close": the close box).
@@ -106,9 +107,6 @@ protected:
     WatchingPump pump;
     std::unique_ptr<MainWindow> window;
     test::BoxRecorder boxes;
-
-private:
-    AppServices* previous_ = nullptr;
 };
 
 TEST_F(SearchCommand, ListsTheChosenTreeAndShowsTheTotals) {

@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 #include "cli/ToolRun.h"
 #include "output/Export.h"
-#include "platform/AppServices.h"
 #include "search/Search.h"
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -39,10 +39,7 @@ void waitForInterruptHandler(pid_t pid) {
 std::string exportedByWindowCode(const std::string& dir, const FormatOptions& flags,
                                  ExportType type) {
     Search engine(flags);
-    AppServices quiet;
-    AppServices* old = setAppServices(&quiet);
     engine.options.includeSubDirs ? engine.searchTree(dir + "/") : engine.searchOneLevel(dir + "/");
-    setAppServices(old);
     test::TempDir out;
     EXPECT_EQ(writeListingFile(out / "x", engine.rows, engine.options, type),
               ExportResult::Written);
@@ -275,6 +272,39 @@ TEST_F(ListRun, SeveralDirectoriesMakeOneListingAndNoneMeansTheCurrentOne) {
     EXPECT_EQ(none.status, 0) << none.err;
     EXPECT_EQ(none.out, here);
     EXPECT_NE(here.find("\r\n./sub/, "), std::string::npos) << here;
+}
+
+// Three files of 2^63 - 1 bytes each: the sub-total is their exact sum, in the
+// text and in JSON, not what is left after 64 bits wrap around.
+TEST_F(ListRun, SubTotalsOfHugeFilesDoNotWrap) {
+    // Sparse files that large need tmpfs (ext4 stops at 16 TiB).
+    char shm[] = "/dev/shm/pellex-huge-XXXXXX";
+    if (!::mkdtemp(shm))
+        GTEST_SKIP() << "no /dev/shm";
+    const std::string dir = shm;
+    bool made = true;
+    for (const char* name : {"a", "b", "c"}) {
+        const std::string path = dir + "/" + name;
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        made = made && fd >= 0 && ::ftruncate(fd, INT64_MAX) == 0;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ToolRun text, json;
+    if (made) {
+        text = runTool({"-q", "--no-sub-dirs", dir});
+        json = runTool({"-q", "--no-sub-dirs", "--format=json", dir});
+    }
+    for (const char* name : {"a", "b", "c"})
+        ::unlink((dir + "/" + name).c_str());
+    ::rmdir(dir.c_str());
+    if (!made)
+        GTEST_SKIP() << "tmpfs refused a file of 2^63 - 1 bytes";
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("\r\nSub Total = 27670116110564327421 Bytes"), std::string::npos)
+        << text.out;
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"bytes\":27670116110564327421}"), std::string::npos) << json.out;
 }
 
 // What a terminal shows of text: carriage returns go back to the line start,

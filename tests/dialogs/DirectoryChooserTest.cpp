@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "controls/UiDriver.h"
 #include "dialogs/FolderList.h"
-#include "platform/AppServices.h"
+#include "dialogs/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 
 #include <QAbstractItemView>
@@ -11,6 +11,7 @@
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -43,17 +44,19 @@ const std::string kKey = "Software\\Trelm\\Pellex\\ChooseDir";
 const std::string kNotUtf8 = "b\xff\xfe";
 
 // Records message boxes instead of showing them.
-class BoxRecorder : public pellex::AppServices {
+class BoxRecorder {
 public:
-    BoxRecorder() : old_(pellex::setAppServices(this)) {}
-    ~BoxRecorder() override { pellex::setAppServices(old_); }
-    void messageBox(const std::string& text, const std::string& caption) override {
-        boxes.emplace_back(text, caption);
-    }
+    BoxRecorder()
+        : old_(pellex::MessageBoxes::setRunner([this](QMessageBox& box) {
+              boxes.emplace_back(box.text().toStdString(), box.windowTitle().toStdString());
+          })) {}
+    ~BoxRecorder() { pellex::MessageBoxes::setRunner(std::move(old_)); }
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
     std::vector<std::pair<std::string, std::string>> boxes;
 
 private:
-    pellex::AppServices* old_;
+    pellex::MessageBoxes::Runner old_;
 };
 
 // A tree with sub-directories "a", "B", "c" and one whose name is not UTF-8,

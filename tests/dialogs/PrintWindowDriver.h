@@ -3,13 +3,14 @@
 // Drives the print window in tests: its parts by object name, the print dialog
 // answered, modal windows answered, message boxes recorded.
 #include "TestSupport.h"
+#include "dialogs/MessageBoxes.h"
 #include "dialogs/PrintWindow.h"
 #include "output/PrintTestSupport.h"
-#include "platform/QtAppServices.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -20,18 +21,20 @@
 
 namespace pellex::test {
 
-// The real pump, with message boxes recorded instead of shown.
-class MessageRecorder : public QtAppServices {
+// Message boxes recorded instead of shown, as "caption: text".
+class MessageRecorder {
 public:
-    MessageRecorder() { old_ = setAppServices(this); }
-    ~MessageRecorder() override { setAppServices(old_); }
-    void messageBox(const std::string& text, const std::string& caption) override {
-        boxes.push_back(caption + ": " + text);
-    }
+    MessageRecorder()
+        : old_(MessageBoxes::setRunner([this](QMessageBox& box) {
+              boxes.push_back((box.windowTitle() + ": " + box.text()).toStdString());
+          })) {}
+    ~MessageRecorder() { MessageBoxes::setRunner(std::move(old_)); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
     std::vector<std::string> boxes;
 
 private:
-    AppServices* old_;
+    MessageBoxes::Runner old_;
 };
 
 // Answers the next modal window with f once it is up.

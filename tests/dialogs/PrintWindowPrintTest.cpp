@@ -1,6 +1,7 @@
 // The print window's Print and Preview buttons: the dialog, the run, what it
 // prints and how it fails.
 #include "PrintWindowDriver.h"
+#include "dialogs/MessagePump.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -40,7 +41,7 @@ TEST(PrintWindow, PrintThroughTheDialogMatchesThePageAmount) {
         });
     });
     MessageRecorder boxes;
-    QtAppServices::resetPumpClock();
+    MessagePump::reset();
     EXPECT_EQ(w.exec(), QDialog::Accepted);
     EXPECT_TRUE(disturbed); // input arrived mid-run and changed nothing
     EXPECT_TRUE(boxes.boxes.empty());

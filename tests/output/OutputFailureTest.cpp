@@ -8,7 +8,6 @@
 #include "app/MainWindowSaveAs.h"
 #include "dialogs/PrintWindow.h"
 #include "output/Export.h"
-#include "platform/AppServices.h"
 
 #include <QFileDialog>
 #include <QPrinter>
@@ -134,7 +133,6 @@ private:
 class OutputFailure : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousApp_ = setAppServices(&services_);
         window = std::make_unique<MainWindow>();
         // About 3 MB of export: more than one write, so a full disk can cut one.
         test::fillRows(window->search(), 60000);
@@ -144,20 +142,13 @@ protected:
         full = test::readFile(dir / "full.csv");
         ASSERT_GT(full.size(), size_t(2000000));
     }
-    void TearDown() override {
-        window.reset();
-        setAppServices(previousApp_);
-    }
+    void TearDown() override { window.reset(); }
 
     test::TempSettings settings;
     test::TempDir dir;
     test::BoxRecorder boxes;
     std::unique_ptr<MainWindow> window;
     std::string full;
-
-private:
-    QtAppServices services_;
-    AppServices* previousApp_ = nullptr;
 };
 
 TEST_F(OutputFailure, SaveAsReportsAndLeavesWholeLinesOrTheOldFile) {

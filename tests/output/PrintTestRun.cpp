@@ -22,8 +22,9 @@ Pages PrintToPdf(const Search& options, const PrintRequest& request,
     test::TempDir dir;
     QPrinter printer(QPrinter::HighResolution);
     test::setUpPdfPrinter(printer, dir / "out.pdf");
-    EXPECT_EQ(printListing(printer, options.rows, options.options, options.maxPathLength, request),
-              expect);
+    EXPECT_EQ(
+        printListing(printer, options.rows, options.options, options.totals.maxPathLength, request),
+        expect);
     if (expect != PrintResult::Printed)
         return {};
     return readPdfPages(dir / "out.pdf");
@@ -95,7 +96,7 @@ TEST(PrintRun, ContentsHeaderAndAwkwardNames) {
     options.rows.append({"/data/Ünï/", "", "", "", "Directory", "", ""});
     options.rows.append({"two\nlines,\ttab", "t", "t", "t", "Archived", "1KB", "5"});
     options.rows.append({"bad\xff", "t", "t", "t", "Archived", "1KB", "5"});
-    options.maxPathLength = 13;
+    options.totals.maxPathLength = 13;
     PrintRequest request;
     request.headerChoice = 1;
     request.footerChoice = 1;

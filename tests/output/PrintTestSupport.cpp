@@ -127,7 +127,7 @@ void fillRows(Search& options, int count) {
         options.rows.append(
             {path, "c" + std::string(path + 3), "a", "w", "Archived", "2KB", "1500"});
     }
-    options.maxPathLength = 9; // some room after the path
+    options.totals.maxPathLength = 9; // some room after the path
 }
 
 bool RecordingCanvas::beginPage(int32_t pageNumber) {

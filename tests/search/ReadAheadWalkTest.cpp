@@ -2,7 +2,6 @@
 // thread: the same rows, counters, status texts, pumps and reports, on a tree
 // with the awkward cases, for every set of options, also when cancelled.
 #include "output/Export.h"
-#include "platform/AppServices.h"
 #include "search/Search.h"
 
 #include "TestSupport.h"
@@ -24,17 +23,8 @@ namespace t = pellex::test;
 
 namespace {
 
-class RecordingApp : public AppServices {
-public:
-    void processMessages() override { ++pumps; }
-    void messageBox(const std::string& text, const std::string& caption) override {
-        log += "box " + caption + ": " + text + "\n";
-    }
-    int pumps = 0;
-    std::string log;
-};
-
 // Logs what the walk tells it; asks to cancel once it has shown cancelAfter texts.
+// The tree walk's failures, the ones the window shows a box for, go to boxes too.
 class RecordingStatus : public SearchStatus {
 public:
     void setCaption(const std::string& caption) override { log += "caption " + caption + "\n"; }
@@ -43,10 +33,15 @@ public:
         log += "text " + std::string(text) + "\n";
     }
     bool cancelRequested() const override { return cancelAfter >= 0 && texts >= cancelAfter; }
-    void listingFailed(std::string_view path, int error) override {
+    void pump() override { ++pumps; }
+    void listingFailed(std::string_view path, int error, bool inTree) override {
         log += "failed " + std::string(path) + " " + std::to_string(error) + "\n";
+        if (inTree)
+            boxes += "box " + std::string(path) + "\n";
     }
     int texts = 0;
+    int pumps = 0;
+    std::string boxes;
     int cancelAfter = -1;
     std::string log;
 };
@@ -55,22 +50,19 @@ public:
 // and the pumps.
 std::string walkReport(const std::string& root, const FormatOptions& flags, ExportType type,
                        WalkThreads threads, int cancelAfter = -1) {
-    RecordingApp app;
-    AppServices* previous = setAppServices(&app);
     RecordingStatus status;
     status.cancelAfter = cancelAfter;
     Search o(flags);
     o.threads = threads;
     o.status = &status;
     o.searchTree(root);
-    setAppServices(previous);
     std::string out;
     for (size_t i = 0; i < o.rows.size(); ++i)
         appendExportLine(out, o.rows[i], exportColumns(flags), type);
-    return out + "files " + std::to_string(o.fileCount) + " dirs " + std::to_string(o.dirCount) +
-           " longest " + std::to_string(o.maxPathLength) + " bytes " +
-           std::to_string(o.subTotalBytes) + " pumps " + std::to_string(app.pumps) + "\n" +
-           status.log + app.log;
+    return out + "files " + std::to_string(o.totals.files) + " dirs " +
+           std::to_string(o.totals.dirs) + " longest " + std::to_string(o.totals.maxPathLength) +
+           " bytes " + std::to_string(uint64_t(o.totals.subTotalBytes)) + " pumps " +
+           std::to_string(status.pumps) + "\n" + status.log + status.boxes;
 }
 
 void writeFile(const std::string& path, size_t size, int64_t mtime) {
@@ -184,7 +176,8 @@ TEST_F(ReadAheadWalk, SameReportsForWhatCannotBeListed) {
         const size_t cut = out.find("----\n");
         ASSERT_NE(cut, std::string::npos) << out;
         EXPECT_EQ(out.substr(cut + 5), out.substr(0, cut));
-        EXPECT_NE(out.find("box Invalid"), std::string::npos) << out;
+        EXPECT_NE(out.find("box " + (start == root() ? dir / "empty/" : start)), std::string::npos)
+            << out;
     }
 }
 

@@ -1,7 +1,6 @@
 // The walk at the limits of what a disk and a process can hold: a huge
 // directory under a memory limit, paths past PATH_MAX with few descriptors,
 // link loops, FIFOs and sockets, files that cannot be opened.
-#include "platform/AppServices.h"
 #include "platform/DirListing.h"
 #include "search/FieldFormat.h"
 #include "search/Search.h"
@@ -47,10 +46,16 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-class CountingApp : public pellex::AppServices {
+// Records the directories of the tree walk that could not be listed: the ones
+// the window shows a message box for.
+class CountingStatus : public pellex::SearchStatus {
 public:
-    void messageBox(const std::string& text, const std::string& caption) override {
-        boxes.push_back(caption + ": " + text);
+    void setCaption(const std::string&) override {}
+    void setStatusText(std::string_view) override {}
+    bool cancelRequested() const override { return false; }
+    void listingFailed(std::string_view path, int, bool inTree) override {
+        if (inTree)
+            boxes.emplace_back(path);
     }
     std::vector<std::string> boxes;
 };
@@ -147,16 +152,16 @@ TEST(WalkLimit, MillionEntriesWithinTheStoreBudget) {
             lim.rlim_cur = lim.rlim_max = vmSizeBytes() + kBudget;
             if (::setrlimit(RLIMIT_AS, &lim) != 0)
                 return std::string("setrlimit failed");
-            CountingApp app;
-            pellex::setAppServices(&app);
+            CountingStatus status;
             Search o;
+            o.status = &status;
             o.searchTree(big + "/");
             if (o.stoppedForMemory)
                 return "out of memory after " + std::to_string(o.rows.size()) + " rows";
             const size_t rows = o.rows.size();
             const auto last = o.rows[rows - 2];
-            return "files " + std::to_string(o.fileCount) + " rows " + std::to_string(rows) +
-                   " boxes " + std::to_string(app.boxes.size()) + " last " +
+            return "files " + std::to_string(o.totals.files) + " rows " + std::to_string(rows) +
+                   " boxes " + std::to_string(status.boxes.size()) + " last " +
                    std::string(last.path.substr(last.path.size() - 13)) + " " +
                    std::string(last.sizeBytes) + " bytes/row " +
                    std::to_string(o.rows.reservedBytes() / rows);
@@ -194,13 +199,13 @@ TEST(WalkLimit, LongNamesPastPathMaxWithThirtyTwoDescriptors) {
             struct rlimit lim = {32, 32};
             if (::setrlimit(RLIMIT_NOFILE, &lim) != 0)
                 return std::string("setrlimit failed");
-            CountingApp app;
-            pellex::setAppServices(&app);
+            CountingStatus status;
             Search o;
+            o.status = &status;
             o.searchTree(dir.path() + "/");
-            std::string report = "files " + std::to_string(o.fileCount) + " dirs " +
-                                 std::to_string(o.dirCount) + " boxes " +
-                                 std::to_string(app.boxes.size()) + "\n";
+            std::string report = "files " + std::to_string(o.totals.files) + " dirs " +
+                                 std::to_string(o.totals.dirs) + " boxes " +
+                                 std::to_string(status.boxes.size()) + "\n";
             for (size_t i = 0; i < o.rows.size(); ++i) {
                 const auto row = o.rows[i];
                 if (!row.path.ends_with(fileName))
@@ -231,23 +236,24 @@ TEST(WalkLimit, LinkLoopsAreListedNeverEntered) {
         ASSERT_EQ(::symlink(target, (dir / link).c_str()), 0) << link;
     std::string out = inChild(
         [&] {
-            CountingApp app;
-            pellex::setAppServices(&app);
+            CountingStatus status;
             Search o;
+            o.status = &status;
             o.options.showFullPath = false;
             o.searchTree(dir.path() + "/");
-            std::string report = "files " + std::to_string(o.fileCount) + " dirs " +
-                                 std::to_string(o.dirCount) + " boxes " +
-                                 std::to_string(app.boxes.size());
+            std::string report = "files " + std::to_string(o.totals.files) + " dirs " +
+                                 std::to_string(o.totals.dirs) + " boxes " +
+                                 std::to_string(status.boxes.size());
             // A loop given as the place to start is the program's own failure.
             Search start;
+            start.status = &status;
             start.searchTree(dir / "sub/loop/");
-            for (const std::string& box : app.boxes)
+            for (const std::string& box : status.boxes)
                 report += "\n" + box;
             return report;
         },
         60);
-    EXPECT_EQ(out, "files 7 dirs 2 boxes 0\nInvalid: Invalid search parameters");
+    EXPECT_EQ(out, "files 7 dirs 2 boxes 0\n" + dir / "sub/loop/");
 }
 
 TEST(WalkLimit, FifosAndSocketsAreListedWithoutBeingOpened) {
@@ -296,12 +302,12 @@ TEST(WalkLimit, FilesThatCannotBeOpenedAreListedWithTheirData) {
                 return std::string("skip: cannot drop capabilities");
             if (::open((dir / "locked").c_str(), O_RDONLY | O_CLOEXEC) >= 0)
                 return std::string("skip: mode bits do not block this process");
-            CountingApp app;
-            pellex::setAppServices(&app);
+            CountingStatus status;
             Search o;
+            o.status = &status;
             o.options.showFullPath = false;
             o.searchTree(dir.path() + "/");
-            std::string report = "boxes " + std::to_string(app.boxes.size());
+            std::string report = "boxes " + std::to_string(status.boxes.size());
             for (size_t i = 0; i < o.rows.size(); ++i)
                 if (o.rows[i].path == "locked")
                     report += " locked " + std::string(o.rows[i].attribute) + " " +

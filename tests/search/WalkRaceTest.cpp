@@ -1,5 +1,4 @@
 // The walk against a tree that another process keeps changing under it.
-#include "platform/AppServices.h"
 #include "platform/DirListing.h"
 #include "search/FieldFormat.h"
 #include "search/Search.h"
@@ -22,10 +21,16 @@ namespace t = pellex::test;
 
 namespace {
 
-class CountingApp : public pellex::AppServices {
+// Records the directories of the tree walk that could not be listed: the ones
+// the window shows a message box for.
+class CountingStatus : public pellex::SearchStatus {
 public:
-    void messageBox(const std::string& text, const std::string& caption) override {
-        boxes.push_back(caption + ": " + text);
+    void setCaption(const std::string&) override {}
+    void setStatusText(std::string_view) override {}
+    bool cancelRequested() const override { return false; }
+    void listingFailed(std::string_view path, int, bool inTree) override {
+        if (inTree)
+            boxes.emplace_back(path);
     }
     std::vector<std::string> boxes;
 };
@@ -115,8 +120,7 @@ TEST(WalkRace, TreeChangingUnderTheWalkNeverGivesInventedRows) {
     putFile(dir / "tmp/t", tree + "/stable/sub/s77", 77);
     const std::string archived = formatAttributes(pellex::kAttrArchive);
 
-    CountingApp app;
-    pellex::AppServices* previous = pellex::setAppServices(&app);
+    CountingStatus walkStatus;
     pid_t churner = ::fork();
     ASSERT_GE(churner, 0);
     if (churner == 0)
@@ -129,6 +133,7 @@ TEST(WalkRace, TreeChangingUnderTheWalkNeverGivesInventedRows) {
     while (churnRunning || walks == 0) {
         churnRunning = ::waitpid(churner, &status, WNOHANG) == 0;
         Search o;
+        o.status = &walkStatus;
         // Every other walk with the tree read ahead on a second thread.
         o.threads = walks % 2 ? WalkThreads::Two : WalkThreads::One;
         o.searchTree(tree + "/");
@@ -165,10 +170,9 @@ TEST(WalkRace, TreeChangingUnderTheWalkNeverGivesInventedRows) {
         ::kill(churner, SIGKILL);
         ::waitpid(churner, &status, 0);
     }
-    pellex::setAppServices(previous);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // Vanished entries are passed over as if never listed, not reported as failures.
-    EXPECT_TRUE(app.boxes.empty()) << app.boxes.front();
+    EXPECT_TRUE(walkStatus.boxes.empty()) << walkStatus.boxes.front();
     EXPECT_GT(walks, 2);
     EXPECT_GT(changingRows, 0); // the walks did meet the churn
     RecordProperty("walks", walks);

@@ -1,4 +1,3 @@
-#include "platform/AppServices.h"
 #include "search/Search.h"
 
 #include "TestSupport.h"
@@ -29,18 +28,9 @@ using pellex::test::inChild;
 
 namespace {
 
-// Records what the walk asks of the application; may act on a given pump.
-class RecordingApp : public pellex::AppServices {
-public:
-    void processMessages() override { ++pumps; }
-    void messageBox(const std::string& text, const std::string& caption) override {
-        boxes.push_back(caption + ": " + text);
-    }
-    int pumps = 0;
-    std::vector<std::string> boxes;
-};
-
-// A status window that asks to cancel once it has shown cancelAfter texts.
+// A status window that asks to cancel once it has shown cancelAfter texts. It
+// records the pumps and every failure; the tree walk's failures ("boxes") are
+// those the window shows a message box for.
 class RecordingStatus : public pellex::SearchStatus {
 public:
     void setCaption(const std::string& caption) override { captions.push_back(caption); }
@@ -49,15 +39,19 @@ public:
         if (onText)
             onText(texts.back());
     }
-    void listingFailed(std::string_view path, int error) override {
+    void pump() override { ++pumps; }
+    void listingFailed(std::string_view path, int error, bool inTree) override {
         failed.emplace_back(path);
         errors.push_back(error);
+        if (inTree)
+            boxes.emplace_back(path);
     }
     bool cancelRequested() const override {
         return cancelAfter >= 0 && texts.size() >= size_t(cancelAfter);
     }
-    std::vector<std::string> captions, texts, failed;
+    std::vector<std::string> captions, texts, failed, boxes;
     std::vector<int> errors;
+    int pumps = 0;
     int cancelAfter = -1;
     std::function<void(const std::string&)> onText;
 };
@@ -102,10 +96,8 @@ protected:
     void SetUp() override {
         ::setenv("TZ", "UTC", 1);
         ::tzset();
-        previous_ = pellex::setAppServices(&app);
         opts.status = &status;
     }
-    void TearDown() override { pellex::setAppServices(previous_); }
 
     // Fields as the worked example has them: names, attributes, sub-totals.
     void exampleFlags() {
@@ -117,12 +109,8 @@ protected:
     std::string root() const { return dir.path() + "/"; }
 
     t::TempDir dir;
-    RecordingApp app;
     RecordingStatus status;
     Search opts;
-
-private:
-    pellex::AppServices* previous_ = nullptr;
 };
 
 class WorkedExample : public Walk {
@@ -150,11 +138,11 @@ TEST_F(WorkedExample, TreeWalk) {
         expected.push_back({name, "Archived/File"});
     expected.push_back({"Sub Total = 3000 Bytes", ""});
     EXPECT_EQ(rows(opts), expected);
-    EXPECT_EQ(opts.fileCount, 4);
-    EXPECT_EQ(opts.dirCount, 2);
-    EXPECT_EQ(opts.maxPathLength, 5u);
-    EXPECT_EQ(opts.subTotalBytes, 0u);
-    EXPECT_TRUE(app.boxes.empty());
+    EXPECT_EQ(opts.totals.files, 4);
+    EXPECT_EQ(opts.totals.dirs, 2);
+    EXPECT_EQ(opts.totals.maxPathLength, 5u);
+    EXPECT_EQ(opts.totals.subTotalBytes, 0u);
+    EXPECT_TRUE(status.boxes.empty());
 
     // One caption per directory; one status text per file, always the full path.
     EXPECT_EQ(status.captions, std::vector<std::string>(3, "Performing search, please wait..."));
@@ -163,7 +151,7 @@ TEST_F(WorkedExample, TreeWalk) {
     EXPECT_EQ(texts, (std::vector<std::string>{root() + "Old/c.txt", root() + "Old/d.txt",
                                                root() + "a.txt", root() + "b.txt"}));
     // A pump per file, per second-pass entry ("." and ".." included) and per directory.
-    EXPECT_EQ(app.pumps, 4 + (6 + 4 + 2) + 3);
+    EXPECT_EQ(status.pumps, 4 + (6 + 4 + 2) + 3);
 }
 
 TEST_F(WorkedExample, OneLevelWalk) {
@@ -175,12 +163,12 @@ TEST_F(WorkedExample, OneLevelWalk) {
         expected.push_back({"--> " + name, "Directory"});
     expected.push_back({"Sub Total = 1700 Bytes", ""});
     EXPECT_EQ(rows(opts), expected);
-    EXPECT_EQ(opts.fileCount, 2);
-    EXPECT_EQ(opts.dirCount, 2);
-    EXPECT_EQ(opts.subTotalBytes, 1700u); // the one-level walk leaves it
+    EXPECT_EQ(opts.totals.files, 2);
+    EXPECT_EQ(opts.totals.dirs, 2);
+    EXPECT_EQ(opts.totals.subTotalBytes, 1700u); // the one-level walk leaves it
     EXPECT_EQ(status.captions.size(), 1u);
     EXPECT_EQ(status.texts.size(), 2u);
-    EXPECT_EQ(app.pumps, 2 + 6);
+    EXPECT_EQ(status.pumps, 2 + 6);
 }
 
 TEST_F(WorkedExample, FullPathsAndTheirLengthInCharacters) {
@@ -189,14 +177,14 @@ TEST_F(WorkedExample, FullPathsAndTheirLengthInCharacters) {
     opts.searchTree(root());
     auto r = rows(opts);
     EXPECT_NE(std::find(r.begin(), r.end(), Row{root() + "Old/d.txt", "Archived/File"}), r.end());
-    EXPECT_EQ(opts.maxPathLength, root().size() + 11);
+    EXPECT_EQ(opts.totals.maxPathLength, root().size() + 11);
 
     Search one;
     one.options.showFullPath = true;
     one.searchOneLevel(root());
     r = rows(one);
     EXPECT_NE(std::find(r.begin(), r.end(), Row{"--> " + root() + "Old", "Directory"}), r.end());
-    EXPECT_EQ(one.maxPathLength, root().size() + 5);
+    EXPECT_EQ(one.totals.maxPathLength, root().size() + 5);
 }
 
 TEST_F(Walk, FileRowCarriesEveryField) {
@@ -328,9 +316,9 @@ TEST_F(Walk, SubTotalRules) {
         if (!expected.empty())
             expected[0].path = start;
         EXPECT_EQ(rows(o), expected) << c.start << " tree " << c.tree;
-        EXPECT_EQ(o.dirCount, c.tree && !expected.empty() ? 1 : 0) << c.start;
+        EXPECT_EQ(o.totals.dirs, c.tree && !expected.empty() ? 1 : 0) << c.start;
         if (!c.subTotals) {
-            EXPECT_EQ(o.subTotalBytes, 0u);
+            EXPECT_EQ(o.totals.subTotalBytes, 0u);
         }
     }
 }
@@ -347,7 +335,7 @@ TEST_F(Walk, CancelStopsEachPassAtItsNextFetch) {
             s.cancelAfter = k;
             o.status = &s;
             tree ? o.searchTree(root()) : o.searchOneLevel(root());
-            EXPECT_EQ(o.fileCount, k);
+            EXPECT_EQ(o.totals.files, k);
             auto r = rows(o);
             ASSERT_EQ(r.size(), size_t(k) + 2);
             EXPECT_EQ(r.front().path, root());
@@ -369,25 +357,25 @@ TEST_F(Walk, CancelStillStartsTheSecondPassAndUnwindsSubTotals) {
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0], (Row{root() + "sub/", "Directory"}));
     EXPECT_EQ(r[2], (Row{"Sub Total = 1 Bytes", ""}));
-    EXPECT_EQ(opts.fileCount, 1);
+    EXPECT_EQ(opts.totals.files, 1);
 }
 
 TEST_F(Walk, MissingStartDirectory) {
     std::string missing = dir / "gone/";
     opts.searchTree(missing);
-    EXPECT_EQ(app.boxes, std::vector<std::string>{"Invalid: Invalid search parameters"});
+    EXPECT_EQ(status.boxes, std::vector<std::string>{missing});
     EXPECT_EQ(status.failed, std::vector<std::string>{missing});
     EXPECT_EQ(status.errors, std::vector<int>{ENOENT});
     EXPECT_EQ(opts.rows.size(), 0u);
-    EXPECT_EQ(opts.fileCount, 0);
-    EXPECT_EQ(opts.dirCount, 0);
+    EXPECT_EQ(opts.totals.files, 0);
+    EXPECT_EQ(opts.totals.dirs, 0);
 
-    app.boxes.clear();
+    status.boxes.clear();
     Search one;
     one.status = &status;
     one.searchOneLevel(missing);
     // No box from the one-level walk, but the status hears of it.
-    EXPECT_TRUE(app.boxes.empty());
+    EXPECT_TRUE(status.boxes.empty());
     EXPECT_EQ(status.failed, (std::vector<std::string>{missing, missing}));
     EXPECT_EQ(rows(one), (std::vector<Row>{{missing, "Directory"}}));
 
@@ -429,7 +417,7 @@ TEST_F(Walk, OutOfMemoryStopsTheWalkAndKeepsItsRows) {
     using K = pellex::RowKind;
     EXPECT_EQ(sink.kinds,
               (std::vector<K>{K::Directory, K::File, K::File, K::SubTotal, K::Directory, K::File}));
-    EXPECT_EQ(opts.fileCount, 3); // counts the rows taken, not the one refused
+    EXPECT_EQ(opts.totals.files, 3); // counts the rows taken, not the one refused
     EXPECT_EQ(opts.rows.size(), 0u);
     int after = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ::close(after);
@@ -445,7 +433,7 @@ TEST_F(Walk, WorksWithoutAStatusWindow) {
     opts.status = nullptr;
     opts.searchTree(root());
     opts.searchOneLevel(root());
-    EXPECT_EQ(opts.fileCount, 2);
+    EXPECT_EQ(opts.totals.files, 2);
 }
 
 TEST_F(Walk, AwkwardNamesAreKeptByteForByte) {
@@ -460,15 +448,15 @@ TEST_F(Walk, AwkwardNamesAreKeptByteForByte) {
         listed.push_back(r.path);
     for (const auto& n : names)
         EXPECT_EQ(std::count(listed.begin(), listed.end(), n), 1) << n;
-    EXPECT_EQ(opts.maxPathLength, 10u); // each invalid byte is one character
+    EXPECT_EQ(opts.totals.maxPathLength, 10u); // each invalid byte is one character
 }
 
-std::string report(const Search& o, const RecordingApp& app) {
+std::string report(const Search& o, const RecordingStatus& status) {
     std::string out;
     for (const Row& r : rows(o))
         out += r.path + " | " + r.attribute + "\n";
-    out += "files " + std::to_string(o.fileCount) + " dirs " + std::to_string(o.dirCount) +
-           " boxes " + std::to_string(app.boxes.size());
+    out += "files " + std::to_string(o.totals.files) + " dirs " + std::to_string(o.totals.dirs) +
+           " boxes " + std::to_string(status.boxes.size());
     return out;
 }
 
@@ -535,14 +523,15 @@ TEST_F(Walk, TenThousandLevelsUnderALowDescriptorLimit) {
         int before = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         ::close(before);
         Search o;
+        o.status = &status;
         o.options.showFullPath = false;
         o.searchTree(base + "/");
         size_t deepest = o.rows.size() >= 3 ? o.rows[o.rows.size() - 3].path.size() : 0;
         int after = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        return "files " + std::to_string(o.fileCount) + " dirs " + std::to_string(o.dirCount) +
-               " rows " + std::to_string(o.rows.size()) + " deepest " + std::to_string(deepest) +
-               " boxes " + std::to_string(app.boxes.size()) + " leaked " +
-               std::to_string(after - before);
+        return "files " + std::to_string(o.totals.files) + " dirs " +
+               std::to_string(o.totals.dirs) + " rows " + std::to_string(o.rows.size()) +
+               " deepest " + std::to_string(deepest) + " boxes " +
+               std::to_string(status.boxes.size()) + " leaked " + std::to_string(after - before);
     });
     size_t deepest = base.size() + 1 + 2 * depth;
     EXPECT_EQ(out,
@@ -569,8 +558,8 @@ TEST_F(Walk, ParentMovedAwayIsFoundAgainFromAnAncestor) {
     opts.threads = pellex::WalkThreads::One; // the rename lands where the rows are
     opts.searchTree(root());
     EXPECT_TRUE(moved);
-    EXPECT_EQ(opts.fileCount, 4);
-    EXPECT_TRUE(app.boxes.empty());
+    EXPECT_EQ(opts.totals.files, 4);
+    EXPECT_TRUE(status.boxes.empty());
 }
 
 TEST_F(Walk, UnlistableDirectory) {
@@ -586,11 +575,12 @@ TEST_F(Walk, UnlistableDirectory) {
         if (::access((dir / "locked").c_str(), R_OK) == 0)
             return std::string("skip: mode bits do not block this process");
         opts.searchTree(root());
-        std::string tree = report(opts, app);
-        app.boxes.clear();
+        std::string tree = report(opts, status);
+        status.boxes.clear();
         Search one;
+        one.status = &status;
         one.searchOneLevel(dir / "locked/");
-        return tree + "\n" + report(one, app);
+        return tree + "\n" + report(one, status);
     });
     if (out.rfind("skip:", 0) == 0)
         GTEST_SKIP() << out;
@@ -621,17 +611,17 @@ TEST_F(Walk, DirectoryWhoseEntriesCannotBeExamined) {
         if (::access((dir / "names/x").c_str(), F_OK) == 0)
             return std::string("skip: mode bits do not block this process");
         opts.searchTree(root());
-        std::string tree = report(opts, app);
+        std::string tree = report(opts, status);
         for (size_t i = 0; i < status.failed.size(); ++i)
             tree += "\nfailed " + status.failed[i] + " " + std::to_string(status.errors[i]);
-        app.boxes.clear();
+        status.boxes.clear();
         status.failed.clear();
         Search one;
         one.status = &status;
         one.options.showFullPath = false;
         one.searchOneLevel(dir / "names/");
-        return tree + "\n" + report(one, app) + "\nfailed " + std::to_string(status.failed.size()) +
-               " " + std::to_string(status.errors.back());
+        return tree + "\n" + report(one, status) + "\nfailed " +
+               std::to_string(status.failed.size()) + " " + std::to_string(status.errors.back());
     });
     if (out.rfind("skip:", 0) == 0)
         GTEST_SKIP() << out;
@@ -671,10 +661,10 @@ TEST_F(Walk, RunningOutOfDescriptors) {
             o.status = &status;
             status.failed.clear();
             status.errors.clear();
-            app.boxes.clear();
+            status.boxes.clear();
             o.searchTree(chain + "/");
-            result += "files " + std::to_string(o.fileCount) + " boxes " +
-                      std::to_string(app.boxes.size());
+            result += "files " + std::to_string(o.totals.files) + " boxes " +
+                      std::to_string(status.boxes.size());
             for (int e : status.errors)
                 result += std::string(" ") + (e == EMFILE ? "EMFILE" : std::to_string(e));
             result += "\n";

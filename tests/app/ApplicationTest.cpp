@@ -1,5 +1,7 @@
-#include "BoxRecorder.h"
 #include "app/Application.h"
+#include "BoxRecorder.h"
+#include "dialogs/MessageBoxes.h"
+#include "dialogs/MessagePump.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -15,12 +17,9 @@ namespace {
 
 using test::BoxRecorder;
 
-TEST(QtAppServices, MessageBoxHasTextCaptionAndOneOkButton) {
+TEST(MessageBoxes, MessageBoxHasTextCaptionAndOneOkButton) {
     BoxRecorder boxes;
-    QtAppServices services;
-    AppServices* old = setAppServices(&services);
-    appServices().messageBox("The drive is not ready", "Not Ready");
-    setAppServices(old);
+    MessageBoxes::show("The drive is not ready", "Not Ready");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "The drive is not ready");
     EXPECT_EQ(boxes.boxes[0].caption, "Not Ready");
@@ -41,14 +40,13 @@ protected:
     }
 };
 
-TEST(QtAppServices, FirstPumpAfterResetDeliversAndLaterOnesAreThrottled) {
-    QtAppServices services;
+TEST(MessagePump, FirstPumpAfterResetDeliversAndLaterOnesAreThrottled) {
     Counter counter;
-    services.processMessages(); // just pumped: the next call would be skipped
+    MessagePump::pump(); // just pumped: the next call would be skipped
 
     QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
-    QtAppServices::resetPumpClock();
-    services.processMessages();
+    MessagePump::reset();
+    MessagePump::pump();
     EXPECT_EQ(counter.received, 1);
 
     // A tight loop pumps now and then, not on every call.
@@ -56,7 +54,7 @@ TEST(QtAppServices, FirstPumpAfterResetDeliversAndLaterOnesAreThrottled) {
     for (int i = 0; i < 1000; ++i) {
         QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
         const int before = counter.received;
-        services.processMessages();
+        MessagePump::pump();
         pumps += counter.received != before;
     }
     EXPECT_LT(pumps, 100);
@@ -87,9 +85,9 @@ TEST(Application, ExceptionInAHandlerIsShownAndTheProgramGoesOn) {
 
 TEST(Application, ErrorBoxCarriesTheProgramTitle) {
     BoxRecorder boxes;
-    QtAppServices::setErrorCaption("Trelm Pellex");
-    QtAppServices::showError("disk on fire");
-    QtAppServices::setErrorCaption({});
+    MessageBoxes::setErrorCaption("Trelm Pellex");
+    MessageBoxes::showError("disk on fire");
+    MessageBoxes::setErrorCaption({});
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Trelm Pellex");
 }
