@@ -1,11 +1,15 @@
-// The main window: its parts, their layout, the hints and the switching of commands.
+// The main window: its parts, their layout, the hints, the switching of commands,
+// and the commands that only open another window or close this one.
 #include "app/MainWindow.h"
 
 #include "app/Application.h"
 #include "app/CutTextTips.h"
 #include "app/ListingModel.h"
+#include "app/MainWindowActions.h"
+#include "dialogs/AboutWindow.h"
+#include "dialogs/HelpWindow.h"
+#include "dialogs/PrintWindow.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -18,15 +22,16 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace pellex {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Trelm Pellex"));
-    createButtonBar();
-    createMenus();
+    actions_ = new MainWindowActions(this);
+    buttonBar_ = actions_->createButtonBar(this);
+    actions_->createMenus(menuBar());
+    popupMenu_ = actions_->createPopupMenu(this);
     createListView();
     createFilterBar();
 
@@ -104,25 +109,34 @@ void MainWindow::createListView() {
     listView_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
-std::vector<QObject*> MainWindow::resultCommands() const {
-    return {chooseDirButton_,  chooseDirAction_,  listAgainAction_,   popupChooseDirAction_,
-            formatButton_,     formatAction_,     printButton_,       printAction_,
-            popupPrintAction_, exportAction_,     popupExportAction_, saveAsButton_,
-            saveAsAction_,     popupSaveAsAction_};
-}
-
 void MainWindow::setResultCommandsEnabled(bool enabled) {
     // Sorting and filtering rebuild the order a writer may be reading.
     listView_->horizontalHeader()->setSectionsClickable(enabled);
-    filterAction_->setEnabled(enabled);
     filterEdit_->setEnabled(enabled);
-    for (QObject* command : resultCommands()) {
-        if (auto* widget = qobject_cast<QWidget*>(command))
-            widget->setEnabled(enabled);
-        else if (auto* action = qobject_cast<QAction*>(command))
-            action->setEnabled(enabled);
-    }
-    updateRowCommands();
+    actions_->setResultCommandsEnabled(enabled);
+}
+
+bool MainWindow::resultCommandsEnabled() const {
+    return actions_->resultCommandsEnabled();
+}
+
+void MainWindow::print() {
+    // Prints the rows as shown: sorted, filtered or in walk order.
+    PrintWindow window(this, *search_, searchPath_, {}, listingModel_->order());
+    window.exec();
+}
+
+// Help always shows the directory help; the print window opens the print help
+// itself.
+void MainWindow::showHelp() {
+    HelpWindow help(this);
+    help.loadHelpFile(0);
+    help.exec();
+}
+
+void MainWindow::showAbout() {
+    AboutWindow about(this);
+    about.exec();
 }
 
 void MainWindow::quit() {

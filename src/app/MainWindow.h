@@ -7,28 +7,27 @@
 #include <QString>
 #include <memory>
 #include <string>
-#include <vector>
 
-class QAction;
 class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QStatusBar;
-class QToolButton;
 class QTableView;
 
 namespace pellex {
 
 class ListingModel;
+class MainWindowActions;
 enum class ExportType;
 
 // The main window: the list of the last search, the button bar, the menus and the
 // status bar. It owns the search engine for the whole run.
 //
-// Its parts carry object names (the member names without the trailing underscore),
-// so that tests and tools find them with findChild().
+// Its parts carry object names (the member names without the trailing underscore;
+// the actions' names are in the command table), so that tests and tools find them
+// with findChild().
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -55,7 +54,7 @@ public:
     // Walks the folder (raw bytes) as the format options say and shows the rows.
     void listDirectory(const std::string& path);
 
-    // The commands; each serves its tool button and its menu items.
+    // The commands, run by their actions (see MainWindowActions).
     void chooseDirectory();
     void listAgain();
     void showFormatWindow();
@@ -81,8 +80,6 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
-    void createButtonBar();
-    void createMenus();
     void createListView();
     void createFilterBar();
     void readSettings();
@@ -101,10 +98,10 @@ private:
     // Clears and hides the filter field; every row shows again.
     void closeFilter();
 
-    // The commands that start a search or read its results (tool buttons and menu
-    // items): disabled while a search runs or a file is written.
-    std::vector<QObject*> resultCommands() const;
+    // The commands that start a search or read its results, and the sorting and
+    // filtering of the list: off while a search runs or a file is written.
     void setResultCommandsEnabled(bool enabled);
+    bool resultCommandsEnabled() const;
 
     // Writes the listing to fileName, showing progress; reports a failure.
     void writeListing(const std::string& fileName, ExportType type);
@@ -116,38 +113,9 @@ private:
     void showDataColumn(Column column, bool show);
     void widenNarrowPathColumn();
 
+    MainWindowActions* actions_ = nullptr;
     QFrame* buttonBar_ = nullptr;
-    QToolButton* chooseDirButton_ = nullptr;
-    QToolButton* formatButton_ = nullptr;
-    QToolButton* printButton_ = nullptr;
-    QToolButton* saveAsButton_ = nullptr;
-    QToolButton* exitButton_ = nullptr;
-
-    QMenu* fileMenu_ = nullptr;
-    QAction* chooseDirAction_ = nullptr;
-    QAction* listAgainAction_ = nullptr;
-    QAction* saveAsAction_ = nullptr;
-    QAction* printAction_ = nullptr;
-    QAction* exportAction_ = nullptr;
-    QAction* exitAction_ = nullptr;
-    QMenu* miscMenu_ = nullptr;
-    QAction* formatAction_ = nullptr;
-    QAction* filterAction_ = nullptr;
-    QAction* helpAction_ = nullptr;
-    QAction* aboutAction_ = nullptr;
-
-    // The popup menu's items have captions of their own, so they are actions of
-    // their own too.
     QMenu* popupMenu_ = nullptr;
-    QAction* openAction_ = nullptr;
-    QAction* openFolderAction_ = nullptr;
-    QAction* copyAction_ = nullptr;
-    QAction* popupChooseDirAction_ = nullptr;
-    QAction* popupSaveAsAction_ = nullptr;
-    QAction* popupPrintAction_ = nullptr;
-    QAction* popupExportAction_ = nullptr;
-    QAction* popupExitAction_ = nullptr;
-
     QWidget* filterBar_ = nullptr;
     QLineEdit* filterEdit_ = nullptr;
     QTableView* listView_ = nullptr;

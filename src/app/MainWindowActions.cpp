@@ -1,147 +1,259 @@
-// The main window's commands: the tool buttons, the main menu and the popup menu.
+// SPDX-License-Identifier: MIT
+// The main window's commands: their actions, and the tool buttons, main menu and
+// popup menu that show them.
+#include "app/MainWindowActions.h"
+
 #include "app/Application.h"
 #include "app/Glyphs.h"
 #include "app/MainWindow.h"
 
 #include <QAction>
+#include <QActionEvent>
+#include <QActionGroup>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
 
+#include <optional>
+#include <span>
+#include <utility>
+
 namespace pellex {
 
 namespace {
 
-using Command = void (MainWindow::*)();
+using Slot = void (MainWindow::*)();
 
-// The shortcuts, shared by a menu item and the tool tip of its button.
-const QKeySequence kChooseDirKey(Qt::CTRL | Qt::Key_O);
-const QKeySequence kListAgainKey(Qt::Key_F5);
-const QKeySequence kSaveAsKey(Qt::CTRL | Qt::Key_S);
-const QKeySequence kPrintKey(Qt::CTRL | Qt::Key_P);
-const QKeySequence kQuitKey(Qt::CTRL | Qt::Key_Q);
-const QKeySequence kHelpKey(Qt::Key_F1);
-const QKeySequence kFilterKey(Qt::CTRL | Qt::Key_F);
-const QKeySequence kCopyKey(Qt::CTRL | Qt::Key_C);
+// One row per command, in the order of Command.
+struct CommandRow {
+    Command command;
+    const char* name;  // the action's object name
+    const char* text;  // its caption, with its mnemonic
+    const char* key;   // its shortcut in portable text; "" for none
+    Slot slot;         // null: the command does nothing
+    bool needsResults; // off while a search runs or a file is written
+};
 
-// Runs the command on the signal; what it throws is shown in the error box.
-template <class Sender, class Signal>
-void connectCommand(MainWindow* window, Sender* sender, Signal signal, Command command) {
-    QObject::connect(sender, signal, window,
-                     [window, command] { guarded([&] { (window->*command)(); }); });
+constexpr CommandRow kCommands[] = {
+    {Command::Open, "openAction", QT_TR_NOOP("Open"), "", &MainWindow::openCurrent, true},
+    {Command::OpenFolder, "openFolderAction", QT_TR_NOOP("Open Containing Folder"), "",
+     &MainWindow::openContainingFolder, true},
+    {Command::Copy, "copyAction", QT_TR_NOOP("Copy"), "Ctrl+C", &MainWindow::copy, true},
+    {Command::ChooseDir, "chooseDirAction", QT_TR_NOOP("&Choose Dir."), "Ctrl+O",
+     &MainWindow::chooseDirectory, true},
+    {Command::ListAgain, "listAgainAction", QT_TR_NOOP("&List Again"), "F5", &MainWindow::listAgain,
+     true},
+    {Command::SaveAs, "saveAsAction", QT_TR_NOOP("&Save As..."), "Ctrl+S", &MainWindow::saveAs,
+     true},
+    {Command::Print, "printAction", QT_TR_NOOP("&Print"), "Ctrl+P", &MainWindow::print, true},
+    {Command::Export, "exportAction", QT_TR_NOOP("&Export"), "", nullptr, true},
+    {Command::Exit, "exitAction", QT_TR_NOOP("E&xit"), "Ctrl+Q", &MainWindow::quit, false},
+    {Command::Format, "formatAction", QT_TR_NOOP("&Format Form"), "", &MainWindow::showFormatWindow,
+     true},
+    {Command::Filter, "filterAction", QT_TR_NOOP("F&ilter"), "Ctrl+F", &MainWindow::showFilter,
+     true},
+    {Command::Help, "helpAction", QT_TR_NOOP("&Help"), "F1", &MainWindow::showHelp, false},
+    {Command::About, "aboutAction", QT_TR_NOOP("&About"), "", &MainWindow::showAbout, false},
+};
+static_assert(std::size(kCommands) == kCommandCount);
+
+// The tool buttons, left to right. The tool tip, with the shortcut added, is set
+// on the command's action.
+struct ButtonRow {
+    Command command;
+    const char* name;
+    Glyph glyph;
+    const char* toolTip;
+    const char* hint;
+};
+
+constexpr ButtonRow kButtons[] = {
+    {Command::ChooseDir, "chooseDirButton", Glyph::ChooseDir, QT_TR_NOOP("Choose Directory"),
+     QT_TR_NOOP("Choose a Directory to Search")},
+    {Command::Format, "formatButton", Glyph::Format, QT_TR_NOOP("Format Form"),
+     QT_TR_NOOP("Show the Format Form")},
+    {Command::Print, "printButton", Glyph::Print, QT_TR_NOOP("Print List"),
+     QT_TR_NOOP("Print the Contents of the Search")},
+    {Command::SaveAs, "saveAsButton", Glyph::SaveAs, QT_TR_NOOP("Save As"),
+     QT_TR_NOOP("Save as a comma delimited file, *.csv or text file, *.txt")},
+    {Command::Exit, "exitButton", Glyph::Exit, QT_TR_NOOP("Close Application"),
+     QT_TR_NOOP("Close the Application")},
+};
+
+// A place in a menu: a command's action, or a separator where there is no
+// command. With a name and a caption, the place is an item of its own that
+// stands for the command under a shorter caption, without the shortcut.
+struct MenuItem {
+    std::optional<Command> command;
+    const char* name = nullptr;
+    const char* text = nullptr;
+};
+
+const MenuItem kFileMenu[] = {
+    {Command::ChooseDir}, {Command::ListAgain}, {}, {Command::SaveAs},
+    {Command::Print},     {Command::Export},    {}, {Command::Exit},
+};
+
+const MenuItem kMiscMenu[] = {
+    {Command::Format}, {Command::Filter}, {}, {Command::Help}, {}, {Command::About},
+};
+
+const MenuItem kPopupMenu[] = {
+    {Command::Open},
+    {Command::OpenFolder},
+    {Command::Copy},
+    {},
+    {Command::ChooseDir, "popupChooseDirAction", QT_TR_NOOP("Choose Dir")},
+    {},
+    {Command::SaveAs, "popupSaveAsAction", QT_TR_NOOP("Save As")},
+    {Command::Print, "popupPrintAction", QT_TR_NOOP("Print")},
+    {Command::Export, "popupExportAction", QT_TR_NOOP("Export")},
+    {},
+    {Command::Exit, "popupExitAction", QT_TR_NOOP("Exit")},
+};
+
+} // namespace
+
+// A tool button showing a command's action: its tool tip, its enabled state and
+// its click. Caption, picture and long hint are the button's own: it shows no
+// caption (the tool tip names it, for screen readers too), a picture on the
+// action would widen the menus by an icon column, and a status tip on the action
+// would show in the status bar from the menu items as well.
+class MainWindowActions::CommandButton final : public QToolButton {
+public:
+    CommandButton(QAction* action, QIcon picture, QString hint, QWidget* parent)
+        : QToolButton(parent), picture_(std::move(picture)), hint_(std::move(hint)) {
+        setDefaultAction(action);
+        keepOwnParts();
+    }
+
+    void setPicture(const QIcon& picture) {
+        picture_ = picture;
+        setIcon(picture_);
+    }
+
+protected:
+    void actionEvent(QActionEvent* e) override {
+        // Each change of the action copies its caption, picture and status tip.
+        QToolButton::actionEvent(e);
+        keepOwnParts();
+    }
+
+private:
+    void keepOwnParts() {
+        setText(QString());
+        setIcon(picture_);
+        setStatusTip(hint_);
+    }
+
+    QIcon picture_;
+    QString hint_;
+};
+
+MainWindowActions::MainWindowActions(MainWindow* window) : QObject(window) {
+    resultCommands_ = new QActionGroup(this);
+    resultCommands_->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    for (const CommandRow& row : kCommands) {
+        Q_ASSERT(&row - kCommands == int(row.command));
+        auto* action = new QAction(MainWindow::tr(row.text), this);
+        action->setObjectName(QLatin1String(row.name));
+        action->setShortcut(QKeySequence(QLatin1String(row.key), QKeySequence::PortableText));
+        if (row.slot)
+            connect(action, &QAction::triggered, window, [window, slot = row.slot] {
+                // What the command throws is shown in the error box.
+                guarded([&] { (window->*slot)(); });
+            });
+        if (row.needsResults)
+            resultCommands_->addAction(action);
+        actions_[size_t(row.command)] = action;
+    }
+}
+
+QFrame* MainWindowActions::createButtonBar(QWidget* parent) {
+    auto* bar = new QFrame(parent);
+    bar->setObjectName(QStringLiteral("buttonBar"));
+    bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    bar->setFixedHeight(24);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const ButtonRow& row : kButtons) {
+        QAction* command = action(row.command);
+        QString tip = MainWindow::tr(row.toolTip);
+        if (!command->shortcut().isEmpty())
+            tip +=
+                QStringLiteral(" (%1)").arg(command->shortcut().toString(QKeySequence::NativeText));
+        command->setToolTip(tip);
+
+        auto* button =
+            new CommandButton(command, glyphIcon(row.glyph), MainWindow::tr(row.hint), bar);
+        button->setObjectName(QLatin1String(row.name));
+        button->setFixedSize(23, 22);
+        button->setIconSize(QSize(16, 16));
+        button->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(button);
+        buttons_[size_t(row.command)] = button;
+    }
+    layout->addStretch();
+    return bar;
+}
+
+namespace {
+
+void fillMenu(QMenu* menu, std::span<const MenuItem> items, const MainWindowActions& actions) {
+    for (const MenuItem& item : items) {
+        if (!item.command) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* command = actions.action(*item.command);
+        if (!item.name) {
+            menu->addAction(command);
+            continue;
+        }
+        QAction* own = menu->addAction(MainWindow::tr(item.text));
+        own->setObjectName(QLatin1String(item.name));
+        own->setEnabled(command->isEnabled());
+        QObject::connect(command, &QAction::enabledChanged, own, &QAction::setEnabled);
+        QObject::connect(own, &QAction::triggered, command, &QAction::trigger);
+    }
 }
 
 } // namespace
 
-void MainWindow::createButtonBar() {
-    buttonBar_ = new QFrame(this);
-    buttonBar_->setObjectName(QStringLiteral("buttonBar"));
-    buttonBar_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    buttonBar_->setFixedHeight(24);
-    auto* layout = new QHBoxLayout(buttonBar_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    struct Button {
-        QToolButton* MainWindow::*member;
-        const char* name;
-        Glyph glyph;
-        const char* toolTip;
-        const char* statusTip;
-        const QKeySequence& key;
-        Command command;
-    };
-    static const QKeySequence none;
-    const Button buttons[] = {
-        {&MainWindow::chooseDirButton_, "chooseDirButton", Glyph::ChooseDir,
-         QT_TR_NOOP("Choose Directory"), QT_TR_NOOP("Choose a Directory to Search"), kChooseDirKey,
-         &MainWindow::chooseDirectory},
-        {&MainWindow::formatButton_, "formatButton", Glyph::Format, QT_TR_NOOP("Format Form"),
-         QT_TR_NOOP("Show the Format Form"), none, &MainWindow::showFormatWindow},
-        {&MainWindow::printButton_, "printButton", Glyph::Print, QT_TR_NOOP("Print List"),
-         QT_TR_NOOP("Print the Contents of the Search"), kPrintKey, &MainWindow::print},
-        {&MainWindow::saveAsButton_, "saveAsButton", Glyph::SaveAs, QT_TR_NOOP("Save As"),
-         QT_TR_NOOP("Save as a comma delimited file, *.csv or text file, *.txt"), kSaveAsKey,
-         &MainWindow::saveAs},
-        {&MainWindow::exitButton_, "exitButton", Glyph::Exit, QT_TR_NOOP("Close Application"),
-         QT_TR_NOOP("Close the Application"), kQuitKey, &MainWindow::quit},
-    };
-    for (const Button& b : buttons) {
-        auto* button = new QToolButton(buttonBar_);
-        button->setObjectName(QLatin1String(b.name));
-        button->setFixedSize(23, 22);
-        button->setIcon(glyphIcon(b.glyph));
-        button->setIconSize(QSize(16, 16));
-        button->setFocusPolicy(Qt::NoFocus);
-        QString tip = tr(b.toolTip);
-        if (!b.key.isEmpty())
-            tip += QStringLiteral(" (%1)").arg(b.key.toString(QKeySequence::NativeText));
-        button->setToolTip(tip);
-        button->setStatusTip(tr(b.statusTip));
-        connectCommand(this, button, &QToolButton::clicked, b.command);
-        layout->addWidget(button);
-        this->*b.member = button;
-    }
-    layout->addStretch();
+void MainWindowActions::createMenus(QMenuBar* menuBar) {
+    QMenu* file = menuBar->addMenu(MainWindow::tr("&File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    fillMenu(file, kFileMenu, *this);
+    QMenu* misc = menuBar->addMenu(MainWindow::tr("&Misc."));
+    misc->setObjectName(QStringLiteral("miscMenu"));
+    fillMenu(misc, kMiscMenu, *this);
 }
 
-void MainWindow::createMenus() {
-    // A null command: the item does nothing.
-    auto item = [this](QMenu* menu, const char* name, const QString& caption, Command command,
-                       const QKeySequence& key = {}) {
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(key);
-        if (command)
-            connectCommand(this, action, &QAction::triggered, command);
-        return action;
-    };
+QMenu* MainWindowActions::createPopupMenu(QWidget* parent) {
+    auto* popup = new QMenu(parent);
+    popup->setObjectName(QStringLiteral("popupMenu"));
+    fillMenu(popup, kPopupMenu, *this);
+    // Copy has no item in the main menu: the window holds it, so Ctrl+C works
+    // while the popup is closed.
+    parent->addAction(action(Command::Copy));
+    return popup;
+}
 
-    fileMenu_ = menuBar()->addMenu(tr("&File"));
-    fileMenu_->setObjectName(QStringLiteral("fileMenu"));
-    chooseDirAction_ = item(fileMenu_, "chooseDirAction", tr("&Choose Dir."),
-                            &MainWindow::chooseDirectory, kChooseDirKey);
-    listAgainAction_ = item(fileMenu_, "listAgainAction", tr("&List Again"), &MainWindow::listAgain,
-                            kListAgainKey);
-    fileMenu_->addSeparator();
-    saveAsAction_ =
-        item(fileMenu_, "saveAsAction", tr("&Save As..."), &MainWindow::saveAs, kSaveAsKey);
-    printAction_ = item(fileMenu_, "printAction", tr("&Print"), &MainWindow::print, kPrintKey);
-    exportAction_ = item(fileMenu_, "exportAction", tr("&Export"), nullptr);
-    fileMenu_->addSeparator();
-    exitAction_ = item(fileMenu_, "exitAction", tr("E&xit"), &MainWindow::quit, kQuitKey);
+void MainWindowActions::setButtonPicture(Command command, const QIcon& picture) {
+    buttons_[size_t(command)]->setPicture(picture);
+}
 
-    miscMenu_ = menuBar()->addMenu(tr("&Misc."));
-    miscMenu_->setObjectName(QStringLiteral("miscMenu"));
-    formatAction_ =
-        item(miscMenu_, "formatAction", tr("&Format Form"), &MainWindow::showFormatWindow);
-    filterAction_ =
-        item(miscMenu_, "filterAction", tr("F&ilter"), &MainWindow::showFilter, kFilterKey);
-    miscMenu_->addSeparator();
-    helpAction_ = item(miscMenu_, "helpAction", tr("&Help"), &MainWindow::showHelp, kHelpKey);
-    miscMenu_->addSeparator();
-    aboutAction_ = item(miscMenu_, "aboutAction", tr("&About"), &MainWindow::showAbout);
+void MainWindowActions::setResultCommandsEnabled(bool enabled) {
+    resultCommands_->setEnabled(enabled);
+}
 
-    popupMenu_ = new QMenu(this);
-    popupMenu_->setObjectName(QStringLiteral("popupMenu"));
-    openAction_ = item(popupMenu_, "openAction", tr("Open"), &MainWindow::openCurrent);
-    openFolderAction_ = item(popupMenu_, "openFolderAction", tr("Open Containing Folder"),
-                             &MainWindow::openContainingFolder);
-    copyAction_ = item(popupMenu_, "copyAction", tr("Copy"), &MainWindow::copy, kCopyKey);
-    // The window holds Copy too, so Ctrl+C works while the menu is closed.
-    addAction(copyAction_);
-    popupMenu_->addSeparator();
-    popupChooseDirAction_ =
-        item(popupMenu_, "popupChooseDirAction", tr("Choose Dir"), &MainWindow::chooseDirectory);
-    popupMenu_->addSeparator();
-    popupSaveAsAction_ = item(popupMenu_, "popupSaveAsAction", tr("Save As"), &MainWindow::saveAs);
-    popupPrintAction_ = item(popupMenu_, "popupPrintAction", tr("Print"), &MainWindow::print);
-    popupExportAction_ = item(popupMenu_, "popupExportAction", tr("Export"), nullptr);
-    popupMenu_->addSeparator();
-    popupExitAction_ = item(popupMenu_, "popupExitAction", tr("Exit"), &MainWindow::quit);
+bool MainWindowActions::resultCommandsEnabled() const {
+    return resultCommands_->isEnabled();
 }
 
 } // namespace pellex

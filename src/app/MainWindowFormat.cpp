@@ -3,6 +3,7 @@
 #include "dialogs/MessageBoxes.h"
 
 #include "app/MainWindow.h"
+#include "app/MainWindowActions.h"
 #include "dialogs/FormatWindow.h"
 #include "platform/InstallDir.h"
 
@@ -10,7 +11,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
-#include <QToolButton>
 
 #include <algorithm>
 #include <memory>
@@ -54,10 +54,10 @@ std::optional<QIcon> loadButtonPicture(const std::string& path) {
     return icon;
 }
 
-void setButtonPicture(QToolButton* button, const char* name) {
+void setFormatPicture(MainWindowActions& actions, const char* name) {
     const std::string path = pictureFolder.empty() ? dataFile(name) : pictureFolder + "/" + name;
     if (auto icon = loadButtonPicture(path))
-        button->setIcon(*icon);
+        actions.setButtonPicture(Command::Format, *icon);
 }
 
 } // namespace
@@ -70,7 +70,7 @@ void MainWindow::showFormatWindow() {
     try {
         auto form = std::make_unique<FormatWindow>(this);
         connect(form.get(), &FormatWindow::columnShown, this, &MainWindow::showDataColumn);
-        setButtonPicture(formatButton_, "bookopen.bmp");
+        setFormatPicture(*actions_, "bookopen.bmp");
 
         // Every box starts ticked, so this toggles exactly the boxes whose flag is
         // off, and a column box that toggles hides its column.
@@ -79,7 +79,7 @@ void MainWindow::showFormatWindow() {
         // No Cancel: however the window closes, its boxes are taken.
         form->exec();
 
-        setButtonPicture(formatButton_, "bookshut.bmp");
+        setFormatPicture(*actions_, "bookshut.bmp");
         search_->options = form->options();
     } catch (const std::exception& e) {
         MessageBoxes::showError(QString::fromStdString(e.what()));

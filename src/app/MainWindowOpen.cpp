@@ -4,6 +4,7 @@
 #include "app/ListingModel.h"
 #include "app/ListingOrder.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowActions.h"
 #include "dialogs/MessageBoxes.h"
 #include "output/Export.h"
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace pellex {
 
@@ -130,14 +132,14 @@ void MainWindow::copy() {
 }
 
 void MainWindow::updateRowCommands() {
-    // Off with the other result commands while a search or a write runs.
-    const bool idle = chooseDirAction_->isEnabled();
+    // These are result commands too: while a search or a write runs, their group
+    // keeps them off whatever is set here.
     const int row = currentRow();
     const bool opens =
-        idle && row >= 0 && search_->rows.kind(listingModel_->storeRow(row)) != RowKind::SubTotal;
-    openAction_->setEnabled(opens);
-    openFolderAction_->setEnabled(opens);
-    copyAction_->setEnabled(idle && listView_->selectionModel()->hasSelection());
+        row >= 0 && search_->rows.kind(listingModel_->storeRow(row)) != RowKind::SubTotal;
+    actions_->action(Command::Open)->setEnabled(opens);
+    actions_->action(Command::OpenFolder)->setEnabled(opens);
+    actions_->action(Command::Copy)->setEnabled(listView_->selectionModel()->hasSelection());
 }
 
 } // namespace pellex

@@ -119,20 +119,20 @@ QString draggedFolder(const QMimeData* data) {
 // While a search or a write runs, the result commands are off and the store must
 // not change: no folder is taken then.
 void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
-    if (chooseDirAction_->isEnabled() && !draggedFolder(e->mimeData()).isEmpty())
+    if (resultCommandsEnabled() && !draggedFolder(e->mimeData()).isEmpty())
         e->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* e) {
     const QString folder = draggedFolder(e->mimeData());
-    if (!chooseDirAction_->isEnabled() || folder.isEmpty())
+    if (!resultCommandsEnabled() || folder.isEmpty())
         return;
     e->acceptProposedAction();
     // Listed once the drop has ended, so the program the folder came from is not
     // kept waiting for the whole search.
     const std::string path = QFile::encodeName(folder).toStdString();
     QTimer::singleShot(0, this, [this, path] {
-        if (chooseDirAction_->isEnabled())
+        if (resultCommandsEnabled())
             guarded([&] { listDirectory(path); });
     });
 }

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+#include <array>
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QIcon;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace pellex {
+
+class MainWindow;
+
+// The main window's commands, in the order of the command table.
+enum class Command {
+    Open,
+    OpenFolder,
+    Copy,
+    ChooseDir,
+    ListAgain,
+    SaveAs,
+    Print,
+    Export,
+    Exit,
+    Format,
+    Filter,
+    Help,
+    About,
+};
+inline constexpr int kCommandCount = int(Command::About) + 1;
+
+// One QAction per command of the main window. The main menu, the popup menu and
+// the tool buttons show these actions, so a command's shortcut, enabled state and
+// effect are held once. A new command is a row of the command table in
+// MainWindowActions.cpp and an entry in the layout lists beside it.
+class MainWindowActions : public QObject {
+public:
+    // Builds the actions, parented to this object, and connects each to its
+    // command of window.
+    explicit MainWindowActions(MainWindow* window);
+
+    QAction* action(Command command) const { return actions_[size_t(command)]; }
+
+    // The parts that show the actions, in the order the window builds them.
+    QFrame* createButtonBar(QWidget* parent);
+    void createMenus(QMenuBar* menuBar);
+    QMenu* createPopupMenu(QWidget* parent);
+
+    // Changes the picture of a command's tool button.
+    void setButtonPicture(Command command, const QIcon& picture);
+
+    // The commands that start a search or read its results, switched off together
+    // while a search runs or a file is written.
+    void setResultCommandsEnabled(bool enabled);
+    bool resultCommandsEnabled() const;
+
+private:
+    class CommandButton;
+
+    std::array<QAction*, kCommandCount> actions_{};
+    std::array<CommandButton*, kCommandCount> buttons_{}; // null: no button
+    QActionGroup* resultCommands_ = nullptr;
+};
+
+} // namespace pellex
