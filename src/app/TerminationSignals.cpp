@@ -17,7 +17,7 @@ constexpr int kSignals[] = {SIGTERM, SIGHUP};
 int wakeFds[2] = {-1, -1}; // read end, write end
 volatile sig_atomic_t closing = 0;
 
-void WakeEventLoop(int signal) {
+void wakeEventLoop(int signal) {
     if (closing) {
         // Asked again: the event loop may be stuck and never close the windows.
         // End now, as the signal's default would have; it is delivered once the
@@ -46,7 +46,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::closeWindows);
 
     struct sigaction action = {};
-    action.sa_handler = WakeEventLoop;
+    action.sa_handler = wakeEventLoop;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : kSignals)

@@ -20,12 +20,12 @@ namespace {
 // The client area of a 315 x 365 window with its frame.
 constexpr QSize kDesignedSize(307, 331);
 
-UrlOpener& Opener() {
+UrlOpener& currentOpener() {
     static UrlOpener opener;
     return opener;
 }
 
-void SetTextColour(QWidget* w, const QColor& colour) {
+void setTextColour(QWidget* w, const QColor& colour) {
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, colour);
     w->setPalette(p);
@@ -34,8 +34,8 @@ void SetTextColour(QWidget* w, const QColor& colour) {
 } // namespace
 
 UrlOpener setUrlOpener(UrlOpener opener) {
-    UrlOpener previous = std::move(Opener());
-    Opener() = std::move(opener);
+    UrlOpener previous = std::move(currentOpener());
+    currentOpener() = std::move(opener);
     return previous;
 }
 
@@ -64,7 +64,7 @@ AboutWindow::AboutWindow(QWidget* owner)
     QFont link = font;
     link.setUnderline(true);
     webLink_->setFont(link);
-    SetTextColour(webLink_, Qt::blue);
+    setTextColour(webLink_, Qt::blue);
     webLink_->setAlignment(Qt::AlignCenter);
     webLink_->setMinimumWidth(161);
 
@@ -115,8 +115,8 @@ void AboutWindow::openLink() {
     const QString caption = webLink_->text();
     const QUrl url = caption.isEmpty() ? QUrl() : QUrl::fromUserInput(caption);
     // Nothing is reported when the address cannot be opened.
-    if (Opener())
-        Opener()(url);
+    if (currentOpener())
+        currentOpener()(url);
     else
         QDesktopServices::openUrl(url);
 }
@@ -130,7 +130,7 @@ void AboutWindow::highlightLink(QObject* sender) {
     else
         QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
     handCursor_ = true;
-    SetTextColour(label, Qt::red);
+    setTextColour(label, Qt::red);
 }
 
 void AboutWindow::unhighlightLink(QObject* sender) {
@@ -140,7 +140,7 @@ void AboutWindow::unhighlightLink(QObject* sender) {
     if (handCursor_)
         QGuiApplication::restoreOverrideCursor();
     handCursor_ = false;
-    SetTextColour(label, Qt::blue);
+    setTextColour(label, Qt::blue);
 }
 
 } // namespace pellex

@@ -36,7 +36,7 @@ constexpr const char* kWidth = "Width";
 constexpr QSize kDesignedSize(187, 365);
 
 // A sunken panel holding widgets side by side.
-QFrame* LoweredPanel(std::initializer_list<QWidget*> widgets) {
+QFrame* loweredPanel(std::initializer_list<QWidget*> widgets) {
     auto* panel = new QFrame;
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(2);
@@ -97,10 +97,10 @@ DirectoryChooser::DirectoryChooser(QWidget* owner, std::vector<Mount> drives)
     auto* content = new QVBoxLayout;
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
-    content->addWidget(LoweredPanel({driveList_}));
-    content->addWidget(LoweredPanel({pathEdit_, homeButton}));
-    content->addWidget(LoweredPanel({folderList_}), 1);
-    content->addWidget(LoweredPanel({cancelButton, okButton}));
+    content->addWidget(loweredPanel({driveList_}));
+    content->addWidget(loweredPanel({pathEdit_, homeButton}));
+    content->addWidget(loweredPanel({folderList_}), 1);
+    content->addWidget(loweredPanel({cancelButton, okButton}));
     setDesignedLayout(*this, content, kDesignedSize);
     // Once in the window: a default button belongs to its dialog.
     okButton->setDefault(true);

@@ -38,7 +38,7 @@ public:
     }
 };
 
-QString DisplayName(const std::string& name) {
+QString displayName(const std::string& name) {
     return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
@@ -60,7 +60,7 @@ std::optional<std::vector<std::string>> subDirectories(const std::string& dir) {
             isDir = ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
         if (isDir)
-            found.emplace_back(DisplayName(name), name);
+            found.emplace_back(displayName(name), name);
         errno = 0;
     }
     const bool failed = errno != 0;
@@ -144,13 +144,13 @@ bool FolderList::setDirectory(const std::string& path) {
         size_t end = dir.find('/', start);
         if (end == std::string::npos)
             end = dir.size();
-        add(openIcon, DisplayName(dir.substr(start, end - start)), dir.substr(0, end), ++level);
+        add(openIcon, displayName(dir.substr(start, end - start)), dir.substr(0, end), ++level);
         start = end + 1;
     }
     openRow_ = count() - 1;
     const std::string prefix = dir == "/" ? dir : dir + "/";
     for (const auto& name : *subs)
-        add(closedIcon, DisplayName(name), prefix + name, level + 1);
+        add(closedIcon, displayName(name), prefix + name, level + 1);
 
     setCurrentRow(openRow_);
     emit directoryChanged();

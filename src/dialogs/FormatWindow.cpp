@@ -66,7 +66,7 @@ const char* const kGroupTitles[] = {"File Options", "File Times", "File Sizes", 
 const char* const kGroupNames[] = {"fileOptionsGroup", "fileTimesGroup", "fileSizesGroup",
                                    "fileFormattingGroup"};
 
-QLabel* BoldLabel(const QString& text, const char* objectName) {
+QLabel* boldLabel(const QString& text, const char* objectName) {
     auto* label = new QLabel(text);
     label->setObjectName(QString::fromLatin1(objectName));
     QFont font = label->font();
@@ -90,7 +90,7 @@ FormatWindow::FormatWindow(QWidget* owner)
     panelLayout->setSpacing(6);
 
     QLabel* heading =
-        BoldLabel(QStringLiteral("Choose the format that best suits your needs."), "heading");
+        boldLabel(QStringLiteral("Choose the format that best suits your needs."), "heading");
     heading->setContentsMargins(7, 0, 0, 0);
     panelLayout->addWidget(heading);
 
@@ -104,7 +104,7 @@ FormatWindow::FormatWindow(QWidget* owner)
         grids[g]->setVerticalSpacing(4);
         panelLayout->addWidget(group, 1);
     }
-    grids[3]->addWidget(BoldLabel(QStringLiteral("This is for the output"), "outputNote"), 0, 0, 1,
+    grids[3]->addWidget(boldLabel(QStringLiteral("This is for the output"), "outputNote"), 0, 0, 1,
                         2);
 
     for (const BoxPlace& place : kPlaces) {

@@ -17,7 +17,7 @@ constexpr QSize kDesignedSize(404, 92);
 
 // Progress texts are file names, which may hold line breaks or tabs; the
 // label must stay one line.
-QString OneLine(std::string_view text) {
+QString oneLine(std::string_view text) {
     QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
     for (QChar& c : s)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
@@ -97,7 +97,7 @@ void StatusWindow::requestCancel() {
 
 void StatusWindow::applyText() {
     labelPending_ = false;
-    statusLabel_->setText(OneLine(text_));
+    statusLabel_->setText(oneLine(text_));
 }
 
 // Esc and other dismiss requests arrive here: they press the button instead.

@@ -38,7 +38,7 @@ void applyOrientation(PageMetrics& m, PageOrientation orientation) {
 namespace {
 
 // Reads "[-]digits[.digits]" as hundredths, truncating further decimals.
-bool ReadHundredths(std::string_view text, int& hundredths) {
+bool readHundredths(std::string_view text, int& hundredths) {
     bool negative = !text.empty() && text.front() == '-';
     if (negative)
         text.remove_prefix(1);
@@ -69,14 +69,14 @@ bool ReadHundredths(std::string_view text, int& hundredths) {
 
 int spacingTenths(std::string_view spacing) {
     int h = 0;
-    if (spacing == kDefaultSpacing || !ReadHundredths(spacing, h))
+    if (spacing == kDefaultSpacing || !readHundredths(spacing, h))
         return 0;
     return std::clamp(h / 10, -15, 15);
 }
 
 std::string stepSpacing(std::string_view spacing, bool up) {
     int h = 0;
-    ReadHundredths(spacing, h);
+    readHundredths(spacing, h);
     h = std::clamp(h + (up ? 10 : -10), -150, 150);
     std::string text = h < 0 ? "-" : "";
     h = std::abs(h);

@@ -36,7 +36,7 @@ public:
     // Opens the document, printing in the font of that size; false when the
     // printer cannot be used.
     virtual bool beginDocument(double pointSize) = 0;
-    // Starts page pageNumber of the run (1 right after Begin). A new copy starts
+    // Starts page pageNumber of the run (1 right after begin()). A new copy starts
     // again at 1. False when the printer failed.
     virtual bool beginPage(int32_t pageNumber) = 0;
     // A text wider than room (when room is not kAnyWidth) loses its middle to "…".

@@ -82,7 +82,6 @@ bool DirListing::open(const std::string& path) {
         return false;
     }
     fd_ = fd;
-    owned_ = true;
     dos_.enter(fd);
     return true;
 }
@@ -95,30 +94,21 @@ bool DirListing::openAt(int dirFd, const char* name) {
         return false;
     }
     fd_ = fd;
-    owned_ = true;
     dos_.enter(fd);
     return true;
 }
 
-void DirListing::attach(int fd) {
-    close();
-    fd_ = fd;
-    owned_ = false;
-    dos_.enter(fd);
-}
-
 int DirListing::release() {
     int fd = fd_;
-    owned_ = false;
+    fd_ = -1; // the caller's now: close() must not close it
     close();
     return fd;
 }
 
 void DirListing::close() {
-    if (fd_ >= 0 && owned_)
+    if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
-    owned_ = false;
     pos_ = end_ = 0;
     eof_ = false;
     dos_.enter(-1);
@@ -192,7 +182,7 @@ bool DirListing::examine(const DirName& name, unsigned want, DirEntry& out) {
     if (!examineAt(fd_, name.Name, want, out, sx, error_))
         return false;
     DosInfo dos;
-    if (dos_.Read(name.Name.data(), sx, want & kWantCreation, dos)) {
+    if (dos_.read(name.Name.data(), sx, want & kWantCreation, dos)) {
         if (dos.HasAttributes)
             out.Attributes = attributesFromDos(dos.Attributes, sx);
         if (dos.HasCreation && (want & kWantCreation)) {

@@ -23,9 +23,9 @@ inline constexpr uint32_t kAttrCompressed = 0x800;
 inline constexpr uint32_t kAttrOffline = 0x1000;
 
 // The attribute word of one entry from POSIX facts, where the file system keeps
-// no DOS attributes for it (a listing then takes AttributesFromDos instead).
+// no DOS attributes for it (a listing then takes attributesFromDos instead).
 uint32_t entryAttributes(std::string_view name, const struct statx& sx);
-// The bits that follow from the name alone; EntryAttributes always includes them.
+// The bits that follow from the name alone; entryAttributes always includes them.
 uint32_t nameAttributes(std::string_view name);
 
 // statx fields a listing can be asked for beyond type and mode.
@@ -73,8 +73,6 @@ public:
     bool open(const std::string& path);
     // Opens a sub-directory relative to an open one; never follows a link.
     bool openAt(int dirFd, const char* name);
-    // Lists from a descriptor the caller keeps (not closed by Close).
-    void attach(int fd);
     // Hands the descriptor over to the caller; the listing is then closed.
     int release();
     void close();
@@ -95,7 +93,7 @@ public:
     // examine gives.
     static bool examineAt(int dirFd, std::string_view name, unsigned want, DirEntry& out,
                           struct statx& sx, int& error);
-    // Whether NameAttributes decides hidden in this directory: no DOS source
+    // Whether nameAttributes decides hidden in this directory: no DOS source
     // answers here, so a dot name can be passed over without a statx.
     bool nameDecidesHidden() const { return dos_.nameDecidesHidden(); }
     // Whether the open directory refuses to let its entries be examined: names
@@ -110,7 +108,6 @@ private:
     bool fill();
 
     int fd_ = -1;
-    bool owned_ = false;
     int error_ = 0;
     std::unique_ptr<char[]> buf_;
     size_t pos_ = 0, end_ = 0;

@@ -279,7 +279,8 @@ ssize_t DosSources::entryXattr(const char* name, const char* attribute, void* va
     return ::lgetxattr(procPath_.c_str(), attribute, value, size);
 }
 
-bool DosSources::read(const char* name, const struct statx& sx, bool wantCreation, DosInfo& out) {
+bool DosSources::readSources(const char* name, const struct statx& sx, bool wantCreation,
+                             DosInfo& out) {
     // "." and ".." speak for no entry of the directory (and ".." may lie on
     // another file system); the listing gives them the POSIX word.
     if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))

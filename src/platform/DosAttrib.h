@@ -40,8 +40,8 @@ public:
     bool nameDecidesHidden() const { return none_; }
     // DOS facts of an entry of the current directory, examined with sx; false
     // when no source answers.
-    bool Read(const char* name, const struct statx& sx, bool wantCreation, DosInfo& out) {
-        return !none_ && read(name, sx, wantCreation, out);
+    bool read(const char* name, const struct statx& sx, bool wantCreation, DosInfo& out) {
+        return !none_ && readSources(name, sx, wantCreation, out);
     }
 
 private:
@@ -52,7 +52,7 @@ private:
     };
     enum class Samba : uint8_t { Unknown, Present, Absent };
 
-    bool read(const char* name, const struct statx& sx, bool wantCreation, DosInfo& out);
+    bool readSources(const char* name, const struct statx& sx, bool wantCreation, DosInfo& out);
     FileSystem& fileSystem(dev_t dev);
     ssize_t entryXattr(const char* name, const char* attribute, void* value, size_t size);
     template <class T> int entryValue(const char* name, const char* attribute, T& value);

@@ -19,13 +19,13 @@ constexpr std::array<std::string_view, 26> kPseudoTypes = {
     "rpc_pipefs",      "securityfs",  "selinuxfs", "sysfs",    "tracefs", "fuse.portal",
     "fuse.gvfsd-fuse", "fuse.lxcfs"};
 
-bool IsUnder(std::string_view path, std::string_view dir) {
+bool isUnder(std::string_view path, std::string_view dir) {
     return path.size() >= dir.size() && path.compare(0, dir.size(), dir) == 0 &&
            (path.size() == dir.size() || path[dir.size()] == '/' || dir == "/");
 }
 
 // The kernel writes space, tab, newline and backslash in names as \ooo.
-std::string Unescape(std::string_view field) {
+std::string unescape(std::string_view field) {
     auto octal = [](char c) { return c >= '0' && c <= '7'; };
     std::string out;
     out.reserve(field.size());
@@ -42,7 +42,7 @@ std::string Unescape(std::string_view field) {
     return out;
 }
 
-std::vector<std::string_view> SplitSpaces(std::string_view line) {
+std::vector<std::string_view> splitSpaces(std::string_view line) {
     std::vector<std::string_view> fields;
     size_t start = 0;
     for (;;) {
@@ -60,9 +60,9 @@ bool isPseudoFileSystem(const Mount& mount) {
     if (std::find(kPseudoTypes.begin(), kPseudoTypes.end(), mount.type) != kPseudoTypes.end())
         return true;
     for (std::string_view tree : {"/proc", "/sys", "/dev"})
-        if (IsUnder(mount.path, tree))
+        if (isUnder(mount.path, tree))
             return true;
-    return (mount.type == "tmpfs" || mount.type == "ramfs") && IsUnder(mount.path, "/run");
+    return (mount.type == "tmpfs" || mount.type == "ramfs") && isUnder(mount.path, "/run");
 }
 
 std::vector<Mount> parseMountInfo(std::string_view text) {
@@ -72,7 +72,7 @@ std::vector<Mount> parseMountInfo(std::string_view text) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos)
             end = text.size();
-        const auto fields = SplitSpaces(text.substr(pos, end - pos));
+        const auto fields = splitSpaces(text.substr(pos, end - pos));
         pos = end + 1;
         // id parent major:minor root mount-point options [optional...] - type source super
         if (fields.size() < 9 || fields[4].empty() || fields[4][0] != '/')
@@ -80,7 +80,7 @@ std::vector<Mount> parseMountInfo(std::string_view text) {
         auto dash = std::find(fields.begin() + 6, fields.end(), "-");
         if (fields.end() - dash < 3)
             continue;
-        Mount m{Unescape(fields[4]), Unescape(dash[2]), Unescape(dash[1])};
+        Mount m{unescape(fields[4]), unescape(dash[2]), unescape(dash[1])};
         if (m.source.empty())
             m.source = "none";
         // A later mount on the same point hides the earlier one.
@@ -121,7 +121,7 @@ std::vector<Mount> mountedFileSystems() {
 int driveOf(const std::vector<Mount>& mounts, std::string_view path) {
     int best = -1;
     for (size_t i = 0; i < mounts.size(); ++i) {
-        if (IsUnder(path, mounts[i].path) &&
+        if (isUnder(path, mounts[i].path) &&
             (best < 0 || mounts[i].path.size() > mounts[size_t(best)].path.size()))
             best = int(i);
     }

@@ -15,7 +15,7 @@ namespace pellex {
 //   "Folder"="/home/ann/lists"
 //
 // Keys are full paths such as "Software\Trelm\Pellex\MainForm". Writes are
-// buffered until CloseKey (or destruction), then merged under a file lock with
+// buffered until closeKey() (or destruction), then merged under a file lock with
 // whatever other instances stored meanwhile and published atomically. Only a
 // regular file of at most 16 MB is read (a link to one is followed); anything
 // else reads as missing values. A save through a link replaces the file the link
