@@ -23,7 +23,8 @@ struct ColumnDescriptor {
     bool FormatOptions::*option;  // null: always shown
     std::string_view exportTitle; // the title line of a csv or txt file
     std::string_view printTitle;  // over the column on paper
-    // The list view's header; plain text here, translated by the list model.
+    // The list view's header; plain text here, translated by the list model in its
+    // own context ("pellex::ListingModel").
     const char* listTitle;
     // The key of the value in a JSON Lines file row. Both size columns show the
     // one "size" value, written once.
