@@ -1,6 +1,7 @@
 #include "app/ListingModel.h"
 
 #include "app/ListingOrder.h"
+#include "search/ColumnTable.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,11 +14,10 @@ constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
-const ColumnInfo kColumns[ColumnCount] = {
-    {"Path/File", kLeft, 150, "PathWidth"},         {"Created", kCentre, 100, "CreatedWidth"},
-    {"Last Access", kCentre, 100, "AccessWidth"},   {"Written Last", kCentre, 100, "WrittenWidth"},
-    {"Attributes", kCentre, 100, "AttributeWidth"}, {"Size KB/MB", kRight, 100, "SizeKBWidth"},
-    {"Size Bytes", kRight, 100, "SizeByteWidth"},
+const ColumnInfo kListColumns[ColumnCount] = {
+    {kLeft, 150, "PathWidth"},      {kCentre, 100, "CreatedWidth"},   {kCentre, 100, "AccessWidth"},
+    {kCentre, 100, "WrittenWidth"}, {kCentre, 100, "AttributeWidth"}, {kRight, 100, "SizeKBWidth"},
+    {kRight, 100, "SizeByteWidth"},
 };
 
 // Qt counts rows in int.
@@ -26,7 +26,7 @@ constexpr size_t kMaxRows = INT_MAX;
 } // namespace
 
 const ColumnInfo& columnInfo(Column c) {
-    return kColumns[int(c)];
+    return kListColumns[int(c)];
 }
 
 ListingModel::ListingModel(const ListingStore& rows, QObject* parent)
@@ -50,7 +50,7 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: {
         // Names that are not UTF-8 show with replacement characters; the store
         // keeps their bytes for the export.
-        std::string_view text = rows_[storeRow(index.row())].field(column);
+        std::string_view text = view()[size_t(index.row())].field(column);
         return QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
     case Qt::TextAlignmentRole:
@@ -63,12 +63,12 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const {
 QVariant ListingModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
-    const ColumnInfo& info = columnInfo(Column(section));
+    const auto column = Column(section);
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromLatin1(info.caption);
+        return tr(columnDescriptor(column).listTitle);
     case Qt::TextAlignmentRole:
-        return int(info.alignment);
+        return int(columnInfo(column).alignment);
     default:
         return {};
     }
@@ -131,14 +131,8 @@ ListingView ListingModel::view() const {
     return isOrdered() ? ListingView(rows_, order_) : ListingView(rows_);
 }
 
-std::optional<std::span<const uint32_t>> ListingModel::order() const {
-    if (!isOrdered())
-        return std::nullopt;
-    return std::span<const uint32_t>(order_);
-}
-
 size_t ListingModel::storeRow(int row) const {
-    return isOrdered() ? order_[size_t(row)] : size_t(row);
+    return view().storeIndex(size_t(row));
 }
 
 } // namespace pellex

@@ -7,15 +7,13 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <vector>
 
 namespace pellex {
 
-// How the list view shows one column, and where its width is stored.
+// How the list view shows one column, and where its width is stored; its title
+// is in the column table.
 struct ColumnInfo {
-    const char* caption;
     Qt::Alignment alignment;
     int designedWidth;
     const char* widthValueName; // under the main window's settings key
@@ -61,10 +59,8 @@ public:
     // Sorted or filtered: the model keeps an order (and grows no rows in walk order).
     bool isOrdered() const { return sortColumn_ >= 0 || isFiltered(); }
 
-    // The rows as shown, for the export, the print run and the clipboard.
+    // The rows as shown, for the cells, the export, the print run and the clipboard.
     ListingView view() const;
-    // The store numbers of the rows shown, in their order; none in walk order.
-    std::optional<std::span<const uint32_t>> order() const;
     // The store number of a row of the model.
     size_t storeRow(int row) const;
 

@@ -122,7 +122,7 @@ bool MainWindow::resultCommandsEnabled() const {
 
 void MainWindow::print() {
     // Prints the rows as shown: sorted, filtered or in walk order.
-    PrintWindow window(this, *search_, searchPath_, {}, listingModel_->order());
+    PrintWindow window(this, *search_, searchPath_, {}, listingModel_->view());
     window.exec();
 }
 

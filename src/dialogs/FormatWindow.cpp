@@ -1,6 +1,7 @@
 #include "dialogs/FormatWindow.h"
 
 #include "dialogs/WindowGeometry.h"
+#include "search/ColumnTable.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -25,41 +26,25 @@ struct BoxPlace {
     const char* objectName;
     const char* caption;
     int group, row, column;
-    std::optional<Column> listColumn;
 };
 const BoxPlace kPlaces[] = {
-    {&FormatOptions::includeSubDirs, "includeSubDirsBox", "&Include Sub-Directories", 0, 0, 0, {}},
-    {&FormatOptions::showFullPath, "showFullPathBox", "&Full Path Name", 0, 0, 1, {}},
-    {&FormatOptions::showSystemFiles, "showSystemFilesBox", "Show &System Files", 0, 1, 0, {}},
-    {&FormatOptions::showHiddenFiles, "showHiddenFilesBox", "Show &Hidden Files", 0, 1, 1, {}},
-    {&FormatOptions::showArchivedFiles,
-     "showArchivedFilesBox",
-     "Show &Archived Files",
-     0,
-     2,
-     0,
-     {}},
-    {&FormatOptions::showAttributes, "showAttributesBox", "Show File &Type", 0, 2, 1,
-     Column::Attribute},
-    {&FormatOptions::showCreationTime, "showCreationTimeBox", "File C&reation Time", 1, 0, 0,
-     Column::Created},
-    {&FormatOptions::showLastAccess, "showLastAccessBox", "&Last Access", 1, 0, 1, Column::Access},
-    {&FormatOptions::showWrittenLast, "showWrittenLastBox", "&Written Last", 1, 1, kAcross,
-     Column::Written},
-    {&FormatOptions::showSizeKB, "showSizeKBBox", "File Size &KB/MB", 2, 0, 0, Column::SizeKB},
-    {&FormatOptions::showSizeBytes, "showSizeBytesBox", "File Size &Bytes", 2, 0, 1,
-     Column::SizeByte},
-    {&FormatOptions::showSubTotals, "showSubTotalsBox", "Sub T&otals", 2, 1, kAcross, {}},
+    {&FormatOptions::includeSubDirs, "includeSubDirsBox", "&Include Sub-Directories", 0, 0, 0},
+    {&FormatOptions::showFullPath, "showFullPathBox", "&Full Path Name", 0, 0, 1},
+    {&FormatOptions::showSystemFiles, "showSystemFilesBox", "Show &System Files", 0, 1, 0},
+    {&FormatOptions::showHiddenFiles, "showHiddenFilesBox", "Show &Hidden Files", 0, 1, 1},
+    {&FormatOptions::showArchivedFiles, "showArchivedFilesBox", "Show &Archived Files", 0, 2, 0},
+    {&FormatOptions::showAttributes, "showAttributesBox", "Show File &Type", 0, 2, 1},
+    {&FormatOptions::showCreationTime, "showCreationTimeBox", "File C&reation Time", 1, 0, 0},
+    {&FormatOptions::showLastAccess, "showLastAccessBox", "&Last Access", 1, 0, 1},
+    {&FormatOptions::showWrittenLast, "showWrittenLastBox", "&Written Last", 1, 1, kAcross},
+    {&FormatOptions::showSizeKB, "showSizeKBBox", "File Size &KB/MB", 2, 0, 0},
+    {&FormatOptions::showSizeBytes, "showSizeBytesBox", "File Size &Bytes", 2, 0, 1},
+    {&FormatOptions::showSubTotals, "showSubTotalsBox", "Sub T&otals", 2, 1, kAcross},
     // Row 0 of the last group is its note.
-    {&FormatOptions::militaryTime, "militaryTimeBox", "Show Militar&y Time", 3, 1, 0, {}},
-    {&FormatOptions::showDayName, "showDayNameBox", "Show &Day Name", 3, 1, 1, {}},
-    {&FormatOptions::showMonthName,
-     "showMonthNameBox",
-     "Show &Month Name ex. 2 Feb 99",
-     3,
-     2,
-     kAcross,
-     {}},
+    {&FormatOptions::militaryTime, "militaryTimeBox", "Show Militar&y Time", 3, 1, 0},
+    {&FormatOptions::showDayName, "showDayNameBox", "Show &Day Name", 3, 1, 1},
+    {&FormatOptions::showMonthName, "showMonthNameBox", "Show &Month Name ex. 2 Feb 99", 3, 2,
+     kAcross},
 };
 
 const char* const kGroupTitles[] = {"File Options", "File Times", "File Sizes", "File Formatting"};
@@ -115,8 +100,10 @@ FormatWindow::FormatWindow(QWidget* owner)
             grids[place.group]->addWidget(box, place.row, 0, 1, 2, Qt::AlignHCenter);
         else
             grids[place.group]->addWidget(box, place.row, place.column);
-        boxes_.push_back({place.option, box, place.listColumn});
-        if (const std::optional<Column> column = place.listColumn)
+        // A box whose option shows a column shows and hides it in the list too.
+        const std::optional<Column> column = columnOfOption(place.option);
+        boxes_.push_back({place.option, box, column});
+        if (column)
             // toggled, not clicked: the column follows a box set from code too.
             connect(box, &QCheckBox::toggled, this,
                     [this, column](bool ticked) { emit columnShown(*column, ticked); });

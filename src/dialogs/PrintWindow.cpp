@@ -62,11 +62,12 @@ QComboBox* choiceCombo(const char* name) {
 } // namespace
 
 PrintWindow::PrintWindow(QWidget* parent, const Search& search, std::string searchPath,
-                         std::unique_ptr<QPrinter> printer,
-                         std::optional<std::span<const uint32_t>> order)
-    : QDialog(parent), search_(search),
-      rows_(order ? PrintRows(search.rows, *order) : PrintRows(search.rows)),
-      searchPath_(std::move(searchPath)),
+                         std::unique_ptr<QPrinter> printer)
+    : PrintWindow(parent, search, std::move(searchPath), std::move(printer), search.rows) {}
+
+PrintWindow::PrintWindow(QWidget* parent, const Search& search, std::string searchPath,
+                         std::unique_ptr<QPrinter> printer, const ListingView& rows)
+    : QDialog(parent), search_(search), rows_(rows), searchPath_(std::move(searchPath)),
       printer_(printer ? std::move(printer)
                        : std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     buildControls();

@@ -9,8 +9,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <span>
 #include <string>
 
 class QButtonGroup;
@@ -33,14 +31,16 @@ namespace pellex {
 class PrintWindow : public QDialog {
     Q_OBJECT
 public:
-    // Reads the rows, the column flags and maxPathLength of search, and the
-    // searched folder for the "Contents of " choice; search must outlive the window.
-    // The window measures and prints with printer, or with a printer of its own.
-    // With an order, it prints the store rows the order names, in its order (a
-    // sorted or filtered view); the order too must outlive the window.
+    // Reads the column flags and maxPathLength of search, and the searched folder
+    // for the "Contents of " choice; search must outlive the window. The window
+    // measures and prints with printer, or with a printer of its own. It prints
+    // every row of search in walk order.
     PrintWindow(QWidget* parent, const Search& search, std::string searchPath,
-                std::unique_ptr<QPrinter> printer = {},
-                std::optional<std::span<const uint32_t>> order = std::nullopt);
+                std::unique_ptr<QPrinter> printer = {});
+    // Prints the rows of the view instead (sorted or filtered); whatever the view
+    // reads must outlive the window.
+    PrintWindow(QWidget* parent, const Search& search, std::string searchPath,
+                std::unique_ptr<QPrinter> printer, const ListingView& rows);
     ~PrintWindow() override;
 
     // Runs the print dialog on the window's printer; false when cancelled.
@@ -101,7 +101,7 @@ private:
     QStatusBar* statusBar_ = nullptr;
 
     const Search& search_;
-    const PrintRows rows_;
+    const ListingView rows_;
     const std::string searchPath_;
     std::unique_ptr<QPrinter> printer_;
     int32_t rowCount_ = 0; // rows in the store when the window was built

@@ -82,7 +82,8 @@ int32_t measurePrinterText(const QPaintDevice& device, double pointSize, std::st
     return fm.horizontalAdvance(s.left(end)) + (chars - taken) * fm.averageCharWidth();
 }
 
-ColumnTexts::ColumnTexts(const PrintRows& rows, uint32_t maxPathLength, const QPaintDevice& device)
+ColumnTexts::ColumnTexts(const ListingView& rows, uint32_t maxPathLength,
+                         const QPaintDevice& device)
     : maxPathLength_(maxPathLength) {
     if (rows.size() == 0)
         return;
@@ -129,12 +130,13 @@ ColumnMeasures ColumnTexts::measure(const QPaintDevice& device, double pointSize
     m.timeWidth = measurePrinterText(device, pointSize, firstCreated_, 20);
     m.sizeWidth = measurePrinterText(device, pointSize, "Unknown", 12);
     for (int c = 0; c < ColumnCount; ++c) {
-        qreal w = fm.horizontalAdvance(fromBytes(printTitle(Column(c))));
+        qreal w = fm.horizontalAdvance(fromBytes(columnDescriptor(Column(c)).printTitle));
         for (const std::string& text : candidates_[size_t(c)])
             w = std::max(w, fm.horizontalAdvance(fromBytes(text)));
         m.widest[size_t(c)] = ceilWidth(w);
     }
-    m.pathTitle = ceilWidth(fm.horizontalAdvance(fromBytes(printTitle(Column::Path))));
+    m.pathTitle =
+        ceilWidth(fm.horizontalAdvance(fromBytes(columnDescriptor(Column::Path).printTitle)));
     m.averageChar = ceilWidth(fm.averageCharWidth());
     return m;
 }

@@ -29,7 +29,7 @@ public:
     ColumnTexts() = default;
     // Reads every row: ASCII texts by the advances of their characters, others
     // measured whole. Keeps the few that come within half a character of the widest.
-    ColumnTexts(const PrintRows& rows, uint32_t maxPathLength, const QPaintDevice& device);
+    ColumnTexts(const ListingView& rows, uint32_t maxPathLength, const QPaintDevice& device);
 
     ColumnMeasures measure(const QPaintDevice& device, double pointSize) const;
 

@@ -13,10 +13,6 @@ namespace {
 // Lines collect up to about this many bytes before they are written.
 constexpr size_t kFlushAt = size_t(256) << 10;
 
-constexpr std::string_view kTitles[ColumnCount] = {
-    "Path/Names",      "File Creation Time", "Last File Access", "File Last Written",
-    "File Attributes", "File Size KB",       "File Size Bytes"};
-
 void appendField(std::string& out, std::string_view field, char sep) {
     // A space at either end would be trimmed by readers that skip the space
     // after each ", " separator.
@@ -76,17 +72,11 @@ std::string_view exportExtension(ExportType type) {
     return type == ExportType::Tab ? ".txt" : ".csv";
 }
 
-std::string_view exportTitle(Column c) {
-    return kTitles[int(c)];
-}
-
-std::vector<Column> exportColumns(const FormatOptions& f) {
-    std::vector<Column> cols{Column::Path};
-    const bool on[] = {f.showCreationTime, f.showLastAccess, f.showWrittenLast,
-                       f.showAttributes,   f.showSizeKB,     f.showSizeBytes};
-    for (int c = 1; c < ColumnCount; ++c)
-        if (on[c - 1])
-            cols.push_back(Column(c));
+std::vector<Column> exportColumns(const FormatOptions& flags) {
+    std::vector<Column> cols;
+    for (const ColumnDescriptor& d : kColumnTable)
+        if (columnShown(flags, d.column))
+            cols.push_back(d.column);
     return cols;
 }
 
@@ -104,7 +94,7 @@ void appendExportLine(std::string& out, const ListingRow& row, const std::vector
 }
 
 void appendTitleLine(std::string& out, const std::vector<Column>& columns, ExportType type) {
-    appendLine(out, columns, type, [](Column c) { return exportTitle(c); });
+    appendLine(out, columns, type, [](Column c) { return columnDescriptor(c).exportTitle; });
 }
 
 LineWriter::LineWriter(int fd) : fd_(fd), wholeLines_(::lseek(fd, 0, SEEK_CUR)) {

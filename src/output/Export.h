@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/ColumnTable.h"
 #include "search/ListingView.h"
 #include "search/Search.h"
 
@@ -16,9 +17,8 @@ enum class ExportType { Comma = 1, Tab = 2 };
 
 std::string_view exportSeparator(ExportType type);
 std::string_view exportExtension(ExportType type); // ".csv" or ".txt"
-std::string_view exportTitle(Column c);
 
-// The columns a line holds: Path always, the others while their flag is on.
+// The columns a line holds, as the column table shows them for the flags.
 std::vector<Column> exportColumns(const FormatOptions& flags);
 
 // Replaces the extension (from the last "." after the last "/") or appends one.

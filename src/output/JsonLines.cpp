@@ -2,6 +2,7 @@
 
 #include "platform/DirListing.h"
 #include "platform/FileTime.h"
+#include "search/ColumnTable.h"
 #include "search/FieldFormat.h"
 #include "search/Utf8.h"
 
@@ -31,14 +32,17 @@ void appendNumber(std::string& out, uint64_t n) {
     out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
-void appendKey(std::string& out, const char* key) {
+void appendKey(std::string& out, std::string_view key) {
     out += ",\"";
     out += key;
     out += "\":";
 }
 
+// Headings and sub-directory rows name their folder under the path column's key too.
+constexpr std::string_view kPathKey = columnDescriptor(Column::Path).jsonKey;
+
 // "key":"text", and "key_bytes":"base64" when the text is not UTF-8.
-void appendPath(std::string& out, const char* key, std::string_view path) {
+void appendPath(std::string& out, std::string_view key, std::string_view path) {
     appendKey(out, key);
     appendJsonString(out, path);
     if (!isUtf8(path)) {
@@ -50,7 +54,7 @@ void appendPath(std::string& out, const char* key, std::string_view path) {
     }
 }
 
-void appendTime(std::string& out, const char* key, uint64_t fileTime,
+void appendTime(std::string& out, std::string_view key, uint64_t fileTime,
                 const struct timespec& exact) {
     appendKey(out, key);
     const size_t mark = out.size();
@@ -63,8 +67,8 @@ void appendTime(std::string& out, const char* key, uint64_t fileTime,
     }
 }
 
-void appendAttributeNames(std::string& out, uint32_t attributes) {
-    appendKey(out, "attributes");
+void appendAttributeNames(std::string& out, std::string_view key, uint32_t attributes) {
+    appendKey(out, key);
     out += '[';
     bool first = true;
     for (const AttributeName& a : kAttributeNames) {
@@ -78,6 +82,31 @@ void appendAttributeNames(std::string& out, uint32_t attributes) {
         first = false;
     }
     out += ']';
+}
+
+// A file row's value of the column, under the column's key.
+void appendValue(std::string& out, const ColumnDescriptor& d, const DirEntry& e) {
+    switch (d.column) {
+    case Column::Path:
+        break; // written with the row's kind
+    case Column::Created:
+        appendTime(out, d.jsonKey, e.CreationTime, e.CreationExact);
+        break;
+    case Column::Access:
+        appendTime(out, d.jsonKey, e.LastAccessTime, e.LastAccessExact);
+        break;
+    case Column::Written:
+        appendTime(out, d.jsonKey, e.LastWriteTime, e.LastWriteExact);
+        break;
+    case Column::Attribute:
+        appendAttributeNames(out, d.jsonKey, e.Attributes);
+        break;
+    case Column::SizeKB:
+    case Column::SizeByte:
+        appendKey(out, d.jsonKey);
+        appendNumber(out, e.Size);
+        break;
+    }
 }
 
 } // namespace
@@ -154,10 +183,10 @@ void JsonLinesWriter::appendRow(std::string& out, const ListingRow&, const RowFa
     out += '"';
     switch (facts.kind) {
     case RowKind::Directory:
-        appendPath(out, "path", facts.path);
+        appendPath(out, kPathKey, facts.path);
         break;
     case RowKind::SubDir:
-        appendPath(out, "path", facts.path);
+        appendPath(out, kPathKey, facts.path);
         appendKey(out, "name");
         appendJsonString(out, facts.name);
         break;
@@ -168,20 +197,16 @@ void JsonLinesWriter::appendRow(std::string& out, const ListingRow&, const RowFa
         break;
     case RowKind::File: {
         const DirEntry& e = *facts.entry;
-        appendPath(out, "path", facts.path);
+        appendPath(out, kPathKey, facts.path);
         appendKey(out, "name");
         appendJsonString(out, facts.name);
-        if (options_.showCreationTime)
-            appendTime(out, "created", e.CreationTime, e.CreationExact);
-        if (options_.showLastAccess)
-            appendTime(out, "accessed", e.LastAccessTime, e.LastAccessExact);
-        if (options_.showWrittenLast)
-            appendTime(out, "written", e.LastWriteTime, e.LastWriteExact);
-        if (options_.showAttributes)
-            appendAttributeNames(out, e.Attributes);
-        if (options_.showSizeKB || options_.showSizeBytes) {
-            appendKey(out, "size");
-            appendNumber(out, e.Size);
+        std::string_view lastKey;
+        for (const ColumnDescriptor& d : kColumnTable) {
+            // Two columns that show one value write it once.
+            if (!columnShown(options_, d.column) || d.jsonKey == lastKey)
+                continue;
+            lastKey = d.jsonKey;
+            appendValue(out, d, e);
         }
         break;
     }

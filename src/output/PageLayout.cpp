@@ -1,5 +1,7 @@
 #include "output/PageLayout.h"
 
+#include "search/ColumnTable.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -181,9 +183,11 @@ ColumnFit fitColumns(const std::array<bool, ColumnCount>& visible, std::string_v
     }
 }
 
-std::array<bool, ColumnCount> visibleColumns(const FormatOptions& f) {
-    return {true,         f.showCreationTime, f.showLastAccess, f.showWrittenLast, f.showAttributes,
-            f.showSizeKB, f.showSizeBytes};
+std::array<bool, ColumnCount> visibleColumns(const FormatOptions& flags) {
+    std::array<bool, ColumnCount> visible{};
+    for (const ColumnDescriptor& d : kColumnTable)
+        visible[size_t(d.column)] = columnShown(flags, d.column);
+    return visible;
 }
 
 } // namespace pellex

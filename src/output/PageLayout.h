@@ -83,7 +83,7 @@ using MeasureAt = std::function<ColumnMeasures(double pointSize)>;
 ColumnFit fitColumns(const std::array<bool, ColumnCount>& visible, std::string_view spacing,
                      int32_t pageWidth, const MeasureAt& measure);
 
-// Column 0 always, the others by their flags.
+// Which columns print, as the column table shows them for the flags.
 std::array<bool, ColumnCount> visibleColumns(const FormatOptions& flags);
 
 } // namespace pellex

@@ -1,28 +1,10 @@
 #include "output/PrintRun.h"
 
+#include "search/ColumnTable.h"
+
 #include <charconv>
 
 namespace pellex {
-
-std::string_view printTitle(Column c) {
-    switch (c) {
-    case Column::Path:
-        return "Path/File";
-    case Column::Created:
-        return "Created";
-    case Column::Access:
-        return "Last Access";
-    case Column::Written:
-        return "Written Last";
-    case Column::Attribute:
-        return "Attributes";
-    case Column::SizeKB:
-        return "Size/KB";
-    case Column::SizeByte:
-        return "Size/Bytes";
-    }
-    return {};
-}
 
 std::string pageLineText(int choice, std::string_view searchPath, int32_t pageNumber,
                          int32_t pageCount) {
@@ -92,7 +74,7 @@ int32_t countPages(size_t rows, const PageMetrics& metrics, bool headerOn, bool 
 PrintRun::PrintRun(const PrintSettings& settings, PrintCanvas& canvas)
     : s_(settings), canvas_(canvas) {}
 
-PrintResult PrintRun::print(const PrintRows& rows, const StatusFn& status, int copies) {
+PrintResult PrintRun::print(const ListingView& rows, const StatusFn& status, int copies) {
     const size_t n = rows.size();
     if (n == 0)
         return PrintResult::NothingToPrint;
@@ -170,11 +152,12 @@ void PrintRun::printColumn(std::string_view text) {
 void PrintRun::printTitles() {
     if (!s_.headerOn())
         y_ = s_.metrics.lineHeight;
-    canvas_.drawText(s_.slotX[0], y_, printTitle(Column::Path), kAnyWidth);
+    canvas_.drawText(s_.slotX[0], y_, columnDescriptor(Column::Path).printTitle, kAnyWidth);
     int slot = 0;
     for (int c = 1; c < ColumnCount; ++c)
         if (s_.visible[c])
-            canvas_.drawText(s_.slotX[++slot], y_, printTitle(Column(c)), kAnyWidth);
+            canvas_.drawText(s_.slotX[++slot], y_, columnDescriptor(Column(c)).printTitle,
+                             kAnyWidth);
     y_ += 2 * s_.metrics.lineHeight;
     lineOnPage_ += 3;
 }

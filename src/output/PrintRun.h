@@ -1,30 +1,14 @@
 #pragma once
 
 #include "output/PageLayout.h"
+#include "search/ListingView.h"
 
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 
 namespace pellex {
-
-// The rows a printout takes: the whole store in store order, or the store rows
-// an index names, in the index's order (a sorted or filtered view).
-class PrintRows {
-public:
-    PrintRows(const ListingStore& store) : store_(store) {}
-    PrintRows(const ListingStore& store, std::span<const uint32_t> order)
-        : store_(store), order_(order), ordered_(true) {}
-    size_t size() const { return ordered_ ? order_.size() : store_.size(); }
-    ListingRow operator[](size_t i) const { return store_[ordered_ ? order_[i] : i]; }
-
-private:
-    const ListingStore& store_;
-    std::span<const uint32_t> order_;
-    bool ordered_ = false;
-};
 
 // A text's room on paper when it has no limit.
 inline constexpr int32_t kAnyWidth = 0;
@@ -65,7 +49,6 @@ struct PrintSettings {
     bool footerOn() const { return footerChoice != 0; }
 };
 
-std::string_view printTitle(Column c);
 // The text of a header or footer choice on a page.
 std::string pageLineText(int choice, std::string_view searchPath, int32_t pageNumber,
                          int32_t pageCount);
@@ -79,7 +62,7 @@ int32_t countPages(size_t rows, const PageMetrics& metrics, bool headerOn, bool 
 
 enum class PrintResult { Printed, NothingToPrint, Failed };
 
-// One print run: rows in store order, titles on every page, the optional header
+// One print run: rows in the view's order, titles on every page, the optional header
 // and footer, page breaks by the line counter. It measures nothing.
 class PrintRun {
 public:
@@ -89,7 +72,7 @@ public:
 
     // Prints every row `copies` times, each copy from page 1. status, when set,
     // gets the "Rendered: " text before each row.
-    PrintResult print(const PrintRows& rows, const StatusFn& status = {}, int copies = 1);
+    PrintResult print(const ListingView& rows, const StatusFn& status = {}, int copies = 1);
 
 private:
     friend int32_t rowsPerPage(const PageMetrics&, bool, bool);

@@ -179,7 +179,7 @@ PrintSettings layOutPrintout(const QPrinter& printer, const ColumnTexts& texts,
     return s;
 }
 
-PrintResult printOn(QPrinter& printer, const PrintSettings& settings, const PrintRows& rows,
+PrintResult printOn(QPrinter& printer, const PrintSettings& settings, const ListingView& rows,
                     const PrintRun::StatusFn& status, std::string* failure) {
     PrinterCanvas canvas(printer);
     const PrintResult result =
@@ -189,7 +189,7 @@ PrintResult printOn(QPrinter& printer, const PrintSettings& settings, const Prin
     return result;
 }
 
-PrintResult printListing(QPrinter& printer, const PrintRows& rows, const FormatOptions& flags,
+PrintResult printListing(QPrinter& printer, const ListingView& rows, const FormatOptions& flags,
                          uint32_t maxPathLength, const PrintRequest& request,
                          const PrintRun::StatusFn& status, std::string* failure) {
     if (rows.size() == 0)

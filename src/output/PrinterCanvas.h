@@ -70,12 +70,12 @@ PrintSettings layOutPrintout(const QPrinter& printer, const ColumnTexts& texts,
 
 // Prints the rows on the printer with the settings; on failure, failure (when
 // given) says why.
-PrintResult printOn(QPrinter& printer, const PrintSettings& settings, const PrintRows& rows,
+PrintResult printOn(QPrinter& printer, const PrintSettings& settings, const ListingView& rows,
                     const PrintRun::StatusFn& status = {}, std::string* failure = nullptr);
 
 // Lays out and prints a whole listing on a printer in the request's orientation,
 // as the print window does: for callers without a window.
-PrintResult printListing(QPrinter& printer, const PrintRows& rows, const FormatOptions& flags,
+PrintResult printListing(QPrinter& printer, const ListingView& rows, const FormatOptions& flags,
                          uint32_t maxPathLength, const PrintRequest& request,
                          const PrintRun::StatusFn& status = {}, std::string* failure = nullptr);
 

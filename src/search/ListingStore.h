@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/ColumnTable.h"
 #include "search/RowSink.h"
 
 #include <cstddef>
@@ -9,11 +10,6 @@
 #include <vector>
 
 namespace pellex {
-
-// The seven columns of a listing line, in the order every reader uses: list view,
-// stored column widths, export and print.
-enum class Column : int { Path, Created, Access, Written, Attribute, SizeKB, SizeByte };
-inline constexpr int ColumnCount = 7;
 
 // One result row. The views point into the store (valid until the next clear) or,
 // when a row is being appended, into the caller's buffers, which the store copies.

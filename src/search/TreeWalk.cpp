@@ -1,10 +1,12 @@
 #include "platform/DirListing.h"
 #include "platform/FileTime.h"
+#include "search/ColumnTable.h"
 #include "search/DirReader.h"
 #include "search/FieldFormat.h"
 #include "search/ReadAhead.h"
 #include "search/Search.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -24,13 +26,13 @@ bool isDotName(std::string_view name) {
 
 unsigned wantedFields(const FormatOptions& o) {
     unsigned want = 0;
-    if (o.showSizeKB || o.showSizeBytes || o.showSubTotals)
+    if (columnShown(o, Column::SizeKB) || columnShown(o, Column::SizeByte) || o.showSubTotals)
         want |= kWantSize;
-    if (o.showCreationTime)
+    if (columnShown(o, Column::Created))
         want |= kWantCreation;
-    if (o.showLastAccess)
+    if (columnShown(o, Column::Access))
         want |= kWantAccess;
-    if (o.showWrittenLast)
+    if (columnShown(o, Column::Written))
         want |= kWantWrite;
     return want;
 }
@@ -74,6 +76,7 @@ private:
     void reportFailure(int error, bool inTree);
     uint64_t local(uint64_t fileTime) const;
     void appendTime(uint64_t fileTime, const struct timespec& exact, std::string& out) const;
+    void appendField(Column c, const DirEntry& e, std::string& out) const;
 
     void enterDir(DirSource& source, DirOpen opened, int error);
     bool nextSubDir(DirSource& source, Frame& f, std::string_view& name);
@@ -85,7 +88,8 @@ private:
     std::vector<Frame> stack_;
     std::string path_;        // directory being listed, ending in "/"
     std::string headingPath_; // directory of the last heading, for its sub-total
-    std::string full_, created_, access_, written_, attribute_, sizeKB_, sizeByte_;
+    std::string full_;
+    std::array<std::string, ColumnCount> field_; // a file row's texts; field_[0] unused
 };
 
 void TreeWalk::setCaption() {
@@ -113,6 +117,31 @@ void TreeWalk::appendTime(uint64_t fileTime, const struct timespec& exact, std::
         appendFileTime(local(fileTime), o_.options, out);
     else if (!(fileTime & kFileTimeUnknown))
         appendIsoTime(exact, out);
+}
+
+void TreeWalk::appendField(Column c, const DirEntry& e, std::string& out) const {
+    switch (c) {
+    case Column::Path:
+        break; // the row's path is made by the caller
+    case Column::Created:
+        appendTime(e.CreationTime, e.CreationExact, out);
+        break;
+    case Column::Access:
+        appendTime(e.LastAccessTime, e.LastAccessExact, out);
+        break;
+    case Column::Written:
+        appendTime(e.LastWriteTime, e.LastWriteExact, out);
+        break;
+    case Column::Attribute:
+        appendAttributes(e.Attributes, out);
+        break;
+    case Column::SizeKB:
+        appendSizeKB(e.Size, out);
+        break;
+    case Column::SizeByte:
+        appendSizeBytes(e.Size, out);
+        break;
+    }
 }
 
 // First pass over the directory just opened: the files of path_. Every entry
@@ -160,26 +189,13 @@ void TreeWalk::fileRow(const DirEntry& e) {
     if (length > o_.totals.maxPathLength)
         o_.totals.maxPathLength = uint32_t(length);
 
-    created_.clear();
-    access_.clear();
-    written_.clear();
-    attribute_.clear();
-    sizeKB_.clear();
-    sizeByte_.clear();
-    if (o_.options.showCreationTime)
-        appendTime(e.CreationTime, e.CreationExact, created_);
-    if (o_.options.showLastAccess)
-        appendTime(e.LastAccessTime, e.LastAccessExact, access_);
-    if (o_.options.showWrittenLast)
-        appendTime(e.LastWriteTime, e.LastWriteExact, written_);
-    if (o_.options.showAttributes)
-        appendAttributes(e.Attributes, attribute_);
-    if (o_.options.showSizeKB)
-        appendSizeKB(e.Size, sizeKB_);
-    if (o_.options.showSizeBytes)
-        appendSizeBytes(e.Size, sizeByte_);
+    for (size_t c = 1; c < field_.size(); ++c) {
+        field_[c].clear();
+        if (columnShown(o_.options, Column(c)))
+            appendField(Column(c), e, field_[c]);
+    }
     RowFacts facts{RowKind::File, full_, e.Name, &e, 0};
-    emit({path, created_, access_, written_, attribute_, sizeKB_, sizeByte_}, facts);
+    emit({path, field_[1], field_[2], field_[3], field_[4], field_[5], field_[6]}, facts);
     ++o_.totals.files;
     if (o_.options.showSubTotals)
         o_.totals.subTotalBytes += e.Size;
@@ -187,7 +203,7 @@ void TreeWalk::fileRow(const DirEntry& e) {
 }
 
 void TreeWalk::headingRow() {
-    std::string_view attribute = o_.options.showAttributes ? "Directory" : "";
+    std::string_view attribute = columnShown(o_.options, Column::Attribute) ? "Directory" : "";
     headingPath_.assign(path_);
     emit({path_, {}, {}, {}, attribute, {}, {}}, {RowKind::Directory, path_, {}, nullptr, 0});
 }
@@ -227,7 +243,8 @@ void TreeWalk::oneLevel(const std::string& start) {
                 path_.append(n.Name);
                 full_.assign("--> ");
                 full_.append(o_.options.showFullPath ? std::string_view(path_) : n.Name);
-                std::string_view attribute = o_.options.showAttributes ? "Directory" : "";
+                std::string_view attribute =
+                    columnShown(o_.options, Column::Attribute) ? "Directory" : "";
                 emit({full_, {}, {}, {}, attribute, {}, {}},
                      {RowKind::SubDir, path_, n.Name, nullptr, 0});
                 path_.resize(start.size());

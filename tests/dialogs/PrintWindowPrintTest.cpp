@@ -162,7 +162,8 @@ TEST(PrintWindow, PrintsTheRowsOfAnOrderInItsOrder) {
     for (uint32_t i = 100; i-- > 0;)
         if (i % 2 == 0)
             order.push_back(i);
-    PrintWindow window(nullptr, search, "/data/", pdfPrinter(dir / "out.pdf"), order);
+    PrintWindow window(nullptr, search, "/data/", pdfPrinter(dir / "out.pdf"),
+                       ListingView(search.rows, order));
     EXPECT_EQ(part<QLabel>(window, "pageAmount")->text(), "2");
     DialogAnswer answer([](QPrinter&, QWidget*) { return true; });
     part<QPushButton>(window, "printButton")->click();

@@ -1,6 +1,8 @@
 #include "output/Export.h"
 #include "TestSupport.h"
 #include "output/JsonLines.h"
+#include "platform/DirListing.h"
+#include "platform/FileTime.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -84,6 +86,34 @@ TEST(Export, LinesFollowTheColumnFlags) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(exported(c.store, c.flags, c.type), c.bytes) << c.what;
+}
+
+TEST(Export, AViewWritesTheRowsItsOrderNamesInThatOrder) {
+    ListingStore rows;
+    fill(rows);
+    const auto pathOnly =
+        flagsWith({&FormatOptions::showCreationTime, &FormatOptions::showLastAccess,
+                   &FormatOptions::showWrittenLast, &FormatOptions::showAttributes,
+                   &FormatOptions::showSizeKB, &FormatOptions::showSizeBytes});
+    const std::vector<uint32_t> backwards = {2, 0}, none;
+    struct Case {
+        const char* what;
+        ListingView view;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"walk order", rows, "Path/Names\t\r\n/data/\t\r\na.txt\t\r\nSub Total = 1500 Bytes\t\r\n"},
+        {"an order", ListingView(rows, backwards),
+         "Path/Names\t\r\nSub Total = 1500 Bytes\t\r\n/data/\t\r\n"},
+        // A filter that keeps nothing: no row, not every row.
+        {"an empty order", ListingView(rows, none), "Path/Names\t\r\n"},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        EXPECT_EQ(writeListingFile(dir / "out", c.view, pathOnly, ExportType::Tab),
+                  ExportResult::Written);
+        EXPECT_EQ(test::readFile(dir / "out"), c.bytes) << c.what;
+    }
 }
 
 TEST(Export, FieldsThatWouldBreakTheLineAreQuoted) {
@@ -194,6 +224,50 @@ TEST(JsonLines, StringsAreValidJsonWhateverTheBytes) {
         std::string out;
         appendBase64(out, c.in);
         EXPECT_EQ(out, c.out);
+    }
+}
+
+TEST(JsonLines, EachShownColumnWritesItsValueOnceInColumnOrder) {
+    DirEntry e;
+    e.Name = "a.txt";
+    e.Attributes = 0x21; // archive, readonly
+    e.CreationTime = e.LastAccessTime = e.LastWriteTime = kFileTimeUnknown;
+    e.Size = 1500;
+    const RowFacts facts{RowKind::File, "/data/a.txt", e.Name, &e, 0};
+    const std::string head = R"({"type":"file","path":"/data/a.txt","name":"a.txt")";
+    using F = bool FormatOptions::*;
+    const F allColumns[] = {&FormatOptions::showCreationTime, &FormatOptions::showLastAccess,
+                            &FormatOptions::showWrittenLast,  &FormatOptions::showAttributes,
+                            &FormatOptions::showSizeKB,       &FormatOptions::showSizeBytes};
+    struct Case {
+        std::vector<F> on;
+        std::string rest;
+    };
+    const Case cases[] = {
+        {std::vector<F>(std::begin(allColumns), std::end(allColumns)),
+         R"(,"created":null,"accessed":null,"written":null,"attributes":["archive","readonly"],"size":1500})"},
+        // Either size column shows the one size.
+        {{&FormatOptions::showSizeKB}, R"(,"size":1500})"},
+        {{&FormatOptions::showSizeBytes}, R"(,"size":1500})"},
+        {{&FormatOptions::showWrittenLast, &FormatOptions::showAttributes},
+         R"(,"written":null,"attributes":["archive","readonly"]})"},
+        {{}, "}"},
+    };
+    for (const auto& c : cases) {
+        FormatOptions options;
+        for (F f : allColumns)
+            options.*f = false;
+        for (F f : c.on)
+            options.*f = true;
+        test::TempDir dir;
+        const std::string file = dir / "out.json";
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        JsonLinesWriter writer(fd, options);
+        writer.row(ListingRow{}, facts);
+        EXPECT_TRUE(writer.flush());
+        ::close(fd);
+        EXPECT_EQ(test::readFile(file), head + c.rest + "\n");
     }
 }
 

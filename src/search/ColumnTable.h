@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "search/FormatOptions.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace pellex {
+
+// The seven columns of a listing line, in the order every reader uses: list view,
+// stored column widths, export and print.
+enum class Column : int { Path, Created, Access, Written, Attribute, SizeKB, SizeByte };
+inline constexpr int ColumnCount = 7;
+
+// What a column is called in each place it shows, and the format option that
+// shows it. The walk fills a field only while its option is on; every writer
+// leaves the column out then.
+struct ColumnDescriptor {
+    Column column;
+    bool FormatOptions::*option;  // null: always shown
+    std::string_view exportTitle; // the title line of a csv or txt file
+    std::string_view printTitle;  // over the column on paper
+    // The list view's header; plain text here, translated by the list model in its
+    // own context ("pellex::ListingModel").
+    const char* listTitle;
+    // The key of the value in a JSON Lines file row. Both size columns show the
+    // one "size" value, written once.
+    std::string_view jsonKey;
+};
+
+inline constexpr std::array<ColumnDescriptor, ColumnCount> kColumnTable = {{
+    {Column::Path, nullptr, "Path/Names", "Path/File", "Path/File", "path"},
+    {Column::Created, &FormatOptions::showCreationTime, "File Creation Time", "Created", "Created",
+     "created"},
+    {Column::Access, &FormatOptions::showLastAccess, "Last File Access", "Last Access",
+     "Last Access", "accessed"},
+    {Column::Written, &FormatOptions::showWrittenLast, "File Last Written", "Written Last",
+     "Written Last", "written"},
+    {Column::Attribute, &FormatOptions::showAttributes, "File Attributes", "Attributes",
+     "Attributes", "attributes"},
+    {Column::SizeKB, &FormatOptions::showSizeKB, "File Size KB", "Size/KB", "Size KB/MB", "size"},
+    {Column::SizeByte, &FormatOptions::showSizeBytes, "File Size Bytes", "Size/Bytes", "Size Bytes",
+     "size"},
+}};
+
+constexpr const ColumnDescriptor& columnDescriptor(Column c) {
+    return kColumnTable[size_t(c)];
+}
+
+// Whether the options show the column.
+constexpr bool columnShown(const FormatOptions& options, Column c) {
+    const auto option = columnDescriptor(c).option;
+    return option == nullptr || options.*option;
+}
+
+// The column an option shows, if it shows one.
+constexpr std::optional<Column> columnOfOption(bool FormatOptions::*option) {
+    for (const ColumnDescriptor& d : kColumnTable)
+        if (d.option != nullptr && d.option == option)
+            return d.column;
+    return std::nullopt;
+}
+
+// The table is indexed by column.
+static_assert([] {
+    for (size_t i = 0; i < kColumnTable.size(); ++i)
+        if (size_t(kColumnTable[i].column) != i)
+            return false;
+    return true;
+}());
+
+} // namespace pellex
