@@ -22,8 +22,9 @@ const ColumnInfo& columnInfo(Column c);
 
 // The list view's rows, read in place from the result store, so a million rows
 // cost no more than the store already holds. In walk order (the default) the
-// model shows the first shownRows() stored rows and keeps no index; sorted or
-// filtered, it keeps the store numbers of the rows it shows, four bytes a row.
+// model shows the first stored rows, as many as showRows() says, and keeps no
+// index; sorted or filtered, it keeps the store numbers of the rows it shows,
+// four bytes a row.
 class ListingModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -40,7 +41,6 @@ public:
     void showRows(size_t n);
     // Shows no rows and drops the order. Call it before the store is cleared.
     void clear();
-    size_t shownRows() const { return shown_; }
 
     // Sorts the file rows within each directory by the column; a column < 0
     // returns to walk order. Applies to every stored row.
@@ -50,7 +50,6 @@ public:
     // Keeps the file rows whose name matches (see NameFilter) and their headings;
     // an empty text keeps every row.
     void setFilter(const QString& text);
-    const QString& filter() const { return filterText_; }
     bool isFiltered() const { return !filterText_.isEmpty(); }
     // Orders the stored rows again as sort() and setFilter() asked; after a new
     // search has been shown.
