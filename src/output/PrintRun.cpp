@@ -92,15 +92,25 @@ int32_t countPages(size_t rows, const PageMetrics& metrics, bool headerOn, bool 
 PrintRun::PrintRun(const PrintSettings& settings, PrintCanvas& canvas)
     : s_(settings), canvas_(canvas) {}
 
-PrintResult PrintRun::print(const PrintRows& rows, const StatusFn& status, int copies) {
+PrintResult PrintRun::print(const PrintRows& rows, const StatusFn& status, int copies,
+                            const StopFn& stop) {
     const size_t n = rows.size();
     if (n == 0)
         return PrintResult::NothingToPrint;
     if (!canvas_.beginDocument(s_.pointSize))
         return PrintResult::Failed;
+    const auto stopped = [&] {
+        if (!stop || !stop())
+            return false;
+        canvas_.abortDocument();
+        return true;
+    };
     for (int copy = 0; copy < copies; ++copy) {
         lineOnPage_ = 1;
         pageNumber_ = 1;
+        rowsPrinted_ = 0;
+        if (stopped())
+            return PrintResult::Stopped;
         if (!startPage()) {
             canvas_.abortDocument();
             return PrintResult::Failed;
@@ -109,6 +119,7 @@ PrintResult PrintRun::print(const PrintRows& rows, const StatusFn& status, int c
             if (status)
                 status(renderedText(i, n));
             printRow(rows[i]);
+            rowsPrinted_ = i + 1;
             // No page is begun after the last row, even when it filled its page.
             if (endRow() && i + 1 < n) {
                 if (s_.footerOn())
@@ -116,6 +127,8 @@ PrintResult PrintRun::print(const PrintRows& rows, const StatusFn& status, int c
                 y_ = s_.metrics.lineHeight;
                 lineOnPage_ = 1;
                 ++pageNumber_;
+                if (stopped())
+                    return PrintResult::Stopped;
                 if (!startPage()) {
                     canvas_.abortDocument();
                     return PrintResult::Failed;
