@@ -28,8 +28,6 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-// The first Ctrl+C stops the walk and what was found is still written; the
-// second ends the program at once, even when a write to a stalled pipe blocks.
 // A temporary output file goes with the program; the old file stays as it was.
 void endBySignal(int sig) {
     OutputFile::removeTemporariesNow();
@@ -37,6 +35,8 @@ void endBySignal(int sig) {
     ::raise(sig); // delivered as the handler returns
 }
 
+// The first Ctrl+C stops the walk and what was found is still written; the
+// second ends the program at once, even when a write to a stalled pipe blocks.
 void onInterrupt(int sig) {
     if (interrupted) {
         endBySignal(sig);
@@ -180,8 +180,9 @@ int usageError(const std::string& error) {
 int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
     Search engine(o.flags);
     CliStatus status(o.quiet);
-    struct sigaction oldInt {
-    }, oldTerm{}, oldHup{};
+    struct sigaction oldInt = {};
+    struct sigaction oldTerm = {};
+    struct sigaction oldHup = {};
     handleUnlessIgnored(SIGINT, onInterrupt, oldInt);
     handleUnlessIgnored(SIGTERM, endBySignal, oldTerm);
     handleUnlessIgnored(SIGHUP, endBySignal, oldHup);
