@@ -2,6 +2,7 @@
 
 #include "platform/FileTime.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -39,6 +40,15 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     removeTree(path_);
+}
+
+std::vector<std::string> listDir(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void removeTree(const std::string& path) {

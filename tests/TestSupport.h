@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace pellex::test {
 
@@ -58,6 +59,8 @@ void makeDir(const std::string& path);
 // Sets last access and last write time (seconds since 1970, UTC).
 void setTimes(const std::string& path, int64_t atime, int64_t mtime);
 void removeTree(const std::string& path);
+// The names in a folder, sorted: to see that nothing was left beside a file.
+std::vector<std::string> listDir(const std::string& dir);
 
 // Runs body in a forked child (for limits and rights the test process must keep)
 // and returns what it reported, or why the child failed. seconds > 0 bounds the

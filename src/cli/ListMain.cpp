@@ -4,6 +4,7 @@
 #include "cli/TerminalText.h"
 #include "output/JsonLines.h"
 #include "platform/InstallDir.h"
+#include "platform/OutputFile.h"
 
 #include <QtGlobal>
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pellex {
@@ -25,15 +27,60 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
+// A temporary output file goes with the program; the old file stays as it was.
+void endBySignal(int sig) {
+    OutputFile::removeTemporariesNow();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig); // delivered as the handler returns
+}
+
 // The first Ctrl+C stops the walk and what was found is still written; the
 // second ends the program at once, even when a write to a stalled pipe blocks.
-void onInterrupt(int) {
+void onInterrupt(int sig) {
     if (interrupted) {
-        ::signal(SIGINT, SIG_DFL);
-        ::raise(SIGINT); // delivered as the handler returns
+        endBySignal(sig);
         return;
     }
     interrupted = 1;
+}
+
+// Sets handler for sig unless the caller has it ignored, as for a job a shell
+// without job control started in the background; old gets what was there.
+void handleUnlessIgnored(int sig, void (*handler)(int), struct sigaction& old) {
+    ::sigaction(sig, nullptr, &old);
+    if (old.sa_handler == SIG_IGN)
+        return;
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(sig, &sa, nullptr);
+}
+
+std::string dirOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether two names on the command line are one file: the same device and
+// inode where the file exists, else the same place once links are followed and
+// the folder is made plain. "-" as the PDF is standard output.
+bool sameFile(const std::string& output, const std::string& pdf) {
+    struct stat a, b;
+    const bool aExists = ::stat(output.c_str(), &a) == 0;
+    const bool bExists =
+        pdf == "-" ? ::fstat(STDOUT_FILENO, &b) == 0 : ::stat(pdf.c_str(), &b) == 0;
+    if (aExists || bExists)
+        return aExists && bExists && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const auto place = [](const std::string& name) {
+        std::string p = replaceTarget(name).path;
+        const std::string base = p.substr(p.rfind('/') + 1);
+        if (char* dir = ::realpath(dirOf(p).c_str(), nullptr)) {
+            p = std::string(dir) + (dir[1] ? "/" : "") + base;
+            std::free(dir);
+        }
+        return p;
+    };
+    return place(output) == place(pdf);
 }
 
 void dropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
@@ -75,9 +122,10 @@ public:
     }
 
     // One line on standard error, after "pellex-list: ".
-    void say(const std::string& message) {
+    void say(const std::string& message) { say(message.c_str()); }
+    void say(const char* message) {
         clearLine();
-        std::fprintf(stderr, "pellex-list: %s\n", message.c_str());
+        std::fprintf(stderr, "pellex-list: %s\n", message);
     }
     void clearLine() {
         if (shown_)
@@ -124,16 +172,17 @@ int usageError(const std::string& error) {
 int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
     Search engine(o.flags);
     CliStatus status(o.quiet);
-    struct sigaction oldSa {};
-    ::sigaction(SIGINT, nullptr, &oldSa);
-    // An interrupt the caller ignores stays ignored, as for a job a shell
-    // without job control started in the background.
-    if (oldSa.sa_handler != SIG_IGN) {
-        struct sigaction sa {};
-        sa.sa_handler = onInterrupt;
-        sigemptyset(&sa.sa_mask);
-        ::sigaction(SIGINT, &sa, nullptr);
-    }
+    struct sigaction oldInt = {};
+    struct sigaction oldTerm = {};
+    struct sigaction oldHup = {};
+    handleUnlessIgnored(SIGINT, onInterrupt, oldInt);
+    handleUnlessIgnored(SIGTERM, endBySignal, oldTerm);
+    handleUnlessIgnored(SIGHUP, endBySignal, oldHup);
+    const auto restoreSignals = [&] {
+        ::sigaction(SIGINT, &oldInt, nullptr);
+        ::sigaction(SIGTERM, &oldTerm, nullptr);
+        ::sigaction(SIGHUP, &oldHup, nullptr);
+    };
 
     int exitCode = 0;
     auto writeFailed = [&](const std::string& file, const std::string& reason) {
@@ -171,13 +220,19 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
     // however many rows there are, and Ctrl+C or a failed write leaves whole
     // lines. Only the PDF keeps the rows: "Page N of M" needs all of them first.
     const bool wantText = o.pdf.empty() || !o.output.empty();
+    // A file is replaced only once its listing is written whole, or cut short by
+    // a Ctrl+C or memory running out, which still writes what was found.
+    OutputFile textFile;
     int fd = STDOUT_FILENO;
-    if (!o.output.empty())
-        fd = ::open(o.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (!o.output.empty()) {
+        fd = textFile.open(o.output, OutputFile::NonRegular::Stream) == OutputFile::Opened::Ok
+                 ? textFile.fd()
+                 : -1;
+    }
     if (fd < 0) {
         writeFailed(o.output, std::strerror(errno));
         if (o.pdf.empty()) {
-            ::sigaction(SIGINT, &oldSa, nullptr);
+            restoreSignals();
             return 1;
         }
     }
@@ -199,7 +254,9 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
     if (writer) {
         bool written = writer->flush();
         int err = errno;
-        if (fd != STDOUT_FILENO && ::close(fd) != 0 && written) {
+        if (!written)
+            textFile.discard();
+        else if (fd != STDOUT_FILENO && !textFile.commit()) {
             written = false;
             err = errno;
         }
@@ -207,16 +264,25 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
             writeFailed(o.output, std::strerror(err ? err : EIO));
     }
     if (!o.pdf.empty()) {
-        std::string error;
+        PdfOutcome outcome;
         bool printed = false;
         try {
-            printed = printPdf(o, engine, title, error);
+            // Any Ctrl+C, in the walk or since, stops the print at the next page.
+            printed = printPdf(
+                o, engine, title, [] { return interrupted != 0; }, outcome);
         } catch (const std::bad_alloc&) {
             // Before the PDF was opened: starting Qt's printing took more than there was.
-            error = std::strerror(ENOMEM);
+            outcome.outOfMemory = true;
         }
-        if (!printed)
-            writeFailed(o.pdf, error);
+        if (outcome.outOfMemory) {
+            // Said without building strings: there may be no memory for them.
+            char line[64];
+            std::snprintf(line, sizeof line, "out of memory after %zu rows", outcome.rowsPrinted);
+            status.say(line);
+            exitCode = 1;
+        } else if (!printed && !outcome.stopped) {
+            writeFailed(o.pdf == "-" ? std::string() : o.pdf, outcome.error);
+        }
     }
     if (status.failures > 0)
         exitCode = 1;
@@ -225,7 +291,7 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
         std::fprintf(stderr, "Total dirs: %d\\Total files: %d\n", engine.totals.dirs,
                      engine.totals.files);
     }
-    ::sigaction(SIGINT, &oldSa, nullptr);
+    restoreSignals();
     return interrupted ? 130 : exitCode;
 }
 
@@ -258,6 +324,9 @@ int runList(int argc, char** argv, PdfPrinter printPdf) {
     case ParsedArgs::Run:
         break;
     }
+    const ListOptions& o = parsed.options;
+    if (!o.output.empty() && !o.pdf.empty() && sameFile(o.output, o.pdf))
+        return usageError("'" + o.output + "' would take both the listing and the PDF");
     // Text needs no more than the engine, which keeps a listing of any size within
     // a few megabytes; printing and the libraries it loads live in a program of
     // their own, run with the same arguments.

@@ -1,8 +1,8 @@
 #include "cli/ListMain.h"
 
 #include "output/PrinterCanvas.h"
+#include "platform/OutputFile.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <cerrno>
@@ -12,15 +12,45 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pellex {
 
+namespace {
+
+bool descriptorsToSpare(int count) {
+    int taken[16];
+    int got = 0;
+    while (got < count && got < 16 && (taken[got] = ::open("/", O_PATH | O_CLOEXEC)) >= 0)
+        ++got;
+    for (int i = 0; i < got; ++i)
+        ::close(taken[i]);
+    return got == count;
+}
+
+} // namespace
+
 bool printListingPdf(const ListOptions& o, const Search& engine, const std::string& title,
-                     std::string& error) {
+                     const std::function<bool()>& stopRequested, PdfOutcome& outcome) {
     if (engine.rows.size() == 0) {
-        error = "there is nothing to print";
+        outcome.error = "there is nothing to print";
+        return false;
+    }
+    // Opened here by its exact bytes, which a Qt file name could not carry when
+    // they are not UTF-8, and so a failure has its reason.
+    OutputFile file;
+    if (o.pdf == "-")
+        file.useStandardOutput();
+    else if (file.open(o.pdf, OutputFile::NonRegular::Stream) != OutputFile::Opened::Ok) {
+        outcome.error = std::strerror(errno);
+        return false;
+    }
+
+    // Qt finds and reads fonts through files: with too few descriptors left it
+    // would print in whatever font it could reach, or end the program.
+    if (!descriptorsToSpare(6)) {
+        outcome.error = std::string("the print font cannot be loaded: ") + std::strerror(EMFILE);
+        file.discard();
         return false;
     }
     // Printing needs fonts, never a display. Only the program's name goes to Qt,
@@ -33,24 +63,9 @@ bool printListingPdf(const ListOptions& o, const Search& engine, const std::stri
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
-    // Opened here by its exact bytes, which a Qt file name could not carry when
-    // they are not UTF-8, and so a failure has its reason. Qt then writes the
-    // same open file through /proc.
-    const int fd = ::open(o.pdf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    struct stat st;
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const std::string viaProc = "/proc/self/fd/" + std::to_string(fd);
-
-    // The printer the print window measures and prints with, writing a PDF file.
+    // The printer the print window measures and prints with, writing a PDF.
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(::access(viaProc.c_str(), W_OK) == 0
-                                  ? QString::fromStdString(viaProc)
-                                  : QFile::decodeName(QByteArray::fromStdString(o.pdf)));
 
     PrintRequest request;
     request.orientation = o.portrait ? PageOrientation::Portrait : PageOrientation::Landscape;
@@ -63,23 +78,37 @@ bool printListingPdf(const ListOptions& o, const Search& engine, const std::stri
         request.spacing = (tenths < 0 ? "-" : "") + std::to_string(std::labs(tenths) / 10) + "." +
                           std::to_string(std::labs(tenths) % 10) + "0";
     }
+    PrintControl control;
+    control.pdfFile = &file;
+    control.stopRequested = stopRequested;
     PrintResult result = PrintResult::Failed;
-    error = "the PDF could not be written whole";
     try {
         result = printListing(printer, engine.rows, engine.options, engine.totals.maxPathLength,
-                              request);
+                              request, {}, &outcome.error, &control);
     } catch (const std::bad_alloc&) {
-        // Reported like any failed write, and the half-written file goes.
-        error = std::strerror(ENOMEM);
+        // The document is abandoned already; the file goes with the OutputFile.
+        file.discard();
+        outcome.outOfMemory = true;
+        outcome.rowsPrinted = control.rowsPrinted;
+        return false;
     }
-    ::close(fd);
-    if (result == PrintResult::Printed)
-        return true;
-    // A half-written PDF is of no use.
-    if (regular)
-        ::unlink(o.pdf.c_str());
-    if (result == PrintResult::NothingToPrint)
-        error = "there is nothing to print";
+    switch (result) {
+    case PrintResult::Printed:
+        if (file.commit())
+            return true;
+        outcome.error = std::strerror(errno);
+        return false;
+    case PrintResult::Stopped:
+        outcome.stopped = true;
+        return false;
+    case PrintResult::NothingToPrint:
+        outcome.error = "there is nothing to print";
+        return false;
+    case PrintResult::Failed:
+        if (outcome.error.empty())
+            outcome.error = "the PDF could not be written whole";
+        return false;
+    }
     return false;
 }
 

@@ -1,9 +1,12 @@
 #include "output/Export.h"
 
+#include "platform/OutputFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pellex {
@@ -97,7 +100,11 @@ void appendTitleLine(std::string& out, const std::vector<Column>& columns, Expor
     appendLine(out, columns, type, [](Column c) { return columnDescriptor(c).exportTitle; });
 }
 
-LineWriter::LineWriter(int fd) : fd_(fd), wholeLines_(::lseek(fd, 0, SEEK_CUR)) {
+LineWriter::LineWriter(int fd) : fd_(fd), wholeLines_(-1) {
+    // Only a regular file can be cut back; a device may seek but not truncate.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        wholeLines_ = ::lseek(fd, 0, SEEK_CUR);
     buf_.reserve(kFlushAt + 4096);
     lineEnds_.reserve(4096);
 }
@@ -139,8 +146,9 @@ bool LineWriter::flush() {
     }
     if (wholeLines_ >= 0) {
         wholeLines_ += off_t(whole);
-        if (!ok)
-            (void)::ftruncate(fd_, wholeLines_);
+        if (!ok && ::ftruncate(fd_, wholeLines_) != 0) {
+            // The failed write is what is reported; the cut line stays.
+        }
     }
     buf_.clear();
     lineEnds_.clear();
@@ -194,14 +202,21 @@ ExportResult writeListingTo(int fd, const ListingView& rows, const FormatOptions
 ExportResult writeListingFile(const std::string& fileName, const ListingView& rows,
                               const FormatOptions& flags, ExportType type,
                               const std::function<SearchStatus*()>& onOpened) {
-    int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
+    OutputFile file;
+    switch (file.open(fileName, OutputFile::NonRegular::Refuse)) {
+    case OutputFile::Opened::Ok:
+        break;
+    case OutputFile::Opened::NotRegular:
+        return ExportResult::NotRegular;
+    case OutputFile::Opened::Failed:
         return ExportResult::OpenFailed;
+    }
     SearchStatus* status = onOpened ? onOpened() : nullptr;
-    ExportResult result = writeListingTo(fd, rows, flags, type, status);
-    if (::close(fd) != 0 && result != ExportResult::WriteFailed)
-        result = ExportResult::WriteFailed;
-    return result;
+    const ExportResult result = writeListingTo(file.fd(), rows, flags, type, status);
+    // A cancelled listing is kept as far as it got, as it always was.
+    if (result == ExportResult::WriteFailed)
+        return result;
+    return file.commit() ? result : ExportResult::WriteFailed;
 }
 
 } // namespace pellex

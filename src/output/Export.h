@@ -32,7 +32,7 @@ void appendExportLine(std::string& out, const ListingRow& row, const std::vector
                       ExportType type);
 void appendTitleLine(std::string& out, const std::vector<Column>& columns, ExportType type);
 
-enum class ExportResult { Written, Cancelled, OpenFailed, WriteFailed };
+enum class ExportResult { Written, Cancelled, OpenFailed, WriteFailed, NotRegular };
 
 // Writes a line per row to fd as rows come. Lines collect in a buffer written
 // out in whole lines; where fd can be cut back (a file), a failed write leaves
@@ -89,9 +89,11 @@ private:
 // cancel before each row, and the application's pump runs after each row.
 ExportResult writeListingTo(int fd, const ListingView& rows, const FormatOptions& flags,
                             ExportType type, SearchStatus* status);
-// Creates or empties fileName and writes it; the close is checked too. The
-// status comes from onOpened, called once the file is open, so no status window
-// shows for a file that cannot be opened.
+// Writes fileName through a temporary file that replaces it once written whole
+// (a link to a file keeps being a link); a failed write leaves the old file as
+// it was. Anything but a regular file or a new name is NotRegular and left
+// alone. The status comes from onOpened, called once the file is open, so no
+// status window shows for a file that cannot be opened.
 ExportResult writeListingFile(const std::string& fileName, const ListingView& rows,
                               const FormatOptions& flags, ExportType type,
                               const std::function<SearchStatus*()>& onOpened = {});

@@ -74,15 +74,25 @@ int32_t countPages(size_t rows, const PageMetrics& metrics, bool headerOn, bool 
 PrintRun::PrintRun(const PrintSettings& settings, PrintCanvas& canvas)
     : s_(settings), canvas_(canvas) {}
 
-PrintResult PrintRun::print(const ListingView& rows, const StatusFn& status, int copies) {
+PrintResult PrintRun::print(const ListingView& rows, const StatusFn& status, int copies,
+                            const StopFn& stop) {
     const size_t n = rows.size();
     if (n == 0)
         return PrintResult::NothingToPrint;
     if (!canvas_.beginDocument(s_.pointSize))
         return PrintResult::Failed;
+    const auto stopped = [&] {
+        if (!stop || !stop())
+            return false;
+        canvas_.abortDocument();
+        return true;
+    };
     for (int copy = 0; copy < copies; ++copy) {
         lineOnPage_ = 1;
         pageNumber_ = 1;
+        rowsPrinted_ = 0;
+        if (stopped())
+            return PrintResult::Stopped;
         if (!startPage()) {
             canvas_.abortDocument();
             return PrintResult::Failed;
@@ -91,6 +101,7 @@ PrintResult PrintRun::print(const ListingView& rows, const StatusFn& status, int
             if (status)
                 status(renderedText(i, n));
             printRow(rows[i]);
+            rowsPrinted_ = i + 1;
             // No page is begun after the last row, even when it filled its page.
             if (endRow() && i + 1 < n) {
                 if (s_.footerOn())
@@ -98,6 +109,8 @@ PrintResult PrintRun::print(const ListingView& rows, const StatusFn& status, int
                 y_ = s_.metrics.lineHeight;
                 lineOnPage_ = 1;
                 ++pageNumber_;
+                if (stopped())
+                    return PrintResult::Stopped;
                 if (!startPage()) {
                     canvas_.abortDocument();
                     return PrintResult::Failed;

@@ -60,19 +60,24 @@ int32_t rowsPerPage(const PageMetrics& metrics, bool headerOn, bool footerOn);
 // Pages a run of `rows` rows prints; 1 for no rows.
 int32_t countPages(size_t rows, const PageMetrics& metrics, bool headerOn, bool footerOn);
 
-enum class PrintResult { Printed, NothingToPrint, Failed };
+enum class PrintResult { Printed, NothingToPrint, Failed, Stopped };
 
 // One print run: rows in the view's order, titles on every page, the optional header
 // and footer, page breaks by the line counter. It measures nothing.
 class PrintRun {
 public:
     using StatusFn = std::function<void(const std::string&)>;
+    using StopFn = std::function<bool()>;
 
     PrintRun(const PrintSettings& settings, PrintCanvas& canvas);
 
     // Prints every row `copies` times, each copy from page 1. status, when set,
-    // gets the "Rendered: " text before each row.
-    PrintResult print(const ListingView& rows, const StatusFn& status = {}, int copies = 1);
+    // gets the "Rendered: " text before each row; stop, when set, is asked before
+    // each page, and a yes drops the document (Stopped).
+    PrintResult print(const ListingView& rows, const StatusFn& status = {}, int copies = 1,
+                      const StopFn& stop = {});
+    // Rows of the current copy printed so far.
+    size_t rowsPrinted() const { return rowsPrinted_; }
 
 private:
     friend int32_t rowsPerPage(const PageMetrics&, bool, bool);
@@ -95,6 +100,7 @@ private:
     int32_t pageNumber_ = 0;
     int32_t column_ = 0; // column of the row being printed
     int32_t slot_ = 0;   // slot of the last visible column printed
+    size_t rowsPrinted_ = 0;
 };
 
 } // namespace pellex

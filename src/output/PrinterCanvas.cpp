@@ -4,8 +4,11 @@
 #include <QPageLayout>
 #include <QPaintEngine>
 #include <QPrinter>
+#include <QRawFont>
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
+#include <new>
 
 namespace pellex {
 
@@ -30,10 +33,12 @@ PageMetrics readPageMetrics(const QPrinter& printer) {
     return m;
 }
 
-PrinterCanvas::PrinterCanvas(QPrinter& printer) : printer_(printer) {}
+PrinterCanvas::PrinterCanvas(QPrinter& printer, OutputFile* pdfFile)
+    : printer_(printer), out_(pdfFile ? pdfFile : &ownFile_), borrowed_(pdfFile != nullptr),
+      painter_(std::make_unique<QPainter>()) {}
 
 PrinterCanvas::~PrinterCanvas() {
-    if (painter_.isActive())
+    if (painter_ && painter_->isActive())
         abortDocument();
 }
 
@@ -53,32 +58,47 @@ bool PrinterCanvas::beginDocument(double pointSize) {
     failure_.clear();
     QPaintDevice* device = &printer_;
     if (printer_.outputFormat() == QPrinter::PdfFormat && !previewing()) {
-        file_.setFileName(printer_.outputFileName());
-        if (printer_.outputFileName().isEmpty()) {
-            failure_ = "no file name was given";
+        if (!borrowed_) {
+            const QByteArray name = QFile::encodeName(printer_.outputFileName());
+            if (name.isEmpty()) {
+                failure_ = "no file name was given";
+                return false;
+            }
+            // A FIFO nobody reads is an error now, not a window that hangs.
+            if (ownFile_.open(name.toStdString(), OutputFile::NonRegular::StreamWithoutWait) !=
+                OutputFile::Opened::Ok) {
+                failure_ = std::strerror(errno);
+                return false;
+            }
+        }
+        file_ = std::make_unique<QFile>();
+        if (!out_->isOpen() ||
+            !file_->open(out_->fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+            failure_ = "the file could not be written";
+            dropFile();
             return false;
         }
-        if (!file_.open(QIODevice::WriteOnly)) {
-            failure_ = file_.errorString().toStdString();
-            return false;
-        }
-        struct stat st;
-        removable_ = fstat(file_.handle(), &st) == 0 && S_ISREG(st.st_mode);
-        pdf_ = std::make_unique<QPdfWriter>(&file_);
+        pdf_ = std::make_unique<QPdfWriter>(file_.get());
         pdf_->setResolution(printer_.resolution());
         pdf_->setPageLayout(printer_.pageLayout());
         pdf_->setCreator(printer_.creator());
         pdf_->setTitle(printer_.docName());
         device = pdf_.get();
     }
-    if (!painter_.begin(device)) {
+    if (!painter_->begin(device)) {
         failure_ = "the printer could not be opened";
         pdf_.reset();
         dropFile();
         return false;
     }
-    painter_.setFont(printFont(pointSize));
-    ascent_ = painter_.fontMetrics().ascent();
+    painter_->setFont(printFont(pointSize));
+    // A font whose file cannot be read would be drawn as shapes, or not at all.
+    if (QRawFont::fromFont(painter_->font()).fontTable("head").isEmpty()) {
+        failure_ = "the print font cannot be loaded";
+        abortDocument();
+        return false;
+    }
+    ascent_ = painter_->fontMetrics().ascent();
     pageStarted_ = false;
     return true;
 }
@@ -107,34 +127,39 @@ void PrinterCanvas::drawText(int32_t x, int32_t y, std::string_view text, int32_
         return;
     QString s = fromBytes(text);
     if (room != kAnyWidth) {
-        const QFontMetrics fm = painter_.fontMetrics();
+        const QFontMetrics fm = painter_->fontMetrics();
         if (fm.horizontalAdvance(s) > room)
             s = fm.elidedText(s, Qt::ElideMiddle, room);
     }
-    painter_.drawText(x, y + ascent_, s);
+    painter_->drawText(x, y + ascent_, s);
 }
 
 bool PrinterCanvas::failed() {
-    if (file_.isOpen() && file_.error() != QFileDevice::NoError) {
+    if (file_ && file_->error() != QFileDevice::NoError) {
         // A short write (a file size limit) leaves Qt without the system's reason.
         if (failure_.empty())
-            failure_ = file_.errorString() == QFile().errorString()
+            failure_ = file_->errorString() == QFile().errorString()
                            ? "the file could not be written"
-                           : file_.errorString().toStdString();
+                           : file_->errorString().toStdString();
         return true;
     }
     return false;
 }
 
 bool PrinterCanvas::endDocument() {
-    bool ok = painter_.end();
+    bool ok = painter_->end();
     pdf_.reset();
-    if (file_.isOpen()) {
-        ok = file_.flush() && ok && !failed();
-        if (ok)
-            file_.close();
-        else
-            dropFile();
+    if (file_) {
+        const bool flushed = file_->flush();
+        ok = !failed() && flushed && ok; // failed() keeps the reason
+        file_->close();
+        file_.reset();
+        if (ok && !borrowed_ && !ownFile_.commit()) {
+            ok = false;
+            failure_ = std::strerror(errno);
+        }
+        if (!ok)
+            out_->discard();
     }
     if (!ok && failure_.empty())
         failure_ = printer_.printerState() == QPrinter::Error ? "the printer reported an error"
@@ -145,19 +170,26 @@ bool PrinterCanvas::endDocument() {
 void PrinterCanvas::abortDocument() {
     if (!pdf_ && !previewing())
         printer_.abort();
-    painter_.end();
+    painter_->end();
     pdf_.reset();
     dropFile();
 }
 
+void PrinterCanvas::abandonDocument() {
+    (void)painter_.release();
+    (void)pdf_.release();
+    (void)file_.release();
+    out_->discard();
+}
+
 void PrinterCanvas::dropFile() {
-    if (!file_.isOpen())
+    if (!file_)
         return;
     failed(); // keep the reason before the file forgets it
-    file_.close();
+    file_->close();
+    file_.reset();
     // A half-written PDF is of no use; a device or pipe written to stays.
-    if (removable_)
-        file_.remove();
+    out_->discard();
 }
 
 PrintSettings layOutPrintout(const QPrinter& printer, const ColumnTexts& texts,
@@ -180,10 +212,23 @@ PrintSettings layOutPrintout(const QPrinter& printer, const ColumnTexts& texts,
 }
 
 PrintResult printOn(QPrinter& printer, const PrintSettings& settings, const ListingView& rows,
-                    const PrintRun::StatusFn& status, std::string* failure) {
-    PrinterCanvas canvas(printer);
-    const PrintResult result =
-        PrintRun(settings, canvas).print(rows, status, canvas.copiesToPrint());
+                    const PrintRun::StatusFn& status, std::string* failure, PrintControl* control) {
+    PrinterCanvas canvas(printer, control ? control->pdfFile : nullptr);
+    PrintRun run(settings, canvas);
+    PrintResult result = PrintResult::Failed;
+    try {
+        result = run.print(rows, status, canvas.copiesToPrint(),
+                           control ? control->stopRequested : PrintRun::StopFn{});
+    } catch (const std::bad_alloc&) {
+        // Caught here, before the canvas is destroyed, so that nothing on the
+        // way out allocates.
+        canvas.abandonDocument();
+        if (control)
+            control->rowsPrinted = run.rowsPrinted();
+        throw;
+    }
+    if (control)
+        control->rowsPrinted = run.rowsPrinted();
     if (failure)
         *failure = canvas.failure();
     return result;
@@ -191,7 +236,8 @@ PrintResult printOn(QPrinter& printer, const PrintSettings& settings, const List
 
 PrintResult printListing(QPrinter& printer, const ListingView& rows, const FormatOptions& flags,
                          uint32_t maxPathLength, const PrintRequest& request,
-                         const PrintRun::StatusFn& status, std::string* failure) {
+                         const PrintRun::StatusFn& status, std::string* failure,
+                         PrintControl* control) {
     if (rows.size() == 0)
         return PrintResult::NothingToPrint;
     printer.setPageOrientation(request.orientation == PageOrientation::Portrait
@@ -200,7 +246,7 @@ PrintResult printListing(QPrinter& printer, const ListingView& rows, const Forma
     const ColumnTexts texts(rows, maxPathLength, printer);
     const PrintSettings s =
         layOutPrintout(printer, texts, visibleColumns(flags), request, rows.size());
-    return printOn(printer, s, rows, status, failure);
+    return printOn(printer, s, rows, status, failure, control);
 }
 
 } // namespace pellex

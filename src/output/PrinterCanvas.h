@@ -2,6 +2,7 @@
 
 #include "output/ColumnTexts.h"
 #include "output/PrintRun.h"
+#include "platform/OutputFile.h"
 
 #include <QFile>
 #include <QPainter>
@@ -19,11 +20,13 @@ PageMetrics readPageMetrics(const QPrinter& printer);
 
 // Draws a run on a QPrinter. Only the pages in the printer's page range are put
 // on paper. A PDF file is written through a file of our own, so a failed write
-// (a full disk) is noticed; a failed PDF is removed. A printer that a print
-// preview paints on gets every page, once.
+// (a full disk) is noticed: by the printer's file name through a temporary that
+// replaces the file when the PDF is whole, or to pdfFile, opened already, which
+// the caller commits. A failed PDF is removed. A printer that a print preview
+// paints on gets every page, once.
 class PrinterCanvas : public PrintCanvas {
 public:
-    explicit PrinterCanvas(QPrinter& printer);
+    explicit PrinterCanvas(QPrinter& printer, OutputFile* pdfFile = nullptr);
     ~PrinterCanvas() override;
 
     bool beginDocument(double pointSize) override;
@@ -31,6 +34,10 @@ public:
     void drawText(int32_t x, int32_t y, std::string_view text, int32_t room) override;
     bool endDocument() override;
     void abortDocument() override;
+    // After memory ran out: lets go of the document without asking anything
+    // more of Qt, which would allocate and may hold it half updated, and removes
+    // the PDF file. What Qt holds of the document stays allocated.
+    void abandonDocument();
 
     // Copies the run must print itself: those the printer cannot make.
     int copiesToPrint() const;
@@ -43,11 +50,13 @@ private:
     void dropFile();
 
     QPrinter& printer_;
-    QFile file_;
+    OutputFile ownFile_;
+    OutputFile* out_;
+    bool borrowed_; // out_ is the caller's
+    std::unique_ptr<QFile> file_;
     std::unique_ptr<QPdfWriter> pdf_;
-    QPainter painter_;
+    std::unique_ptr<QPainter> painter_;
     int ascent_ = 0;
-    bool removable_ = false;   // the PDF is a regular file
     bool pageStarted_ = false; // a sheet is open on the device
     bool drawing_ = false;     // the current page is in the range
     std::string failure_;
@@ -68,15 +77,25 @@ PrintSettings layOutPrintout(const QPrinter& printer, const ColumnTexts& texts,
                              const std::array<bool, ColumnCount>& visible,
                              const PrintRequest& request, size_t rows);
 
+// What a caller without a window adds to a run, and learns of it.
+struct PrintControl {
+    OutputFile* pdfFile = nullptr;  // the PDF goes here, opened already; the caller commits
+    PrintRun::StopFn stopRequested; // asked before each page
+    size_t rowsPrinted = 0;         // set also when memory runs out
+};
+
 // Prints the rows on the printer with the settings; on failure, failure (when
-// given) says why.
+// given) says why. When memory runs out the document is abandoned and
+// std::bad_alloc goes on to the caller.
 PrintResult printOn(QPrinter& printer, const PrintSettings& settings, const ListingView& rows,
-                    const PrintRun::StatusFn& status = {}, std::string* failure = nullptr);
+                    const PrintRun::StatusFn& status = {}, std::string* failure = nullptr,
+                    PrintControl* control = nullptr);
 
 // Lays out and prints a whole listing on a printer in the request's orientation,
 // as the print window does: for callers without a window.
 PrintResult printListing(QPrinter& printer, const ListingView& rows, const FormatOptions& flags,
                          uint32_t maxPathLength, const PrintRequest& request,
-                         const PrintRun::StatusFn& status = {}, std::string* failure = nullptr);
+                         const PrintRun::StatusFn& status = {}, std::string* failure = nullptr,
+                         PrintControl* control = nullptr);
 
 } // namespace pellex

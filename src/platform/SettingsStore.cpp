@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/HexWord.h"
+#include "platform/OutputFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include <mutex>
 #include <set>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -153,29 +153,6 @@ std::string baseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a save replaces: the settings file itself or, through any symbolic
-// links (dotfile managers keep the file elsewhere), the file they lead to, so
-// the links stay links.
-std::string saveTarget(const std::string& path) {
-    std::string p = path;
-    char target[PATH_MAX];
-    for (int hops = 0; hops < 40; ++hops) {
-        ssize_t n = ::readlink(p.c_str(), target, sizeof target);
-        if (n <= 0 || size_t(n) >= sizeof target)
-            break;
-        std::string next(target, size_t(n));
-        p = next.front() == '/' ? next : dirOf(p) + "/" + next;
-    }
-    // Followed links leave "a/../b" behind; messages name the folder plainly.
-    if (p != path) {
-        if (char* dir = ::realpath(dirOf(p).c_str(), nullptr)) {
-            p = std::string(dir) + "/" + baseOf(p);
-            std::free(dir);
-        }
-    }
-    return p;
-}
-
 // A message about the settings file that is worth saying once a run, however
 // often the windows open and close their keys.
 void sayOnce(const std::string& text) {
@@ -185,34 +162,6 @@ void sayOnce(const std::string& text) {
     if (said.insert(text).second)
         std::fprintf(stderr, "pellex: %s\n", text.c_str());
 }
-
-// Where the settings live on disk: the folder that holds the file a save
-// replaces, open, so that what is checked there is what is renamed there.
-class Place {
-public:
-    explicit Place(const std::string& target)
-        : path_(target), name_(baseOf(target)),
-          dirfd_(::open(dirOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
-          openError_(dirfd_ < 0 ? errno : 0) {}
-    ~Place() {
-        if (dirfd_ >= 0)
-            ::close(dirfd_);
-    }
-    Place(const Place&) = delete;
-    Place& operator=(const Place&) = delete;
-
-    bool opened() const { return dirfd_ >= 0; }
-    int openError() const { return openError_; }
-    int dir() const { return dirfd_; }
-    const std::string& path() const { return path_; }
-    const std::string& name() const { return name_; }
-
-private:
-    std::string path_;
-    std::string name_;
-    int dirfd_;
-    int openError_;
-};
 
 enum class FileState { Missing, Read, NotRegular, Damaged, Unreadable };
 
@@ -249,7 +198,7 @@ bool hasParsableLine(std::string_view text) {
 // registry export on Windows writes it, or without one line that reads; a save
 // keeps it aside rather than drop what it holds. A few bad lines among good
 // ones only read as missing values.
-FileState readSettingsFile(const Place& place, std::string& out) {
+FileState readSettingsFile(const TargetFolder& place, std::string& out) {
     out.clear();
     if (!place.opened()) {
         errno = place.openError();
@@ -337,32 +286,13 @@ void removeStaleTemporaries(const std::string& dir, const std::string& name) {
     ::close(fd);
 }
 
-// mkstemp in the open folder: name.XXXXXX, new and only ours.
-int createTemporary(const Place& place, std::string& tmp) {
-    static constexpr char kChars[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[6];
-        if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
-            return -1;
-        tmp = place.name() + ".";
-        for (unsigned char r : random)
-            tmp += kChars[r % (sizeof kChars - 1)];
-        int fd = ::openat(place.dir(), tmp.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 bool unsupported(int err) {
     return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
 }
 
 // Moves a damaged settings file aside as name.damaged (name.damaged.2, ... when
 // an earlier one is kept), never over anything that is there.
-bool keepAside(const Place& place, std::string& keptAs) {
+bool keepAside(const TargetFolder& place, std::string& keptAs) {
     const int dir = place.dir();
     const char* name = place.name().c_str();
     for (int i = 1; i < 100; ++i) {
@@ -390,44 +320,8 @@ bool keepAside(const Place& place, std::string& keptAs) {
     return false;
 }
 
-enum class Install { Done, NotRegular, Failed };
-
-// Puts the written temporary file in the target's place. Only a regular file
-// is ever replaced: it is swapped out in one step and looked at after the swap,
-// so something put there since it was checked is swapped back, not lost. Where
-// the file system cannot swap, a check just before the rename has to do.
-// The temporary file is gone afterwards, unless what it swapped out could not
-// be put back: then it holds that, and is left alone.
-Install install(const Place& place, const std::string& tmp) {
-    const int dir = place.dir();
-    const char* name = place.name().c_str();
-    const auto dropTemporary = [&](Install result) {
-        const int err = errno;
-        ::unlinkat(dir, tmp.c_str(), 0);
-        errno = err;
-        return result;
-    };
-    struct stat st;
-    if (::renameat2(dir, tmp.c_str(), dir, name, RENAME_NOREPLACE) == 0)
-        return Install::Done;
-    if (errno == EEXIST && ::renameat2(dir, tmp.c_str(), dir, name, RENAME_EXCHANGE) == 0) {
-        if (::fstatat(dir, tmp.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            return dropTemporary(Install::Done);
-        if (::renameat2(dir, tmp.c_str(), dir, name, RENAME_EXCHANGE) == 0)
-            return dropTemporary(Install::NotRegular);
-        return Install::Failed;
-    }
-    if (!unsupported(errno))
-        return dropTemporary(Install::Failed);
-    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
-        return dropTemporary(Install::NotRegular);
-    if (::renameat(dir, tmp.c_str(), dir, name) != 0)
-        return dropTemporary(Install::Failed);
-    return Install::Done;
-}
-
 std::vector<SettingsStore::Key> load(const std::string& file) {
-    const Place place(saveTarget(file));
+    const TargetFolder place(replaceTarget(file).path);
     std::string text;
     if (readSettingsFile(place, text) != FileState::Read)
         return {};
@@ -672,7 +566,8 @@ bool SettingsStore::publish() {
     if (!lock.held())
         return fail("cannot lock " + file_ + ".lock");
 
-    const Place place(saveTarget(file_));
+    const ReplaceTarget resolved = replaceTarget(file_);
+    const TargetFolder place(resolved.path);
     const std::string& target = place.path();
     // Left as it is and said once: saving is no reason to replace what the user
     // put there, nor to fail every time a window closes.
@@ -682,6 +577,8 @@ bool SettingsStore::publish() {
                 " is not a regular file");
         return true;
     };
+    if (resolved.throughProc)
+        return leaveAlone();
     if (!place.opened()) {
         errno = place.openError();
         return fail("cannot create a file in " + dirOf(target));
@@ -729,7 +626,7 @@ bool SettingsStore::publish() {
     if (target != file_)
         removeStaleTemporaries(dir, baseOf(file_));
     std::string tmp;
-    int fd = createTemporary(place, tmp);
+    int fd = createTemporary(place, tmp, 0600);
     if (fd < 0)
         return fail("cannot create a file in " + dirOf(target));
     auto dropTemporary = [&] {
@@ -760,7 +657,7 @@ bool SettingsStore::publish() {
         dropTemporary();
         return fail("cannot write " + target);
     }
-    switch (install(place, tmp)) {
+    switch (installTemporary(place, tmp)) {
     case Install::Done:
         break;
     case Install::NotRegular:

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 namespace pellex {
 namespace {
@@ -104,6 +105,23 @@ TEST_F(SaveAs, FailedOpenIsReportedAndStillRemembered) {
     EXPECT_EQ(boxes.boxes[0].text, "Could not write file");
     EXPECT_EQ(boxes.boxes[0].caption, "Failure");
     EXPECT_EQ(storedIndex(), 1);
+    for (const char* c : test::kResultCommands)
+        EXPECT_TRUE(test::isEnabled(*window, c)) << c;
+}
+
+TEST_F(SaveAs, AFifoIsRefusedInsteadOfWaitedOn) {
+    const std::string fifo = dir / "pipe.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    answer = {fifo, 1};
+    window->saveAs(); // with no reader, an open for writing would wait for one
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Save As");
+    EXPECT_EQ(boxes.boxes[0].text.toStdString(),
+              fifo + "\nThis is not a regular file.\nChoose another name and try again.");
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(test::listDir(dir.path()), std::vector<std::string>{"pipe.csv"});
     for (const char* c : test::kResultCommands)
         EXPECT_TRUE(test::isEnabled(*window, c)) << c;
 }

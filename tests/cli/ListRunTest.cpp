@@ -154,18 +154,27 @@ TEST_F(ListRun, MessagesShowControlCharactersAsEscapes) {
 }
 
 // Past the file size limit the write fails with EFBIG, which is reported like
-// any failed write, instead of the signal ending the program mid-line.
+// any failed write, instead of the signal ending the program mid-line. A file
+// named by -o keeps what it held; standard output keeps whole lines.
 TEST_F(ListRun, FileSizeLimitIsAReportedWriteFailure) {
     for (int f = 0; f < 300; ++f)
         test::writeFile(tree / ("file-with-a-longer-name-" + std::to_string(f)), "x");
     test::TempDir out;
+    test::writeFile(out / "l.csv", "older listing");
     Launch launch;
     launch.fileSizeLimit = 16384;
     ToolRun r = runTool({"-q", "-o", out / "l.csv", tree.path()}, launch);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "pellex-list: cannot write '" + out / "l.csv" + "': File too large\n");
+    EXPECT_EQ(test::readFile(out / "l.csv"), "older listing");
+    EXPECT_EQ(test::listDir(out.path()), std::vector<std::string>{"l.csv"});
+
+    launch.stdoutFd = ::open((out / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ToolRun toStdout = runTool({"-q", tree.path()}, launch);
+    ::close(launch.stdoutFd);
+    EXPECT_EQ(toStdout.status, 1);
     // Cut back to the last whole line within the limit.
-    const std::string written = test::readFile(out / "l.csv");
+    const std::string written = test::readFile(out / "stdout");
     EXPECT_LE(written.size(), 16384u);
     EXPECT_GT(written.size(), 16384u - 200);
     EXPECT_EQ(written.substr(written.size() - 2), "\r\n");

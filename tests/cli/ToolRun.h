@@ -3,6 +3,7 @@
 // Runs the built pellex-list as scripts run it, for the tests of the tool.
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -32,6 +33,8 @@ struct Launch {
     std::string cwd;              // empty: the test's own
     std::vector<std::string> env; // NAME=VALUE set on top of the test's environment
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    rlim_t addressSpaceLimit = RLIM_INFINITY; // bytes
+    rlim_t openFilesLimit = RLIM_INFINITY;
     int stdoutFd = -1;                    // -1: a file read back into ToolRun::out
     bool ignoreInterrupt = false;         // started with SIGINT ignored
     std::function<void(pid_t)> onStarted; // may signal it
@@ -59,10 +62,15 @@ inline ToolRun runTool(const std::vector<std::string>& args, const Launch& launc
             ::putenv(const_cast<char*>(e.c_str()));
         if (launch.ignoreInterrupt)
             ::signal(SIGINT, SIG_IGN);
-        struct rlimit lim {};
-        ::getrlimit(RLIMIT_FSIZE, &lim);
-        lim.rlim_cur = launch.fileSizeLimit;
-        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0 ||
+        const auto limit = [](int resource, rlim_t value) {
+            struct rlimit lim {};
+            ::getrlimit(resource, &lim);
+            lim.rlim_cur = std::min(value, lim.rlim_max);
+            return value == RLIM_INFINITY || ::setrlimit(resource, &lim) == 0;
+        };
+        if (!limit(RLIMIT_FSIZE, launch.fileSizeLimit) ||
+            !limit(RLIMIT_AS, launch.addressSpaceLimit) ||
+            !limit(RLIMIT_NOFILE, launch.openFilesLimit) ||
             (!launch.cwd.empty() && ::chdir(launch.cwd.c_str()) != 0))
             ::_exit(99);
         ::execv(argv[0], argv.data());

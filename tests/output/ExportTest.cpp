@@ -189,8 +189,8 @@ TEST(Export, OpenAndWriteFailuresAreReported) {
                                }),
               ExportResult::OpenFailed);
     EXPECT_FALSE(opened); // no status window for a file that never opened
-    EXPECT_EQ(writeListingFile("/dev/full", rows, {}, ExportType::Comma),
-              ExportResult::WriteFailed);
+    // Save As writes files only: a device is refused before anything is written.
+    EXPECT_EQ(writeListingFile("/dev/full", rows, {}, ExportType::Comma), ExportResult::NotRegular);
 }
 
 TEST(JsonLines, StringsAreValidJsonWhateverTheBytes) {

@@ -88,10 +88,10 @@ public:
         test::makeDir(sub_);
         if (f == Failure::DevFull)
             ::symlink("/dev/full", target_.c_str());
-        if (f == Failure::ReadOnlyFile) {
+        if (f == Failure::DiskFull || f == Failure::ReadOnlyFile)
             test::writeFile(target_, kKeep);
+        if (f == Failure::ReadOnlyFile)
             ::chmod(target_.c_str(), 0444);
-        }
     }
     const std::string& target() const { return target_; }
     // Runs when the dialog has been confirmed, just before the write.
@@ -151,7 +151,7 @@ protected:
     std::string full;
 };
 
-TEST_F(OutputFailure, SaveAsReportsAndLeavesWholeLinesOrTheOldFile) {
+TEST_F(OutputFailure, SaveAsReportsAndLeavesTheOldFile) {
     for (Failure failure : kFailures) {
         SCOPED_TRACE(nameOf(failure));
         boxes.boxes.clear();
@@ -175,23 +175,22 @@ TEST_F(OutputFailure, SaveAsReportsAndLeavesWholeLinesOrTheOldFile) {
             continue;
         }
         ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_TRUE(window->findChild<QWidget*>("saveAsButton")->isEnabled());
+        if (failure == Failure::DevFull) {
+            // Refused before a write: a device is not a file to save to.
+            EXPECT_EQ(boxes.boxes[0].caption, "Save As");
+            EXPECT_EQ(boxes.boxes[0].text.toStdString(),
+                      fc.target() + "\nThis is not a regular file.\nChoose another name and try "
+                                    "again.");
+            continue;
+        }
         EXPECT_EQ(boxes.boxes[0].caption, "Failure");
         EXPECT_EQ(boxes.boxes[0].text, "Could not write file");
-
-        if (failure == Failure::DevFull)
-            continue; // reading it back gives zeros without end
-        const std::string written = test::readFile(fc.target());
-        if (failure == Failure::ReadOnlyFile) {
-            EXPECT_EQ(written, kKeep);
-        } else if (failure == Failure::DiskFull) {
-            // Some lines made it; the one the disk cut is gone again.
-            EXPECT_GT(written.size(), size_t(1000000));
-            EXPECT_EQ(written, full.substr(0, written.size()));
-            EXPECT_TRUE(written.ends_with("\r\n"));
-        } else {
-            EXPECT_EQ(written, "");
+        // The old file as it was, or none; no temporary left beside it.
+        EXPECT_EQ(test::readFile(fc.target()), failure == Failure::FolderRemoved ? "" : kKeep);
+        if (failure != Failure::FolderRemoved) {
+            EXPECT_EQ(test::listDir(out / "sub"), std::vector<std::string>{"list.csv"});
         }
-        EXPECT_TRUE(window->findChild<QWidget*>("saveAsButton")->isEnabled());
     }
 }
 
@@ -229,8 +228,9 @@ TEST_F(OutputFailure, PrintReportsAndKeepsTheOldFile) {
                                  "No such file or directory", "Permission denied"};
         EXPECT_EQ(texts, std::vector<std::string>{std::string("Failure: Could not print: ") +
                                                   reasons[int(failure)]});
-        if (failure == Failure::ReadOnlyFile) {
+        if (failure == Failure::ReadOnlyFile || failure == Failure::DiskFull) {
             EXPECT_EQ(test::readFile(fc.target()), kKeep);
+            EXPECT_EQ(test::listDir(out / "sub"), std::vector<std::string>{"list.pdf"});
         }
         EXPECT_TRUE(printButton->isEnabled());
     }
