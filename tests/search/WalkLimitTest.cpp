@@ -6,6 +6,7 @@
 #include "search/Search.h"
 
 #include "TestSupport.h"
+#include "TreeFailures.h"
 
 #include <cerrno>
 #include <climits>
@@ -45,20 +46,6 @@ constexpr bool kAddressSanitizer = false;
 #else
 constexpr bool kAddressSanitizer = false;
 #endif
-
-// Records the directories of the tree walk that could not be listed: the ones
-// the window shows a message box for.
-class CountingStatus : public pellex::SearchStatus {
-public:
-    void setCaption(const std::string&) override {}
-    void setStatusText(std::string_view) override {}
-    bool cancelRequested() const override { return false; }
-    void listingFailed(std::string_view path, int, bool inTree) override {
-        if (inTree)
-            boxes.emplace_back(path);
-    }
-    std::vector<std::string> boxes;
-};
 
 // Runs body in a child process, with limits and rights the test process must
 // keep, and a bound on its time; returns what it reported.
@@ -152,7 +139,7 @@ TEST(WalkLimit, MillionEntriesWithinTheStoreBudget) {
             lim.rlim_cur = lim.rlim_max = vmSizeBytes() + kBudget;
             if (::setrlimit(RLIMIT_AS, &lim) != 0)
                 return std::string("setrlimit failed");
-            CountingStatus status;
+            pellex::test::TreeFailures status;
             Search o;
             o.status = &status;
             o.searchTree(big + "/");
@@ -199,7 +186,7 @@ TEST(WalkLimit, LongNamesPastPathMaxWithThirtyTwoDescriptors) {
             struct rlimit lim = {32, 32};
             if (::setrlimit(RLIMIT_NOFILE, &lim) != 0)
                 return std::string("setrlimit failed");
-            CountingStatus status;
+            pellex::test::TreeFailures status;
             Search o;
             o.status = &status;
             o.searchTree(dir.path() + "/");
@@ -236,7 +223,7 @@ TEST(WalkLimit, LinkLoopsAreListedNeverEntered) {
         ASSERT_EQ(::symlink(target, (dir / link).c_str()), 0) << link;
     std::string out = inChild(
         [&] {
-            CountingStatus status;
+            pellex::test::TreeFailures status;
             Search o;
             o.status = &status;
             o.options.showFullPath = false;
@@ -302,7 +289,7 @@ TEST(WalkLimit, FilesThatCannotBeOpenedAreListedWithTheirData) {
                 return std::string("skip: cannot drop capabilities");
             if (::open((dir / "locked").c_str(), O_RDONLY | O_CLOEXEC) >= 0)
                 return std::string("skip: mode bits do not block this process");
-            CountingStatus status;
+            pellex::test::TreeFailures status;
             Search o;
             o.status = &status;
             o.options.showFullPath = false;

@@ -4,6 +4,7 @@
 #include "search/Search.h"
 
 #include "TestSupport.h"
+#include "TreeFailures.h"
 
 #include <chrono>
 #include <csignal>
@@ -20,20 +21,6 @@ using namespace pellex;
 namespace t = pellex::test;
 
 namespace {
-
-// Records the directories of the tree walk that could not be listed: the ones
-// the window shows a message box for.
-class CountingStatus : public pellex::SearchStatus {
-public:
-    void setCaption(const std::string&) override {}
-    void setStatusText(std::string_view) override {}
-    bool cancelRequested() const override { return false; }
-    void listingFailed(std::string_view path, int, bool inTree) override {
-        if (inTree)
-            boxes.emplace_back(path);
-    }
-    std::vector<std::string> boxes;
-};
 
 // Every file the test or the churn makes is named "f" or "s" and its size in
 // bytes, and appears only whole (written elsewhere, then renamed in), so a row
@@ -120,7 +107,7 @@ TEST(WalkRace, TreeChangingUnderTheWalkNeverGivesInventedRows) {
     putFile(dir / "tmp/t", tree + "/stable/sub/s77", 77);
     const std::string archived = formatAttributes(pellex::kAttrArchive);
 
-    CountingStatus walkStatus;
+    pellex::test::TreeFailures walkStatus;
     pid_t churner = ::fork();
     ASSERT_GE(churner, 0);
     if (churner == 0)
