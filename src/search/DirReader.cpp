@@ -1,5 +1,7 @@
 #include "search/DirReader.h"
 
+#include "platform/Assert.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -40,7 +42,11 @@ DirOpen DirReader::openStart(const std::string& path, int& error) {
 }
 
 DirOpen DirReader::openSub(int& error) {
+    PELLEX_ASSERT(!stack_.empty() && !list_.isOpen());
     const Frame& top = stack_.back();
+    // Right after nextSub gave this name, with the path at the innermost directory.
+    PELLEX_ASSERT(top.nextSub > 0 && top.nextSub <= top.subs.size());
+    PELLEX_ASSERT(path_.size() == top.pathLength);
     const SubDir& s = top.subs[top.nextSub - 1];
     const char* name = top.names.c_str() + s.nameOffset;
     path_.resize(top.pathLength);
@@ -102,6 +108,7 @@ bool DirReader::nextEntry(const PassEntry*& entry, bool lend, bool& lent) {
 }
 
 bool DirReader::endFirstPass() {
+    PELLEX_ASSERT(list_.isOpen());
     Frame f;
     f.pathLength = path_.size();
     if (list_.rewind())
@@ -116,11 +123,13 @@ bool DirReader::endFirstPass() {
     }
     f.listed = true;
     f.fd = list_.release();
+    PELLEX_ASSERT(f.fd >= 0 && !list_.isOpen());
     push(std::move(f));
     return denied;
 }
 
 void DirReader::push(Frame&& f) {
+    PELLEX_ASSERT(stack_.empty() || f.pathLength > stack_.back().pathLength);
     try {
         stack_.push_back(std::move(f));
     } catch (...) {
@@ -129,9 +138,11 @@ void DirReader::push(Frame&& f) {
         throw;
     }
     setAsideOldest();
+    PELLEX_ASSERT(openFrames() <= keepOpen_ + 1);
 }
 
 bool DirReader::nextSub(uint32_t& others, std::string_view& name) {
+    PELLEX_ASSERT(!stack_.empty());
     Frame& f = stack_.back();
     if (f.nextSub >= f.subs.size()) {
         others = f.othersAfter;
@@ -144,6 +155,7 @@ bool DirReader::nextSub(uint32_t& others, std::string_view& name) {
 }
 
 void DirReader::leave() {
+    PELLEX_ASSERT(!stack_.empty());
     size_t top = stack_.size() - 1;
     if (top > 0 && stack_[top - 1].listed && stack_[top - 1].fd < 0) {
         stack_[top - 1].fd = reopen(top - 1);
@@ -155,6 +167,7 @@ void DirReader::leave() {
     stack_.pop_back();
     if (!stack_.empty())
         path_.resize(stack_.back().pathLength);
+    PELLEX_ASSERT(openFrames() <= keepOpen_ + 1);
 }
 
 // Opens a sub-directory of the top of the stack. Out of descriptors, the ones
@@ -212,6 +225,14 @@ void DirReader::setAside(Frame& f) {
     f.ino = st.st_ino;
     ::close(f.fd);
     f.fd = -1;
+}
+
+// Frames holding a descriptor: the start and the keepOpen_ innermost at most.
+size_t DirReader::openFrames() const {
+    size_t n = 0;
+    for (const Frame& f : stack_)
+        n += f.fd >= 0;
+    return n;
 }
 
 bool DirReader::sameDir(int fd, const Frame& f) const {

@@ -11,6 +11,17 @@ namespace pellex {
 // The walk's file-system side on the calling thread: one reused listing, and a
 // stack of the directories being walked whose second pass is read ahead, so only
 // a few descriptors stay open however deep the tree goes.
+//
+// Descriptors: the listing owns the one of the directory whose first pass is
+// under way; endFirstPass hands it to that directory's frame, and leave closes
+// it. The start and the kOpenDirs innermost frames keep theirs; a deeper
+// ancestor is set aside (closed, its device and inode kept) and opened again on
+// the way back up, through ".." of its child or by steps down from the nearest
+// ancestor still open, and used only if it is the same directory. Else it stays
+// closed and its remaining sub-directories are reported as not listable.
+// Out of descriptors (EMFILE, ENFILE) on such an open, every frame but the
+// innermost is set aside and the open tried once more; from then on only the
+// innermost is kept (and the start, once opened again).
 class DirReader : public DirSource {
 public:
     // showHidden: dot names need a statx only when hidden files are listed (or a
@@ -37,6 +48,7 @@ public:
     bool endFirstPass() override;
     bool nextSub(uint32_t& others, std::string_view& name) override;
     void leave() override;
+    size_t depth() const override { return stack_.size(); }
 
     // Whether a directory is still being walked.
     bool inside() const { return !stack_.empty(); }
@@ -73,6 +85,7 @@ private:
     void setAside(Frame& f);
     int reopen(size_t index);
     bool sameDir(int fd, const Frame& f) const;
+    size_t openFrames() const;
 
     // Directories of the walk kept open besides the start; deeper ancestors are
     // set aside and opened again on the way back up.

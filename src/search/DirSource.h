@@ -2,6 +2,7 @@
 
 #include "platform/DirListing.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,7 +28,18 @@ struct PassEntry {
 
 // The file-system side of the tree walk, one directory at a time in walk order:
 // the directories it opens, the entries of their first pass, and the
-// sub-directories their second pass found. The row side asks for each in turn.
+// sub-directories their second pass found. The tree walk asks for each in
+// turn, in this order, and a source may rely on it:
+//
+//   openStart, then for every directory opened (Opened or Failed):
+//     if Opened: nextEntry... until false or a cancel, then endFirstPass
+//     nextSub... until false or a cancel; a true one is followed by openSub
+//       (unless a cancel came first) and, unless Vanished, by the calls for
+//       that sub-directory
+//     leave
+//
+// Two implementations: DirReader reads on the calling thread; ReadAhead runs a
+// DirReader on a second thread and replays its answers.
 class DirSource {
 public:
     virtual ~DirSource() = default;
@@ -49,6 +61,9 @@ public:
     virtual bool nextSub(uint32_t& others, std::string_view& name) = 0;
     // Done with the innermost directory (also when it was not opened).
     virtual void leave() = 0;
+    // Directories opened (Opened or Failed) and not yet left, as the row side
+    // sees it: its own stack of directories has this depth. For checks.
+    virtual size_t depth() const = 0;
 };
 
 } // namespace pellex

@@ -1,10 +1,69 @@
 #include "search/ReadAhead.h"
 
+#include "platform/Assert.h"
+
 #include <fcntl.h>
 #include <sched.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <unistd.h>
+
+// The read-ahead: a reader thread runs a DirReader over the whole tree, asking
+// it what the tree walk would ask (DirSource.h), and writes each answer down as
+// a record. The row side (the thread that called Search::searchTree) asks the
+// same questions and answers them from the records, in order.
+//
+// Records, in the order the reader appends them, for the start and then for
+// each sub-directory opened:
+//
+//   Open                  DirOpen and errno
+//   if Opened:
+//     (Entry | Lent)...   the first pass, in listing order; Lent: the row side
+//                         makes the statx
+//     PassEnd             the pass is over; whether it was denied; the lent copy
+//   unless Vanished:
+//     (Sub Open ...)...   each sub-directory of the second pass and, unless
+//                         Vanished, its own records
+//     LastSub             no sub-directory left (a Failed or denied directory
+//                         has none); the reader leaves the directory
+//
+// After the start's LastSub the reader has finished. Directories that open
+// are numbered 1, 2, ... on both sides (readerDir_, rowDir_).
+//
+// Batches: kBatches of them, each in one place at a time: being filled by the
+// reader (filling_), in the ready ring, being read by the row side (reading_), or
+// free. The reader hands a batch over when it is full, when it is a moment old
+// and the row side waits, and at its end; it waits for a free batch when all the
+// others are ready or being read.
+//
+// Threads. Reader thread: the DirReader with its listing and descriptors, and
+// the members marked for it. Row side: TreeWalk, the SearchStatus, the rows, the
+// statx of Lent records, and the members marked for it. Both, under mutex_: the
+// ring, the free list, the waiting flags, finished_ and failure_; the atomics
+// without it.
+//
+// Descriptors. The directories' belong to the DirReader (see DirReader.h). To
+// lend, the reader makes one copy of the descriptor of the directory whose first
+// pass is under way; its Lent records carry the copy, since the reader may close
+// the directory long before the row side gets to them. The PassEnd carries and
+// owns it: the row side closes it on taking the PassEnd. The destructor closes
+// those in PassEnds never taken, and the copy of a pass that never got one.
+// lentOpen_ counts the copies open: at most kMostLent; none are made under a
+// descriptor limit of kLendingLimit, nor once the reader ran short of
+// descriptors or a copy failed.
+//
+// Cancel. The row side stops asking. Cutting a first pass short (endFirstPass
+// before its PassEnd) sets cut_ to that directory's number: the reader, if it is
+// still in that pass, ends it before its next entry; the row side passes over
+// the records up to the PassEnd. The reader goes on until the batches are full;
+// the destructor sets stop_, and the reader stops at its next entry,
+// sub-directory or batch.
+//
+// Failure. An exception on the reader thread (out of memory) ends the reader;
+// the records before it are still handed over, and the row side rethrows it
+// once it has taken them all, so the walk stops as it would for its own. No
+// thread to be had: the constructor throws std::system_error and the walk reads
+// on its own thread.
 
 namespace pellex {
 
@@ -55,13 +114,20 @@ ReadAhead::~ReadAhead() {
     }
     freeCv_.notify_one();
     thread_.join();
-    // The copies of descriptors that went with a first pass not read to its end.
+    // The copies of descriptors that went with a first pass not read to its end,
+    // and the one of a pass the reader did not end. That one is closed only here:
+    // after a failure the row side may still have examined entries in it.
     for (auto& batch : batches_) {
         for (Record& r : batch->records) {
             if (r.type == Type::PassEnd)
                 closeLent(r);
         }
     }
+    if (lentFd_ >= 0) {
+        ::close(lentFd_);
+        --lentOpen_;
+    }
+    PELLEX_ASSERT(lentOpen_ == 0);
 }
 
 // ---- Reader thread ----
@@ -100,10 +166,6 @@ void ReadAhead::run(const std::string& start) {
     } catch (...) {
         std::lock_guard<std::mutex> lock(mutex_);
         failure_ = std::current_exception();
-    }
-    if (lentFd_ >= 0) {
-        ::close(lentFd_);
-        --lentOpen_;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     if (filling_ && !filling_->records.empty() && !stop_) {
@@ -190,6 +252,7 @@ void ReadAhead::appended() {
 
 void ReadAhead::publish() {
     std::lock_guard<std::mutex> lock(mutex_);
+    PELLEX_ASSERT(filling_ && batchesAccounted());
     ready_[(first_ + readyCount_++) % kBatches] = filling_;
     backlog_.store(readyCount_, std::memory_order_relaxed);
     filling_ = nullptr;
@@ -226,12 +289,22 @@ void ReadAhead::nextBatch() {
     --readyCount_;
     backlog_.store(readyCount_, std::memory_order_relaxed);
     next_ = 0;
+    PELLEX_ASSERT(!reading_->records.empty() && batchesAccounted());
+}
+
+// Every batch is in exactly one place: filling, ready, reading or free.
+bool ReadAhead::batchesAccounted() const {
+    return readyCount_ + free_.size() + (filling_ != nullptr) + (reading_ != nullptr) == kBatches;
 }
 
 ReadAhead::Record& ReadAhead::take() {
     if (!reading_ || next_ == reading_->records.size())
         nextBatch();
     Record& r = reading_->records[next_++];
+    // Nothing is taken once the row side left a directory early (a cancel): the
+    // records still in its depth would not be its answers.
+    PELLEX_ASSERT(order_.depth == rowDepth_);
+    PELLEX_ASSERT(order_.follows(r));
     if (r.type == Type::Entry || r.type == Type::Lent || r.type == Type::Sub)
         r.pass.entry.Name = std::string_view(reading_->names.data() + r.nameOffset, r.nameLength);
     return r;
@@ -246,7 +319,56 @@ DirOpen ReadAhead::opened(int& error) {
         ++rowDir_;
     else
         error = r.error;
+    if (result != DirOpen::Vanished)
+        ++rowDepth_;
     return result;
+}
+
+void ReadAhead::leave() {
+    PELLEX_ASSERT(rowDepth_ > 0);
+    --rowDepth_;
+}
+
+bool ReadAhead::RecordOrder::follows(const Record& r) {
+    const bool pass = r.type == Type::Entry || r.type == Type::Lent || r.type == Type::PassEnd;
+    const bool sub = r.type == Type::Sub || r.type == Type::LastSub;
+    bool ok = false;
+    switch (last) {
+    case Type::Sub:
+        ok = r.type == Type::Open;
+        break;
+    case Type::Open:
+        ok = opened ? pass : sub;
+        break;
+    case Type::Entry:
+    case Type::Lent:
+        ok = pass;
+        break;
+    case Type::PassEnd:
+    case Type::LastSub:
+        ok = sub;
+        break;
+    }
+    // Nothing after the start's LastSub, and no Sub or LastSub outside a directory.
+    ok = ok && (r.type == Type::Open || depth > 0);
+    // The copy a pass lends goes with all its Lent records and its PassEnd.
+    if (r.type == Type::Lent) {
+        ok = ok && r.fd >= 0 && (lentFd < 0 || r.fd == lentFd);
+        lentFd = r.fd;
+    } else if (r.type == Type::PassEnd) {
+        ok = ok && (lentFd < 0 || r.fd == lentFd);
+        lentFd = -1;
+    } else {
+        ok = ok && r.fd < 0;
+    }
+    if (r.type == Type::Open) {
+        opened = DirOpen(r.value) == DirOpen::Opened;
+        depth += DirOpen(r.value) != DirOpen::Vanished;
+    } else if (r.type == Type::LastSub) {
+        --depth;
+    }
+    last = r.type;
+    return ok;
 }
 
 DirOpen ReadAhead::openStart(const std::string&, int& error) {
@@ -267,6 +389,7 @@ bool ReadAhead::nextEntry(const PassEntry*& entry) {
         denied_ = r.value != 0;
         return false;
     }
+    PELLEX_ASSERT(r.type == Type::Entry || r.type == Type::Lent);
     if (r.type == Type::Lent)
         examineLent(r);
     entry = &r.pass;
@@ -284,6 +407,7 @@ void ReadAhead::examineLent(Record& r) const {
 
 void ReadAhead::closeLent(Record& r) {
     if (r.fd >= 0) {
+        PELLEX_ASSERT(lentOpen_ > 0);
         ::close(r.fd);
         --lentOpen_;
     }
@@ -297,6 +421,7 @@ bool ReadAhead::endFirstPass() {
         cut_.store(rowDir_, std::memory_order_relaxed);
         for (;;) {
             Record& r = take();
+            PELLEX_ASSERT(r.type == Type::Entry || r.type == Type::Lent || r.type == Type::PassEnd);
             if (r.type == Type::PassEnd) {
                 closeLent(r);
                 denied_ = r.value != 0;

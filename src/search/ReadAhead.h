@@ -16,13 +16,24 @@
 
 namespace pellex {
 
-// The walk's file-system side on a second thread: a DirReader walks the whole
-// tree in walk order (directory reads, statx, DOS attributes) ahead of the row
-// side, handing over what it found in batches of records. The row side asks for
-// the same things in the same order as of a DirReader and gets the same answers.
-// It may stop asking at any point (a cancel): the reader then stops too, within
-// one entry. Where the row side keeps up with the reader, the reader lends it
-// some of the statx calls, so that both cores share the look-ups.
+// The walk engine, from the disk up:
+//
+//   DirListing   one directory: names in large reads, statx on demand (platform/)
+//   DirSource    what the tree walk asks of the file system, in walk order
+//   DirReader    a DirSource on the calling thread
+//   ReadAhead    a DirSource that runs a DirReader on a second thread and
+//                replays its answers
+//   TreeWalk     the row side: rows, totals, status, pumps and cancel
+//                (TreeWalk.cpp; Search::searchTree picks the source)
+//
+// ReadAhead: a DirReader walks the whole tree in walk order (directory reads,
+// statx, DOS attributes) ahead of the row side, handing over what it found in
+// batches of records (their order, the descriptors and the threads: see
+// ReadAhead.cpp). The row side asks for the same things in the same order as of
+// a DirReader and gets the same answers. It may stop asking at any point (a
+// cancel); destroying the ReadAhead then stops the reader within one entry. Where
+// the row side keeps up with the reader, the reader lends it some of the statx
+// calls, so that both cores share the look-ups.
 class ReadAhead : public DirSource {
 public:
     // Starts the second thread on the tree below path (ending in "/");
@@ -38,7 +49,8 @@ public:
     bool nextEntry(const PassEntry*& entry) override;
     bool endFirstPass() override;
     bool nextSub(uint32_t& others, std::string_view& name) override;
-    void leave() override {}
+    void leave() override;
+    size_t depth() const override { return rowDepth_; }
 
     // Whether a second thread is worth having: more than one core to run on.
     static bool worthwhile();
@@ -48,10 +60,10 @@ private:
     enum class Type : uint8_t { Open, Entry, Lent, PassEnd, Sub, LastSub };
     struct Record {
         Type type;
-        uint8_t value = 0; // Open: DirOpen; PassEnd: denied
-        int error = 0;
-        int fd = -1; // Lent: the directory; PassEnd: the same, closed there
-        uint32_t others = 0;
+        uint8_t value = 0;   // Open: DirOpen; PassEnd: denied
+        int error = 0;       // Open: the errno unless Opened
+        int fd = -1;         // Lent: the copy of the directory's; PassEnd: the same, closed there
+        uint32_t others = 0; // Sub: other second-pass entries before it; LastSub: after the last
         uint32_t nameOffset = 0, nameLength = 0;
         PassEntry pass; // Entry; its name lies in the batch's names
     };
@@ -61,6 +73,17 @@ private:
     };
     static constexpr size_t kBatches = 8;
     struct Stopped {};
+    bool batchesAccounted() const; // with mutex_ held
+    // The records as the row side takes them, against the order the reader
+    // appends them in. Only PELLEX_ASSERT calls follows(), so a release build
+    // neither keeps this up nor pays for it.
+    struct RecordOrder {
+        Type last = Type::Sub; // as if just before the start's Open
+        bool opened = false;   // last is an Open that says Opened
+        size_t depth = 0;      // Opens not Vanished, less LastSubs
+        int lentFd = -1;       // the copy the Lent records of this pass carry
+        bool follows(const Record& r);
+    };
 
     // Reader thread.
     void run(const std::string& start);
@@ -109,6 +132,8 @@ private:
     uint64_t rowDir_ = 0;
     bool passEnded_ = false;
     bool denied_ = false;
+    size_t rowDepth_ = 0; // directories opened and not yet left
+    RecordOrder order_;
 
     std::thread thread_; // last: started once everything above is there
 };

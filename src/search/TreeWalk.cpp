@@ -1,3 +1,38 @@
+// The row side of the walks: what the listing shows of a tree, built from what
+// a DirSource finds on disk (the parts: ReadAhead.h).
+//
+// Walk order. A directory's files come first (its first pass): a heading row
+// before the first file shown, then a row per file. Then its sub-directories,
+// in listing order (the second pass, read ahead by the source and replayed here
+// from a Frame), each walked whole before the next. The pending sub-total row
+// goes out before the next heading and when a directory is left.
+//
+// Frames. stack_ holds a Frame per directory entered (opened or failed) and not
+// yet left, in step with the source's own (DirSource::depth()); path_ is the
+// innermost directory, each frame's pathLength where its own path ends.
+//
+// Threads. Everything here runs on the caller's thread: the rows into the store
+// or the RowSink, the totals, and every SearchStatus call (caption, status text,
+// pump, cancel, failures). A ReadAhead's reader thread never calls out.
+//
+// Cancel. cancelRequested() is asked after each entry fetched but the first of
+// each pass, as a fetch comes before its test; once true it holds. The walk
+// then cuts the first pass under way short (endFirstPass), replays no more of a
+// second pass already begun, and leaves every directory on the stack. A second
+// pass not yet begun still fetches its first entry and, when that is a
+// sub-directory, enters it, where the same holds.
+//
+// Failures. A directory that cannot be listed, or whose entries cannot be
+// examined, is one listingFailed() with its errno (descriptors running out are
+// the source's to handle first: DirReader.h). Out of memory, here or on the
+// reader thread, the walk unwinds to searchTree()/searchOneLevel(): the source
+// closes its descriptors and joins its thread, the rows made so far stay, and
+// stoppedForMemory says so.
+//
+// The one-level walk reads on this thread only: a DirReader's first pass, then
+// the sub-directory rows straight from its listing.
+
+#include "platform/Assert.h"
 #include "platform/DirListing.h"
 #include "platform/FileTime.h"
 #include "search/ColumnTable.h"
@@ -265,6 +300,8 @@ void TreeWalk::tree(const std::string& start, DirSource& source) {
     enterDir(source, opened, error);
     while (!stack_.empty()) {
         Frame& f = stack_.back();
+        PELLEX_ASSERT(source.depth() == stack_.size());
+        PELLEX_ASSERT(path_.size() == f.pathLength && path_.back() == '/');
         std::string_view name;
         if (!nextSubDir(source, f, name)) {
             leaveDir(source);
@@ -307,7 +344,9 @@ void TreeWalk::enterDir(DirSource& source, DirOpen opened, int error) {
         if (source.endFirstPass())
             reportFailure(EACCES, true);
     }
+    PELLEX_ASSERT(stack_.empty() || f.pathLength > stack_.back().pathLength);
     stack_.push_back(f);
+    PELLEX_ASSERT(source.depth() == stack_.size());
 }
 
 // Replays the second pass up to the next sub-directory: a pump for every entry
@@ -345,6 +384,7 @@ void TreeWalk::leaveDir(DirSource& source) {
     }
     source.leave();
     stack_.pop_back();
+    PELLEX_ASSERT(source.depth() == stack_.size());
     if (!stack_.empty()) {
         path_.resize(stack_.back().pathLength);
         pump();
