@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times the window's display of a large store, the export writer, and a whole
 // search through the window against the engine walk alone.
 //

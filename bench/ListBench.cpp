@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times sorting and filtering the list model over a million stored rows, as a
 // click on a column heading and a keystroke in the filter field do: wall clock
 // as min, median and max of five runs, and the median CPU time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the same synthetic tree every time: FILES files (default 200,000) in
 // FILES / 20 directories up to 8 levels deep, with dot names, awkward names,
 // symbolic links (one of them a loop) and fixed sizes and times.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The look-ups of a tree walk, made three ways, to weigh how the walk should
 // spread them over the cores:
 //   sync     statx of every entry on the walking thread (the one-thread walk);

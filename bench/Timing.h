@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Clocks shared by the benchmarks.
 #include <chrono>

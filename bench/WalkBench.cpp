@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times the tree walk with all fifteen format flags on against bfs and find
 // printing comparable fields, on a warm cache, and measures the result store's
 // bytes per row.

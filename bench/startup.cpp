@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up to a shown main window, timed. The child mode builds the application
 // and the main window exactly as main() does and stops once the window's first
 // frame is on screen; the parent mode runs that child over and over.

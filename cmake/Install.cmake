@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake --install and cpack -G DEB.
 #
 # The programs find their data as ../share/pellex from their own folder, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target's entry point once on every file of the folders given, as
 // an ordinary test: a crash input kept in the tree fails the build that brings
 // the crash back.

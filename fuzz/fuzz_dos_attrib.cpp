@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // user.DOSATTRIB is written by whatever Samba version (or user) set it last: the
 // decoder must take any bytes, and decode the same bytes the same way.
 #include "platform/DosAttrib.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pellex-list's arguments come from scripts and shells: any argument list must
 // parse to a usage error or to options within their ranges.
 #include "cli/ListOptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file can be edited, cut short or replaced by anything: its reader
 // must take every byte string, and what it reads must survive being written back.
 #include "platform/SettingsStore.h"

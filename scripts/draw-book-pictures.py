@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws data/bookopen.bmp and data/bookshut.bmp, the format button's two pictures.
 
 Each file holds two 16x16 images side by side: the normal one on the left and the

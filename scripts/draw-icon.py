@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the program's icon for the desktop's icon theme, under data/icons/hicolor/:
 scalable/apps/ID.svg and NxN/apps/ID.png for the usual sizes.
 

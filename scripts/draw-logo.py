@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws data/logo.png, the 185x185 picture of the About window.
 
 A folder on a blue tile with a listing sheet in it and a magnifying glass in front:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints a synthetic listing of directory headings, files and sub-totals to a PDF
 // file with a header and a footer, and reports pages per second.
 #include "output/PrinterCanvas.h"

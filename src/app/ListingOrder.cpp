@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The order of the rows shown: filtering by name and sorting within directories.
 #include "app/ListingOrder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: its parts, their layout, the hints, the switching of commands,
 // and the commands that only open another window or close this one.
 #include "app/MainWindow.h"

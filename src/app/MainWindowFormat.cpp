@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The format command and the showing and hiding of the six data columns.
 #include "app/MainWindowFormat.h"
 #include "dialogs/MessageBoxes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list of the main window: sorting by a column and filtering by name.
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening a listed file or its folder, and copying rows as the tab export writes them.
 #include "app/MainWindowOpen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save As: the listing as comma- or tab-delimited text.
 #include "app/MainWindowSaveAs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search command: choose a directory, walk it, show the rows.
 #include "app/Application.h"
 #include "app/ListingModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's stored bounds and column widths.
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The name filter: one wildcard matcher over code points, case folded.
 #include "app/NameFilter.h"
 

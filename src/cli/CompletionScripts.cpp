@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes pellex-list's shell completion for bash, zsh or fish from its option
 // table, so the completions never drift from the options. Run at build time:
 //   pellex-completions bash|zsh|fish > FILE

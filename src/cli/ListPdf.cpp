@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/ListMain.h"
 
 #include "output/PrinterCanvas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/AboutWindow.h"
 
 #include "controls/LinkLabel.h"

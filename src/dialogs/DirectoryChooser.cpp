@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/DirectoryChooser.h"
 
 #include "dialogs/FolderList.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/FolderPathEdit.h"
 
 #include "dialogs/FolderList.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/HelpWindow.h"
 
 #include "dialogs/WindowGeometry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print window's controls, its choices and the page count it shows.
 #include "dialogs/PrintWindow.h"
 #include "dialogs/HelpWindow.h"

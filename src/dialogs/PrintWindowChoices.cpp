@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print window's choices: orientation, header, footer, spacing, and the
 // page count and column slots that follow from them.
 #include "dialogs/HelpWindow.h"

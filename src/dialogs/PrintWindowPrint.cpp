@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print window's Print button: the print dialog and the run.
 #include "dialogs/MessageBoxes.h"
 #include "dialogs/MessagePump.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/ColumnTexts.h"
 
 #include <QApplication>

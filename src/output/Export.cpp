@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/Export.h"
 
 #include "platform/OutputFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/JsonLines.h"
 
 #include "platform/DirListing.h"

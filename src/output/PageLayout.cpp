@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/PageLayout.h"
 
 #include "search/ColumnTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/PrinterCanvas.h"
 
 #include <QFontMetrics>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/DirListing.h"
 
 #include "platform/FileTime.h"

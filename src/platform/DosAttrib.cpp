@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/DosAttrib.h"
 
 #include "platform/DirListing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/DirReader.h"
 
 #include "platform/Assert.h"

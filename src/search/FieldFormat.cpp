@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/FieldFormat.h"
 #include "platform/FileTime.h"
 

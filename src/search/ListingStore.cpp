@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/ListingStore.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/ReadAhead.h"
 
 #include "platform/Assert.h"

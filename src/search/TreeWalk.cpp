@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The row side of the walks: what the listing shows of a tree, built from what
 // a DirSource finds on disk (the parts: ReadAhead.h).
 //

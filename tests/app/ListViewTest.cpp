@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's list for daily use: sorting, filtering, and what follows them.
 #include "BoxRecorder.h"
 #include "MainWindowParts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A million rows on screen cost what the store already holds, not a copy per row.
 #include "app/ListingModel.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ListingModel.h"
 
 #include <QSignalSpy>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/MainWindowFormat.h"
 #include "MainWindowParts.h"
 #include "TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/NameFilter.h"
 #include "app/ListingOrder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BoxRecorder.h"
 #include "MainWindowParts.h"
 #include "TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window bounds from a settings file written by someone else: the main window and
 // the chooser open on the screen, and store their bounds as they opened.
 #include "TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built pellex, ended by the session's SIGTERM or SIGHUP, goes through its
 // normal close path and stores its settings.
 #include "TestSupport.h"

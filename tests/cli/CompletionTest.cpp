@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generated shell completions: complete, loadable, and answering as a
 // user at the shell would see.
 #include "TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pellex-list --format json read back by Python's json module and checked
 // against the files themselves and against the csv output of the same tree.
 #include "TestSupport.h"

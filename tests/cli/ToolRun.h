@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Runs the built pellex-list as scripts run it, for the tests of the tool.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/FilterEdit.h"
 
 #include <QApplication>

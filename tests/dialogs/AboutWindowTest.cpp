@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/AboutWindow.h"
 #include "TestSupport.h"
 #include "app/MainWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/DirectoryChooser.h"
 #include "TestSupport.h"
 #include "controls/UiDriver.h"

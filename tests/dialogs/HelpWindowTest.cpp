@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/HelpWindow.h"
 #include "TestSupport.h"
 #include "app/MainWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print window's Print and Preview buttons: the dialog, the run, what it
 // prints and how it fails.
 #include "PrintWindowDriver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print window: its choices, the spacing arrows, the page count it shows,
 // its help and its layout at several fonts.
 #include "PrintWindowDriver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/StatusWindow.h"
 #include "controls/UiDriver.h"
 

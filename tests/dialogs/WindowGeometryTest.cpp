@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/WindowGeometry.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every window at every font the format window's test uses: never smaller than
 // designed, and no caption cut.
 #include "TestSupport.h"

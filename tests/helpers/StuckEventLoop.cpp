@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stands in for the window program with its event loop stuck in long work: it
 // takes the session signals as pellex does, says "stuck" on its standard output
 // from inside the loop, and never returns to it.

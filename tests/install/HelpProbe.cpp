@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Qt generic plugin that the staged-install check loads into the installed
 // pellex (QT_QPA_GENERIC_PLUGINS=pellexhelpprobe). Once the main window shows, it
 // opens Help from the menu, writes the text the help window shows to the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/Export.h"
 #include "TestSupport.h"
 #include "output/JsonLines.h"

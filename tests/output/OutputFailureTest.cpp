@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save As and Print when the target fails under them: a full disk, a folder
 // removed after the dialog closed, a read-only file. Each gives the program's
 // message and leaves nothing half-written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printouts read back from real PDFs: no two texts of a line overlap, nothing
 // runs off the page, names come out as they are stored. Both ways of printing
 // take part: pellex-list --pdf and the print window's Print button.

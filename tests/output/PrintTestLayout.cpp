@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page metrics, column slots, the spacing text and the rows a page holds.
 #include "output/PrintRun.h"
 #include "output/PrinterCanvas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Print runs: to PDF files read back with pdftotext, and onto a recording canvas
 // where exact positions matter.
 #include "PrintTestSupport.h"

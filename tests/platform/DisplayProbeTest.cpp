@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/DisplayProbe.h"
 
 #include "TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Mounts.h"
 
 #include <gtest/gtest.h>

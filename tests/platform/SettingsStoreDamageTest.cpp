@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file cut short, grown huge, or rewritten by other processes
 // while it is read.
 #include "platform/SettingsStore.h"

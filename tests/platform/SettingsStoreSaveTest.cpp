@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a save does to whatever stands in the settings file's place: it replaces
 // only a regular file, and keeps a file that reads as damaged.
 #include "platform/SettingsStore.h"

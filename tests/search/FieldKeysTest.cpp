@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/FieldKeys.h"
 
 #include "search/FieldFormat.h"

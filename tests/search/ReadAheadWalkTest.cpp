@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tree walk with a second thread reading ahead against the walk on one
 // thread: the same rows, counters, status texts, pumps and reports, on a tree
 // with the awkward cases, for every set of options, also when cancelled.

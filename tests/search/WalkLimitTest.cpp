@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk at the limits of what a disk and a process can hold: a huge
 // directory under a memory limit, paths past PATH_MAX with few descriptors,
 // link loops, FIFOs and sockets, files that cannot be opened.

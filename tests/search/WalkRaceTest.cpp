@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk against a tree that another process keeps changing under it.
 #include "platform/DirListing.h"
 #include "search/FieldFormat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/Search.h"
 
 #include "TestSupport.h"

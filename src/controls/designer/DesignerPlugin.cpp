@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/designer/DesignerPlugin.h"
 
 #include "controls/FilterEdit.h"
