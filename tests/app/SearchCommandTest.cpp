@@ -304,6 +304,22 @@ TEST_F(SearchCommand, OneLevelSearchOfTheRootKeepsOneSlash) {
     EXPECT_EQ(shownPaths()[0], "/");
 }
 
+// The walk only reports a folder it cannot list; the window decides: one box for
+// the whole-tree search, none for one level.
+TEST_F(SearchCommand, AFolderThatCannotBeListedGetsTheBoxInTheTreeWalkOnly) {
+    const std::string gone = tree / "gone";
+    window->listDirectory(gone);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Invalid");
+    EXPECT_EQ(boxes.boxes[0].text, "Invalid search parameters");
+
+    boxes.boxes.clear();
+    window->search().options.includeSubDirs = false;
+    window->listDirectory(gone);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(shownPaths(), std::vector<std::string>{gone + "/"});
+}
+
 TEST_F(SearchCommand, CancelledWalkStillDisplaysAndReenables) {
     MainWindow& w = *window;
     pump.onPump = [&] {
