@@ -153,11 +153,10 @@ void MainWindow::writeListing(const std::string& fileName, ExportType type) {
     setResultCommandsEnabled(true);
     if (result == ExportResult::NotRegular)
         // A device or FIFO would be written to, or wait for a reader, not saved to.
-        MessageBoxes::show(
-            tr("%1\nThis is not a regular file.\nChoose another name and try again.")
-                .arg(QFile::decodeName(QByteArray::fromStdString(fileName)))
-                .toStdString(),
-            tr("Save As").toStdString());
+        MessageBoxes::show(tr("%1\nThis is not a regular file.\nChoose another name and try again.")
+                               .arg(QFile::decodeName(QByteArray::fromStdString(fileName)))
+                               .toStdString(),
+                           tr("Save As").toStdString());
     if (result == ExportResult::OpenFailed || result == ExportResult::WriteFailed)
         MessageBoxes::show("Could not write file", "Failure");
 }
