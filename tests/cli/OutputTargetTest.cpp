@@ -191,6 +191,10 @@ TEST_F(OutputTarget, OutOfMemoryWhilePrintingIsReported) {
 }
 
 TEST_F(OutputTarget, APrintFontThatCannotBeLoadedIsAnError) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Short of descriptors, the sanitizers cannot check memory and report falsely.
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
     test::writeFile(out / "l.pdf", "older PDF");
     Launch launch;
     launch.openFilesLimit = 8;
