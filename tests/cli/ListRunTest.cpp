@@ -21,20 +21,9 @@ using test::Launch;
 using test::runTool;
 using test::toolPath;
 using test::ToolRun;
+using test::waitForInterruptHandler;
 
 namespace {
-
-// Waits until pid has SIGINT handled, so a signal never meets the default action.
-void waitForInterruptHandler(pid_t pid) {
-    for (int i = 0; i < 2000; ++i) {
-        std::ifstream st("/proc/" + std::to_string(pid) + "/status");
-        std::string line;
-        while (std::getline(st, line))
-            if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & 2))
-                return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 // What the window's Save As writes for the same options.
 std::string exportedByWindowCode(const std::string& dir, const FormatOptions& flags,

@@ -5,13 +5,16 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -40,6 +43,18 @@ struct Launch {
     bool ignoreInterrupt = false;         // started with SIGINT ignored
     std::function<void(pid_t)> onStarted; // may signal it
 };
+
+// Waits until pid has SIGINT handled, so a signal never meets the default action.
+inline void waitForInterruptHandler(pid_t pid) {
+    for (int i = 0; i < 2000; ++i) {
+        std::ifstream st("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(st, line))
+            if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & 2))
+                return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 inline ToolRun runTool(const std::vector<std::string>& args, const Launch& launch = {}) {
     TempDir io;
