@@ -26,6 +26,12 @@ public:
     // A directory could not be listed, and why (an errno). inTree: the whole-tree
     // walk (the window tells the user at once); the one-level walk says nothing.
     virtual void listingFailed(std::string_view /*path*/, int /*error*/, bool /*inTree*/) {}
+    // The entries the walk has read from the file system so far. Given with
+    // each pump, and at least every 100 ms while the walk waits on a slow file
+    // system, then with waiting set: pump() is not called then (a walk pumps as
+    // often on any source), so a window keeps itself alive here. A caller that
+    // shows the count throttles itself.
+    virtual void entriesRead(uint64_t /*count*/, bool /*waiting*/) {}
 };
 
 // What a walk counted. Each walk adds to them, so several walks make one
