@@ -203,8 +203,12 @@ bool DirListing::searchDenied() const {
 bool DirListing::isDirectory(const DirName& name) {
     if (name.Type != DT_UNKNOWN)
         return name.Type == DT_DIR;
+    return isDirectoryAt(fd_, name.Name.data());
+}
+
+bool DirListing::isDirectoryAt(int dirFd, const char* name) {
     struct statx sx;
-    return ::statx(fd_, name.Name.data(), kStatFlags, STATX_TYPE, &sx) == 0 && S_ISDIR(sx.stx_mode);
+    return ::statx(dirFd, name, kStatFlags, STATX_TYPE, &sx) == 0 && S_ISDIR(sx.stx_mode);
 }
 
 bool DirListing::next(DirEntry& out, unsigned want) {

@@ -102,6 +102,8 @@ public:
     bool searchDenied() const;
     // Whether a name just read is a directory (statx only when the type is not known).
     bool isDirectory(const DirName& name);
+    // The same by statx alone, for any thread: name (NUL-terminated) in dirFd.
+    static bool isDirectoryAt(int dirFd, const char* name);
     // The next entry with all its data; entries that cannot be examined are passed over.
     bool next(DirEntry& out, unsigned want = kWantAll);
 

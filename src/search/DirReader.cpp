@@ -82,6 +82,7 @@ bool DirReader::nextEntry(const PassEntry*& entry, bool lend, bool& lent) {
     DirName n;
     if (!list_.nextName(n))
         return false;
+    entriesRead_.store(entriesRead_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     entry = &entry_;
     // Directories need no statx, nor do dot names when hidden files are not
     // shown and no DOS attributes here could say otherwise.

@@ -4,6 +4,7 @@
 #include "platform/DirListing.h"
 #include "search/DirSource.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ public:
     bool nextSub(uint32_t& others, std::string_view& name) override;
     void leave() override;
     size_t depth() const override { return stack_.size(); }
+    uint64_t entriesRead() const override { return entriesRead_.load(std::memory_order_relaxed); }
 
     // Whether a directory is still being walked.
     bool inside() const { return !stack_.empty(); }
@@ -100,6 +102,8 @@ private:
     std::vector<Frame> stack_;
     size_t keepOpen_ = kOpenDirs; // fewer once the process ran out of descriptors
     std::string path_;            // directory being listed, ending in "/"
+    // First-pass names; only this thread writes it, others may read it.
+    std::atomic<uint64_t> entriesRead_{0};
 };
 
 } // namespace pellex

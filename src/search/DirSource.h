@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,8 +40,10 @@ struct PassEntry {
 //       that sub-directory
 //     leave
 //
-// Two implementations: DirReader reads on the calling thread; ReadAhead runs a
-// DirReader on a second thread and replays its answers.
+// Three implementations: DirReader reads on the calling thread; ReadAhead runs a
+// DirReader on a second thread and replays its answers; PooledReader keeps many
+// calls in flight on a pool of threads, for file systems where each is a round
+// trip.
 class DirSource {
 public:
     virtual ~DirSource() = default;
@@ -65,6 +68,12 @@ public:
     // Directories opened (Opened or Failed) and not yet left, as the row side
     // sees it: its own stack of directories has this depth. For checks.
     virtual size_t depth() const = 0;
+    // Names read from the file system so far; any thread may ask.
+    virtual uint64_t entriesRead() const = 0;
+
+    // Called at least every 100 ms while the source waits on the file system
+    // for an answer, on the thread that asked.
+    std::function<void()> whileWaiting;
 };
 
 } // namespace pellex

@@ -52,6 +52,7 @@ public:
     bool nextSub(uint32_t& others, std::string_view& name) override;
     void leave() override;
     size_t depth() const override { return rowDepth_; }
+    uint64_t entriesRead() const override { return reader_.entriesRead(); }
 
     // Whether a second thread is worth having: more than one core to run on.
     static bool worthwhile();

@@ -47,10 +47,11 @@ struct WalkTotals {
     void reset() { *this = WalkTotals(); }
 };
 
-// How many threads a tree walk uses. Automatic: as PELLEX_WALK_THREADS says (1
-// or 2), else a second one reads the tree ahead of the rows where there is a
-// second core to run it.
-enum class WalkThreads : uint8_t { Automatic, One, Two };
+// How many threads a tree walk uses. Automatic: as PELLEX_WALK_THREADS says (1,
+// 2, or more for a pool of that many readers), else a pool where each call is a
+// round trip (a network share), else a second thread reads the tree ahead of the
+// rows where there is a second core to run it. Pool: a pool as for a share.
+enum class WalkThreads : uint8_t { Automatic, One, Two, Pool };
 
 // The search engine: the options it lists with, the result store with its
 // totals, and the two walks.

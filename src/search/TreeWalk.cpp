@@ -39,6 +39,7 @@
 #include "search/ColumnTable.h"
 #include "search/DirReader.h"
 #include "search/FieldFormat.h"
+#include "search/PooledReader.h"
 #include "search/ReadAhead.h"
 #include "search/Search.h"
 
@@ -99,8 +100,10 @@ private:
         return cancelled_;
     }
     void pump() {
-        if (o_.status)
+        if (o_.status) {
+            o_.status->entriesRead(source_->entriesRead(), false);
             o_.status->pump();
+        }
     }
     void setCaption();
     bool passes(uint32_t attributes) const;
@@ -120,6 +123,7 @@ private:
 
     Search& o_;
     unsigned want_;
+    const DirSource* source_ = nullptr;
     bool cancelled_ = false;
     std::vector<Frame> stack_;
     std::string path_;        // directory being listed, ending in "/"
@@ -257,6 +261,7 @@ void TreeWalk::oneLevel(const std::string& start) {
     setCaption();
     headingRow();
     DirReader reader(o_.options.showHiddenFiles, want_);
+    source_ = &reader;
     DirListing& list = reader.listing();
     // The window lists one level without a word about failures; the status hears of them.
     int error = 0;
@@ -296,6 +301,11 @@ void TreeWalk::oneLevel(const std::string& start) {
 
 void TreeWalk::tree(const std::string& start, DirSource& source) {
     path_ = start;
+    source_ = &source;
+    source.whileWaiting = [this] {
+        if (o_.status)
+            o_.status->entriesRead(source_->entriesRead(), true);
+    };
     int error = 0;
     DirOpen opened = source.openStart(path_, error);
     enterDir(source, opened, error);
@@ -403,17 +413,29 @@ void Search::searchTree(const std::string& path) {
         std::unique_ptr<DirSource> source;
         const unsigned want = wantedFields(options);
         WalkThreads mode = threads;
+        unsigned poolThreads = 0;
         const char* fromEnvironment = std::getenv("PELLEX_WALK_THREADS");
         if (mode == WalkThreads::Automatic && fromEnvironment) {
             const std::string_view n = fromEnvironment;
+            const int count = std::atoi(fromEnvironment);
             mode = n == "1" ? WalkThreads::One : n == "2" ? WalkThreads::Two : mode;
-        }
-        if (mode == WalkThreads::Two ||
-            (mode == WalkThreads::Automatic && ReadAhead::worthwhile())) {
-            try {
-                source = std::make_unique<ReadAhead>(path, options.showHiddenFiles, want);
-            } catch (const std::system_error&) {
+            if (count > 2 && count <= 1024) {
+                mode = WalkThreads::Pool;
+                poolThreads = unsigned(count);
             }
+        }
+        if (mode == WalkThreads::Automatic && (poolThreads = PooledReader::threadsFor(path)) > 0)
+            mode = WalkThreads::Pool;
+        try {
+            if (mode == WalkThreads::Pool) {
+                source = std::make_unique<PooledReader>(path, options.showHiddenFiles, want,
+                                                        poolThreads ? poolThreads
+                                                                    : PooledReader::kShareThreads);
+            } else if (mode == WalkThreads::Two ||
+                       (mode == WalkThreads::Automatic && ReadAhead::worthwhile())) {
+                source = std::make_unique<ReadAhead>(path, options.showHiddenFiles, want);
+            }
+        } catch (const std::system_error&) {
         }
         if (!source)
             source = std::make_unique<DirReader>(options.showHiddenFiles, want);

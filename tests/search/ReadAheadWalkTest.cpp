@@ -14,6 +14,7 @@
 #include <iterator>
 #include <sched.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -135,7 +136,8 @@ TEST_F(ReadAheadWalk, SameListingForEveryOptionSet) {
     for (const auto& flags : sets) {
         for (ExportType type : {ExportType::Comma, ExportType::Tab}) {
             const std::string one = walkReport(root(), flags, type, WalkThreads::One);
-            EXPECT_EQ(walkReport(root(), flags, type, WalkThreads::Two), one);
+            for (WalkThreads many : {WalkThreads::Two, WalkThreads::Pool})
+                EXPECT_EQ(walkReport(root(), flags, type, many), one) << int(many);
             ASSERT_NE(one.find("files "), std::string::npos);
         }
     }
@@ -154,8 +156,9 @@ TEST_F(ReadAheadWalk, SameListingWhenCancelled) {
     for (int cancelAfter : {0, 1, 2, 5, 11, 12, 40, 300, 699, 740}) {
         const std::string one =
             walkReport(root(), {}, ExportType::Comma, WalkThreads::One, cancelAfter);
-        EXPECT_EQ(walkReport(root(), {}, ExportType::Comma, WalkThreads::Two, cancelAfter), one)
-            << "cancel after " << cancelAfter;
+        for (WalkThreads many : {WalkThreads::Two, WalkThreads::Pool})
+            EXPECT_EQ(walkReport(root(), {}, ExportType::Comma, many, cancelAfter), one)
+                << "cancel after " << cancelAfter << " on " << int(many);
         EXPECT_EQ(openDescriptors(), before) << "cancel after " << cancelAfter;
     }
 }
@@ -169,17 +172,45 @@ TEST_F(ReadAheadWalk, SameReportsForWhatCannotBeListed) {
                 (!t::dropCapabilities() || ::access((dir / "empty").c_str(), R_OK) == 0))
                 return std::string("skip");
             return walkReport(start, {}, ExportType::Comma, WalkThreads::One) + "----\n" +
-                   walkReport(start, {}, ExportType::Comma, WalkThreads::Two);
+                   walkReport(start, {}, ExportType::Comma, WalkThreads::Two) + "----\n" +
+                   walkReport(start, {}, ExportType::Comma, WalkThreads::Pool);
         });
         ::chmod((dir / "empty").c_str(), 0755);
         if (out == "skip")
             continue;
         const size_t cut = out.find("----\n");
-        ASSERT_NE(cut, std::string::npos) << out;
-        EXPECT_EQ(out.substr(cut + 5), out.substr(0, cut));
+        const size_t cut2 = out.find("----\n", cut + 5);
+        ASSERT_NE(cut2, std::string::npos) << out;
+        EXPECT_EQ(out.substr(cut + 5, cut2 - cut - 5), out.substr(0, cut));
+        EXPECT_EQ(out.substr(cut2 + 5), out.substr(0, cut));
         EXPECT_NE(out.find("box " + (start == root() ? dir / "empty/" : start)), std::string::npos)
             << out;
     }
+}
+
+// With few descriptors the pool sets directories aside and opens them again by
+// name; the listing and the reports stay those of one thread.
+TEST_F(ReadAheadWalk, SameListingWithFewDescriptors) {
+    // Wide and deep: many directories wait for their sub-directories at once.
+    for (int i = 0; i < 12; ++i) {
+        const std::string wide = dir / ("wide" + std::to_string(i));
+        t::makeDir(wide);
+        for (int j = 0; j < 6; ++j) {
+            t::makeDir(wide + "/" + std::to_string(j));
+            t::writeFile(wide + "/" + std::to_string(j) + "/f", std::string(size_t(i + j), 'x'));
+        }
+    }
+    const std::string out = t::inChild([&] {
+        struct rlimit lim = {40, 40};
+        if (::setrlimit(RLIMIT_NOFILE, &lim) != 0)
+            return std::string("setrlimit failed");
+        return walkReport(root(), {}, ExportType::Comma, WalkThreads::One) + "----\n" +
+               walkReport(root(), {}, ExportType::Comma, WalkThreads::Pool);
+    });
+    const size_t cut = out.find("----\n");
+    ASSERT_NE(cut, std::string::npos) << out;
+    EXPECT_EQ(out.substr(cut + 5), out.substr(0, cut));
+    EXPECT_EQ(out.find("failed "), std::string::npos) << out;
 }
 
 // Threads of this process, as the walk runs.

@@ -122,8 +122,9 @@ TEST(WalkRace, TreeChangingUnderTheWalkNeverGivesInventedRows) {
         churnRunning = ::waitpid(churner, &status, WNOHANG) == 0;
         Search o;
         o.status = &walkStatus;
-        // Every other walk with the tree read ahead on a second thread.
-        o.threads = walks % 2 ? WalkThreads::Two : WalkThreads::One;
+        // In turn on one thread, with the tree read ahead on a second, and on a pool.
+        const WalkThreads modes[] = {WalkThreads::One, WalkThreads::Two, WalkThreads::Pool};
+        o.threads = modes[walks % 3];
         o.searchTree(tree + "/");
         ++walks;
         int stableRows = 0;

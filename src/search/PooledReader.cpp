@@ -1,0 +1,691 @@
+// SPDX-License-Identifier: MIT
+#include "search/PooledReader.h"
+
+#include "platform/Assert.h"
+#include "platform/DirListing.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <system_error>
+#include <unistd.h>
+
+// The pool. Every directory of the walk is a Node, made when its parent's
+// listing is complete and numbered by its place in the walk (order: the
+// indices of the sub-directories down from the start). Workers take the work
+// nearest the row side in walk order first:
+//
+//   read     open the directory from its parent's descriptor, read all its
+//            names, and examine the first of them as a DirReader would (with
+//            the DOS sources) until no source can answer in this directory;
+//            from then on the entries are independent of each other
+//   examine  one statx of such an entry, on the directory's descriptor
+//
+// When a node's entries are all examined its sub-directories become nodes in
+// turn (Done). The row side waits only for what it asks next: a node read, an
+// entry examined, a node Done. So many reads and statx calls are in flight
+// while the rows still come in walk order.
+//
+// Bounds. Reads ahead of the row side stop while the directories read and not
+// yet passed by it hold kAheadCap entries, or while nodes and reads hold
+// fdBudget_ descriptors; what the row side waits for is read regardless. A
+// node keeps its descriptor while entries or sub-directories still need it;
+// over the budget the one furthest ahead is set aside (closed), and a child
+// opens it again by name from the start, checked to be the same directory.
+// Out of descriptors, a read ahead is put back until the row side needs it,
+// and the one it needs sets every idle descriptor aside and tries once more.
+//
+// Lifetime. A node is freed once the row side has left it (or will never enter
+// it: the rest of a directory left early, a vanished one), no worker uses it,
+// and its children are freed: a node's parent chain is always there.
+//
+// Threads. mutex_ guards the nodes' shared fields and the sets; a worker makes
+// its calls without it, writing only the item or node it took. The row side's
+// fields are its own. A failure on a worker (out of memory) stops the pool and
+// is rethrown to the row side at its next wait.
+
+namespace pellex {
+
+namespace {
+
+// Entries read ahead of the row side, at most (about 130 bytes each).
+constexpr size_t kAheadCap = size_t(1) << 16;
+constexpr size_t kMostFds = 256;
+constexpr size_t kFewestFds = 4;
+constexpr auto kWaitTick = std::chrono::milliseconds(50);
+constexpr int kSubDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
+constexpr unsigned kSlowDiskThreads = 16;
+constexpr auto kSlowCall = std::chrono::milliseconds(1);
+
+bool isDotName(std::string_view name) {
+    return name == "." || name == "..";
+}
+
+bool vanished(int error) {
+    return error == ENOENT || error == ENOTDIR || error == ELOOP;
+}
+
+bool outOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE;
+}
+
+bool isShare(uint32_t type) {
+    switch (type) {
+    case 0x6969:     // nfs
+    case 0x517b:     // smb
+    case 0xff534d42: // cifs
+    case 0xfe534d42: // smb3
+    case 0x65735546: // fuse: sshfs, cloud mounts, virtiofs
+    case 0x01021997: // 9p
+    case 0x00c36400: // ceph
+    case 0x0bd00bd0: // lustre
+    case 0x5346414f: // afs
+    case 0x6b414653: // kafs
+    case 0x73757245: // coda
+    case 0x564c:     // ncp
+    case 0x01161970: // gfs2
+    case 0x7461636f: // ocfs2
+    case 0x13661366: // orangefs
+    case 0x47504653: // gpfs
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+class PooledReader::Worker {
+public:
+    DirListing list;
+};
+
+unsigned PooledReader::threadsFor(const std::string& path) {
+    struct statfs st;
+    if (::statfs(path.c_str(), &st) != 0)
+        return 0;
+    if (isShare(uint32_t(st.f_type)))
+        return kShareThreads;
+    // A file system we do not know by name may still answer slowly.
+    const auto start = std::chrono::steady_clock::now();
+    struct statx sx;
+    ::statx(AT_FDCWD, path.c_str(), AT_NO_AUTOMOUNT, STATX_TYPE | STATX_MTIME, &sx);
+    return std::chrono::steady_clock::now() - start >= kSlowCall ? kSlowDiskThreads : 0;
+}
+
+PooledReader::PooledReader(const std::string& path, bool showHidden, unsigned want,
+                           unsigned threads)
+    : showHidden_(showHidden), want_(want) {
+    struct rlimit limit;
+    size_t most = kMostFds;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        most = std::min<size_t>(most, limit.rlim_cur > 64 ? (limit.rlim_cur - 32) / 2 : 0);
+    fdBudget_ = std::max(most, kFewestFds);
+    root_ = new Node;
+    root_->name = path;
+    queued_.insert(root_);
+    threads_.reserve(threads);
+    try {
+        for (unsigned i = 0; i < std::max(threads, 1u); ++i)
+            threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+        if (threads_.empty()) {
+            delete root_;
+            throw;
+        }
+    }
+}
+
+PooledReader::~PooledReader() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    workCv_.notify_all();
+    for (std::thread& t : threads_)
+        t.join();
+    // What is left: the parent chains make every node reachable from the start.
+    std::vector<Node*> left;
+    if (root_)
+        left.push_back(root_);
+    while (!left.empty()) {
+        Node* n = left.back();
+        left.pop_back();
+        for (Node* c : n->children) {
+            if (c)
+                left.push_back(c);
+        }
+        if (n->fd >= 0)
+            ::close(n->fd);
+        delete n;
+    }
+}
+
+// ---- Workers ----
+
+void PooledReader::work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    try {
+        Worker w;
+        while (!stop_) {
+            Task t;
+            if (!pick(t)) {
+                ++idle_;
+                workCv_.wait(lock);
+                --idle_;
+                continue;
+            }
+            if (t.node->state == Node::State::Reading)
+                read(w, t, lock);
+            else
+                examine(t, lock);
+            if (rowWaiting_)
+                rowCv_.notify_one();
+        }
+    } catch (...) {
+        if (!lock.owns_lock())
+            lock.lock();
+        if (!failure_)
+            failure_ = std::current_exception();
+        stop_ = true;
+        workCv_.notify_all();
+        rowCv_.notify_all();
+    }
+}
+
+bool PooledReader::mayRead(const Node* n) const {
+    return n == wanted_ || (ahead_ < kAheadCap && openFds_ < fdBudget_);
+}
+
+// The work nearest the row side: an entry to examine or a directory to read.
+bool PooledReader::pick(Task& t) {
+    Node* e = examinable_.empty() ? nullptr : *examinable_.begin();
+    Node* q = queued_.empty() ? nullptr : *queued_.begin();
+    if (q && !mayRead(q))
+        q = wanted_ && wanted_->state == Node::State::Queued ? wanted_ : nullptr;
+    if (q && (!e || WalkOrder()(q, e))) {
+        queued_.erase(q);
+        q->state = Node::State::Reading;
+        ++q->busy;
+        ++openFds_; // the read's own, until it hands it to the node
+        t.node = q;
+        if (Node* p = q->parent) {
+            if (p->fd >= 0) {
+                t.parentFd = p->fd;
+                ++p->busy;
+            } else {
+                // Set aside: opened again by name, down from the start.
+                t.parentFd = root_->fd;
+                for (const Node* a = p; a->parent; a = a->parent)
+                    t.steps.push_back(a->name);
+                std::reverse(t.steps.begin(), t.steps.end());
+            }
+        }
+        return true;
+    }
+    if (!e)
+        return false;
+    t.node = e;
+    t.item = e->claimed++;
+    ++e->busy;
+    if (e->claimed == e->toExamine.size())
+        examinable_.erase(e);
+    return true;
+}
+
+int PooledReader::reopenParent(const Task& t, int& error) const {
+    const Node& p = *t.node->parent;
+    int fd = t.parentFd;
+    for (const std::string& step : t.steps) {
+        int next = ::openat(fd, step.c_str(), kSubDirFlags);
+        if (next < 0)
+            error = errno;
+        if (fd != t.parentFd)
+            ::close(fd);
+        if ((fd = next) < 0)
+            break;
+    }
+    struct stat st;
+    if (fd >= 0 && p.idKnown &&
+        (::fstat(fd, &st) != 0 || st.st_dev != p.dev || st.st_ino != p.ino)) {
+        ::close(fd);
+        fd = -1;
+    }
+    // Not the directory it was: its sub-directories cannot be listed, as on one thread.
+    if (fd < 0 && !outOfDescriptors(error))
+        error = EBADF;
+    return fd;
+}
+
+void PooledReader::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) {
+    Node& n = *t.node;
+    Node* p = n.parent;
+    lock.unlock();
+
+    DirListing& list = w.list;
+    int error = 0, reopened = -1;
+    bool ok;
+    if (!p) {
+        ok = list.open(n.name);
+    } else {
+        const int base = t.steps.empty() ? t.parentFd : (reopened = reopenParent(t, error));
+        ok = base >= 0 && list.openAt(base, n.name.c_str());
+    }
+    if (!ok && error == 0)
+        error = list.error();
+    std::vector<Item> items;
+    std::string names;
+    struct stat st {};
+    bool idKnown = false, searchDenied = false;
+    int fd = -1;
+    if (ok) {
+        idKnown = ::fstat(list.fd(), &st) == 0;
+        DirName d;
+        while (list.nextName(d)) {
+            Item& it = items.emplace_back();
+            it.nameOffset = uint32_t(names.size());
+            it.nameLength = uint32_t(d.Name.size());
+            it.type = d.Type;
+            names.append(d.Name);
+            names += '\0';
+        }
+        entriesRead_.fetch_add(items.size(), std::memory_order_relaxed);
+        // As on one thread while a DOS source may still answer here: in order,
+        // with the sources. After that no entry depends on another.
+        size_t i = 0;
+        bool tried = false, mayBeSubs = false;
+        for (; i < items.size() && !list.nameDecidesHidden(); ++i) {
+            Item& it = items[i];
+            const DirName d{std::string_view(names.data() + it.nameOffset, it.nameLength), it.type};
+            it.done = true;
+            if (it.type == DT_DIR) {
+                it.dir = !isDotName(d.Name);
+                continue;
+            }
+            it.need = Item::Examine;
+            tried = true;
+            if (list.examine(d, want_, it.pass.entry)) {
+                it.pass.kind = PassEntry::Examined;
+                it.dir = it.type == DT_UNKNOWN && (it.pass.entry.Attributes & kAttrDirectory) &&
+                         !isDotName(d.Name);
+            } else {
+                it.pass.kind = PassEntry::Unexamined;
+                it.refused = list.error() == EACCES;
+            }
+        }
+        for (; i < items.size(); ++i) {
+            Item& it = items[i];
+            const std::string_view name(names.data() + it.nameOffset, it.nameLength);
+            if (it.type == DT_DIR) {
+                it.dir = !isDotName(name);
+                it.done = true;
+            } else if (!showHidden_ && (nameAttributes(name) & kAttrHidden)) {
+                it.need = it.type == DT_UNKNOWN ? Item::Type : Item::None;
+                it.done = it.need == Item::None;
+            } else {
+                it.need = Item::Examine;
+                tried = true;
+            }
+            mayBeSubs = mayBeSubs || it.dir || it.need == Item::Type;
+        }
+        for (size_t k = 0; k < i && !mayBeSubs; ++k)
+            mayBeSubs = items[k].dir;
+        // With no entry to examine, whether they could be is asked of "." itself.
+        if (!tried && mayBeSubs)
+            searchDenied = list.searchDenied();
+        fd = list.release();
+    }
+
+    lock.lock();
+    --openFds_;
+    if (p) {
+        if (t.steps.empty())
+            --p->busy;
+        if (reopened >= 0) {
+            if (!p->dead && p->fd < 0 && p->childrenToOpen > 1) {
+                p->fd = reopened;
+                ++openFds_;
+                holders_.insert(p);
+            } else {
+                ::close(reopened);
+            }
+        }
+    }
+    if (!ok && outOfDescriptors(error) && !n.dead && (&n != wanted_ || !n.retried)) {
+        // Put back until the row side needs it; then once more with every idle
+        // descriptor set aside.
+        n.retried = &n == wanted_;
+        fdBudget_ = std::max(kFewestFds, openFds_ > kFewestFds ? openFds_ - kFewestFds : 0);
+        setAside(n.retried ? 0 : fdBudget_);
+        n.state = Node::State::Queued;
+        queued_.insert(&n);
+        --n.busy;
+        return;
+    }
+    n.opening = false;
+    if (p) {
+        --p->childrenToOpen;
+        closeIfIdle(*p);
+    }
+    if (!ok) {
+        n.open = p && vanished(error) ? DirOpen::Vanished : DirOpen::Failed;
+        n.error = error;
+        n.state = Node::State::Done;
+    } else if (n.dead) {
+        ::close(fd);
+        n.state = Node::State::Done;
+    } else {
+        n.fd = fd;
+        ++openFds_;
+        if (p)
+            holders_.insert(&n);
+        n.idKnown = idKnown;
+        n.dev = st.st_dev;
+        n.ino = st.st_ino;
+        n.searchDenied = searchDenied;
+        n.items = std::move(items);
+        n.names = std::move(names);
+        n.cost = n.items.size();
+        ahead_ += n.cost;
+        for (size_t k = 0; k < n.items.size(); ++k) {
+            if (!n.items[k].done)
+                n.toExamine.push_back(uint32_t(k));
+        }
+        if (n.toExamine.empty()) {
+            finishListing(n);
+        } else {
+            n.state = Node::State::Listed;
+            examinable_.insert(&n);
+            wake(n.toExamine.size());
+        }
+    }
+    --n.busy;
+    if (openFds_ > fdBudget_)
+        setAside(fdBudget_);
+    tryFree(&n);
+}
+
+void PooledReader::examine(Task& t, std::unique_lock<std::mutex>& lock) {
+    Node& n = *t.node;
+    Item& it = n.items[n.toExamine[t.item]];
+    const char* name = n.names.data() + it.nameOffset;
+    const int fd = n.fd;
+    lock.unlock();
+    if (it.need == Item::Type) {
+        it.dir = DirListing::isDirectoryAt(fd, name);
+    } else {
+        struct statx sx;
+        int error = 0;
+        if (DirListing::examineAt(fd, std::string_view(name, it.nameLength), want_, it.pass.entry,
+                                  sx, error)) {
+            it.pass.kind = PassEntry::Examined;
+            it.dir = it.type == DT_UNKNOWN && (it.pass.entry.Attributes & kAttrDirectory) &&
+                     !isDotName(it.pass.entry.Name);
+        } else {
+            it.pass.kind = PassEntry::Unexamined;
+            it.refused = error == EACCES;
+        }
+    }
+    lock.lock();
+    it.done = true;
+    --n.busy;
+    if (++n.finished == n.toExamine.size() && !n.dead)
+        finishListing(n);
+    tryFree(&n);
+}
+
+// All entries of a node examined: its sub-directories, as the second pass on
+// one thread would find them, become nodes to read.
+void PooledReader::finishListing(Node& n) {
+    uint32_t others = 0;
+    for (const Item& it : n.items) {
+        if (it.need == Item::Examine) {
+            ++n.tried;
+            n.refused += it.refused;
+        }
+        if (!it.dir) {
+            ++others;
+            continue;
+        }
+        n.subs.push_back({others, uint32_t(n.subNames.size()), it.nameLength});
+        n.subNames.append(n.names, it.nameOffset, it.nameLength);
+        others = 0;
+    }
+    n.othersAfter = others;
+    n.hadSubs = !n.subs.empty();
+    const bool denied = n.tried > 0 ? n.refused == n.tried : n.hadSubs && n.searchDenied;
+    if (denied) {
+        n.subs.clear();
+        n.subNames.clear();
+        n.othersAfter = 0;
+    }
+    n.state = Node::State::Done;
+    n.children.reserve(n.subs.size());
+    for (uint32_t k = 0; k < n.subs.size(); ++k) {
+        Node* c = new Node;
+        c->parent = &n;
+        c->order = n.order;
+        c->order.push_back(k);
+        c->name.assign(n.subNames, n.subs[k].nameOffset, n.subs[k].nameLength);
+        n.children.push_back(c);
+        queued_.insert(c);
+    }
+    n.childrenToOpen = n.liveChildren = n.subs.size();
+    wake(n.subs.size());
+    closeIfIdle(n);
+}
+
+// A descriptor no longer needed: entries examined, sub-directories opened.
+void PooledReader::closeIfIdle(Node& n) {
+    if (&n != root_ && n.fd >= 0 && n.busy == 0 && n.state == Node::State::Done &&
+        n.childrenToOpen == 0)
+        closeFd(n);
+}
+
+// Over the budget: the descriptors kept only for sub-directories still to open,
+// furthest ahead first.
+void PooledReader::setAside(size_t keep) {
+    std::vector<Node*> idle;
+    for (auto i = holders_.rbegin(); i != holders_.rend() && openFds_ - idle.size() > keep; ++i) {
+        if ((*i)->busy == 0 && (*i)->state == Node::State::Done)
+            idle.push_back(*i);
+    }
+    for (Node* n : idle)
+        closeFd(*n);
+}
+
+void PooledReader::wake(size_t tasks) {
+    if (idle_ == 0)
+        return;
+    if (tasks >= idle_) {
+        workCv_.notify_all();
+    } else {
+        for (size_t i = 0; i < tasks; ++i)
+            workCv_.notify_one();
+    }
+}
+
+// ---- Both sides, with mutex_ held ----
+
+void PooledReader::closeFd(Node& n) {
+    ::close(n.fd);
+    n.fd = -1;
+    --openFds_;
+    holders_.erase(&n);
+}
+
+// The entries of a node, once the row side has passed them.
+void PooledReader::release(Node& n) {
+    ahead_ -= n.cost;
+    n.cost = 0;
+    std::vector<Item>().swap(n.items);
+    std::string().swap(n.names);
+    std::vector<uint32_t>().swap(n.toExamine);
+}
+
+// A node the row side will not enter, with all below it.
+void PooledReader::kill(Node* n) {
+    for (Node* c : n->children) {
+        if (c)
+            kill(c);
+    }
+    if (n->state == Node::State::Queued)
+        queued_.erase(n);
+    examinable_.erase(n);
+    n->dead = true;
+    tryFree(n);
+}
+
+void PooledReader::tryFree(Node* n) {
+    while (n && n->dead && n->busy == 0 && n->liveChildren == 0 &&
+           n->state != Node::State::Reading) {
+        Node* p = n->parent;
+        release(*n);
+        if (n->fd >= 0)
+            closeFd(*n);
+        queued_.erase(n);
+        examinable_.erase(n);
+        if (p) {
+            p->children[n->order.back()] = nullptr;
+            --p->liveChildren;
+            if (n->opening)
+                --p->childrenToOpen;
+        }
+        if (n == wanted_)
+            wanted_ = nullptr;
+        if (n == root_)
+            root_ = nullptr;
+        delete n;
+        if (p)
+            closeIfIdle(*p);
+        n = p;
+    }
+    // Room ahead again, maybe.
+    if (idle_ > 0 && !queued_.empty())
+        workCv_.notify_one();
+}
+
+// ---- Row side ----
+
+template <class Ready>
+void PooledReader::waitFor(std::unique_lock<std::mutex>& lock, Ready&& ready) {
+    auto told = std::chrono::steady_clock::now();
+    while (!ready()) {
+        if (failure_)
+            std::rethrow_exception(failure_);
+        if (stop_)
+            throw std::logic_error("the pool stopped before the walk");
+        rowWaiting_ = true;
+        rowCv_.wait_for(lock, kWaitTick);
+        rowWaiting_ = false;
+        const auto now = std::chrono::steady_clock::now();
+        if (whileWaiting && now - told >= kWaitTick) {
+            lock.unlock();
+            whileWaiting();
+            lock.lock();
+            told = now;
+        }
+    }
+}
+
+DirOpen PooledReader::entered(Node* n, int& error) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wanted_ = n;
+    if (n->state == Node::State::Queued)
+        workCv_.notify_one();
+    waitFor(lock, [n] { return n->state == Node::State::Listed || n->state == Node::State::Done; });
+    wanted_ = nullptr;
+    if (n->open == DirOpen::Vanished) {
+        kill(n);
+        return DirOpen::Vanished;
+    }
+    stack_.push_back(n);
+    if (n->open == DirOpen::Failed)
+        error = n->error;
+    return n->open;
+}
+
+DirOpen PooledReader::openStart(const std::string&, int& error) {
+    return entered(root_, error);
+}
+
+DirOpen PooledReader::openSub(int& error) {
+    Node* top = stack_.back();
+    PELLEX_ASSERT(top->nextSub > 0 && top->nextSub <= top->children.size());
+    Node* child;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        child = top->children[top->nextSub - 1];
+    }
+    return entered(child, error);
+}
+
+bool PooledReader::nextEntry(const PassEntry*& entry) {
+    Node* n = stack_.back();
+    if (n->cursor == n->items.size())
+        return false;
+    Item& it = n->items[n->cursor];
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        waitFor(lock, [&it] { return it.done; });
+    }
+    it.pass.entry.Name = std::string_view(n->names.data() + it.nameOffset, it.nameLength);
+    ++n->cursor;
+    entry = &it.pass;
+    return true;
+}
+
+bool PooledReader::endFirstPass() {
+    Node* n = stack_.back();
+    std::unique_lock<std::mutex> lock(mutex_);
+    waitFor(lock, [n] { return n->state == Node::State::Done; });
+    if (n->cursor == n->items.size()) {
+        n->denied = n->tried > 0 ? n->refused == n->tried : n->hadSubs && n->searchDenied;
+    } else {
+        // Cut short: as on one thread, from the entries examined up to here.
+        uint32_t tried = 0, refused = 0;
+        for (size_t k = 0; k < n->cursor; ++k) {
+            tried += n->items[k].need == Item::Examine;
+            refused += n->items[k].refused;
+        }
+        // None examined yet: whether any could be, as the whole pass found.
+        const bool searchDenied = n->tried > 0 ? n->refused == n->tried : n->searchDenied;
+        n->denied = tried > 0 ? refused == tried : n->hadSubs && searchDenied;
+    }
+    release(*n);
+    if (idle_ > 0 && !queued_.empty())
+        workCv_.notify_one();
+    return n->denied;
+}
+
+bool PooledReader::nextSub(uint32_t& others, std::string_view& name) {
+    Node* n = stack_.back();
+    if (n->denied || n->nextSub >= n->subs.size()) {
+        others = n->denied ? 0 : n->othersAfter;
+        return false;
+    }
+    const SubDir& s = n->subs[n->nextSub++];
+    others = s.othersBefore;
+    name = std::string_view(n->subNames).substr(s.nameOffset, s.nameLength);
+    return true;
+}
+
+void PooledReader::leave() {
+    Node* n = stack_.back();
+    stack_.pop_back();
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (size_t k = n->nextSub; k < n->children.size(); ++k) {
+        if (n->children[k])
+            kill(n->children[k]);
+    }
+    n->dead = true;
+    tryFree(n);
+}
+
+} // namespace pellex

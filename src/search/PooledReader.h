@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "search/DirSource.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pellex {
+
+// A DirSource for file systems where every call is a round trip (network
+// shares, FUSE): a pool of threads keeps many directory reads and statx calls
+// in flight, ahead of the row side, which gets the same answers in the same
+// order as from a DirReader (how: PooledReader.cpp).
+class PooledReader : public DirSource {
+public:
+    // Starts `threads` workers on the tree below path (ending in "/");
+    // std::system_error when not one thread can be had.
+    PooledReader(const std::string& path, bool showHidden, unsigned want, unsigned threads);
+    ~PooledReader() override;
+    PooledReader(const PooledReader&) = delete;
+    PooledReader& operator=(const PooledReader&) = delete;
+
+    // path is the one given to the constructor.
+    DirOpen openStart(const std::string& path, int& error) override;
+    DirOpen openSub(int& error) override;
+    bool nextEntry(const PassEntry*& entry) override;
+    bool endFirstPass() override;
+    bool nextSub(uint32_t& others, std::string_view& name) override;
+    void leave() override;
+    size_t depth() const override { return stack_.size(); }
+    uint64_t entriesRead() const override { return entriesRead_.load(std::memory_order_relaxed); }
+
+    // The workers worth having for the tree below path: 0 where a call costs
+    // little (a local disk), else as many as keep a share's round trips busy.
+    static unsigned threadsFor(const std::string& path);
+    // Workers for a file system where each call is a round trip: enough to keep
+    // a share's server busy without flooding it.
+    static constexpr unsigned kShareThreads = 64;
+
+private:
+    struct Item {
+        PassEntry pass; // its Name is set when the row side takes it
+        uint32_t nameOffset = 0, nameLength = 0;
+        unsigned char type = 0; // from the directory read
+        enum Need : uint8_t { None, Examine, Type } need = None;
+        bool done = false;    // its statx, if it needs one, is made
+        bool refused = false; // the statx was refused (EACCES)
+        bool dir = false;     // a sub-directory to walk
+    };
+    struct SubDir {
+        uint32_t othersBefore, nameOffset, nameLength;
+    };
+    struct Node {
+        Node* parent = nullptr;
+        std::vector<uint32_t> order; // the sub-directory indices down from the start
+        std::string name;            // in the parent; the start: its path
+        enum class State : uint8_t { Queued, Reading, Listed, Done } state = State::Queued;
+        DirOpen open = DirOpen::Opened;
+        int error = 0;
+        int fd = -1; // -1: not open, or set aside
+        bool idKnown = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        bool searchDenied = false; // "." refused a look-up (asked only where no entry was)
+        bool retried = false;      // once more after running out of descriptors
+        std::vector<Item> items;   // every name of the directory, in listing order
+        std::string names;
+        std::vector<uint32_t> toExamine; // items left to the workers, in order
+        size_t claimed = 0, finished = 0;
+        std::vector<SubDir> subs;
+        std::string subNames;
+        uint32_t othersAfter = 0;
+        uint32_t tried = 0, refused = 0; // statx calls of the whole pass
+        bool hadSubs = false;
+        std::vector<Node*> children; // per sub-directory; null once freed
+        size_t childrenToOpen = 0, liveChildren = 0;
+        bool opening = true; // its read has not yet opened it, nor will
+        int busy = 0;        // workers using it
+        bool dead = false;   // left by the row side, or never to be entered
+        size_t cost = 0;     // entries held against the read-ahead cap
+        // Row side.
+        size_t cursor = 0, nextSub = 0;
+        bool denied = false;
+    };
+    struct WalkOrder {
+        bool operator()(const Node* a, const Node* b) const { return a->order < b->order; }
+    };
+    struct Task {
+        Node* node = nullptr;
+        size_t item = 0; // which of toExamine, when the node is Listed
+        int parentFd = -1;
+        std::vector<std::string> steps; // down from the start to a set-aside parent
+    };
+    class Worker;
+
+    // Workers.
+    void work();
+    bool pick(Task& t);
+    bool mayRead(const Node* n) const;
+    void read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock);
+    void examine(Task& t, std::unique_lock<std::mutex>& lock);
+    int reopenParent(const Task& t, int& error) const;
+    void finishListing(Node& n);
+    void closeIfIdle(Node& n);
+    void setAside(size_t keep);
+    void wake(size_t tasks);
+
+    // Both, with mutex_ held.
+    void kill(Node* n);
+    void tryFree(Node* n);
+    void closeFd(Node& n);
+    void release(Node& n);
+
+    // Row side.
+    template <class Ready> void waitFor(std::unique_lock<std::mutex>& lock, Ready&& ready);
+    DirOpen entered(Node* n, int& error);
+
+    bool showHidden_;
+    unsigned want_;
+
+    std::mutex mutex_;
+    std::condition_variable workCv_, rowCv_;
+    std::set<Node*, WalkOrder> queued_, examinable_, holders_;
+    Node* root_ = nullptr;
+    Node* wanted_ = nullptr; // what the row side waits for
+    bool rowWaiting_ = false;
+    bool stop_ = false;
+    size_t idle_ = 0;
+    size_t ahead_ = 0;   // entries held by directories read and not yet passed
+    size_t openFds_ = 0; // descriptors of nodes, and of reads under way
+    size_t fdBudget_ = 0;
+    std::exception_ptr failure_;
+    std::atomic<uint64_t> entriesRead_{0};
+
+    // Row side only.
+    std::vector<Node*> stack_;
+
+    std::vector<std::thread> threads_; // last: started once everything above is there
+};
+
+} // namespace pellex
