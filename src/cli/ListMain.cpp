@@ -7,6 +7,7 @@
 #include "platform/InstallDir.h"
 #include "platform/OutputFile.h"
 
+#include <QLocale>
 #include <QtGlobal>
 #include <cerrno>
 #include <chrono>
@@ -100,15 +101,21 @@ public:
     void setStatusText(std::string_view text) override {
         if (!show_)
             return;
-        auto now = std::chrono::steady_clock::now();
-        if (now - last_ < std::chrono::milliseconds(100))
+        path_.assign(text);
+        drawWhenDue();
+    }
+    // The line shows the count as soon as there is one, and keeps showing the
+    // walk alive while it waits on a slow file system and no path comes.
+    void entriesRead(uint64_t count, bool waiting) override {
+        if (!show_)
             return;
-        last_ = now;
-        std::string line = escapeControls(caption_ + " " + std::string(text));
-        // One column short of the width, so the cursor never wraps to a new line.
-        std::string_view shown = cutToColumns(line, terminalWidth() - 1);
-        std::fprintf(stderr, "\r%.*s\033[K", int(shown.size()), shown.data());
-        shown_ = true;
+        count_ = count;
+        if (!counted_) {
+            counted_ = true;
+            draw();
+        } else if (waiting) {
+            drawWhenDue();
+        }
     }
     bool cancelRequested() const override {
         return interrupted != 0 || (writer_ && writer_->failed());
@@ -137,6 +144,25 @@ public:
     int failures = 0;
 
 private:
+    void drawWhenDue() {
+        if (std::chrono::steady_clock::now() - last_ >= std::chrono::milliseconds(100))
+            draw();
+    }
+    void draw() {
+        last_ = std::chrono::steady_clock::now();
+        std::string line = caption_;
+        if (counted_) {
+            // Grouped even where the locale leaves groups out by default, as "C" does.
+            QLocale locale;
+            locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+            line += " " + locale.toString(qulonglong(count_)).toStdString() + " read ";
+        }
+        line = escapeControls(line + " " + path_);
+        // One column short of the width, so the cursor never wraps to a new line.
+        std::string_view shown = cutToColumns(line, terminalWidth() - 1);
+        std::fprintf(stderr, "\r%.*s\033[K", int(shown.size()), shown.data());
+        shown_ = true;
+    }
     static size_t terminalWidth() {
         winsize ws{};
         return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1 ? ws.ws_col : 80;
@@ -145,6 +171,9 @@ private:
     bool shown_ = false;
     const LineWriter* writer_ = nullptr;
     std::string caption_;
+    std::string path_;
+    uint64_t count_ = 0;
+    bool counted_ = false; // the walk has given a count
     std::chrono::steady_clock::time_point last_{};
 };
 

@@ -23,6 +23,10 @@ void pump() {
     if (lastPump != Clock::time_point::min() &&
         now - lastPump < std::chrono::milliseconds(kIntervalMs))
         return;
+    pumpNow();
+}
+
+void pumpNow() {
     if (runner())
         runner()();
     else

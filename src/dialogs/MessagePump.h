@@ -13,6 +13,8 @@ namespace MessagePump {
 constexpr int kIntervalMs = 15;
 
 void pump();
+// Delivers now, whatever the interval: for a caller that paces itself.
+void pumpNow();
 // Makes the next pump deliver for sure; called when an operation starts.
 void reset();
 

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -26,6 +27,15 @@ QString oneLine(std::string_view text) {
     return s;
 }
 
+// Grouped even where the locale leaves groups out by default (as "C" does): a
+// count of millions must read at a glance.
+QString entriesReadText(uint64_t count) {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(qulonglong(count)) +
+           (count == 1 ? QStringLiteral(" entry read") : QStringLiteral(" entries read"));
+}
+
 } // namespace
 
 StatusWindow::StatusWindow(QWidget* owner)
@@ -43,6 +53,13 @@ StatusWindow::StatusWindow(QWidget* owner)
     // A long text is cut at the right edge instead of growing the window.
     statusLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
+    // A line of its own, so the path above is not cut shorter by it.
+    entriesReadLabel_ = new QLabel;
+    entriesReadLabel_->setObjectName(QStringLiteral("entriesReadLabel"));
+    entriesReadLabel_->setAccessibleName(QStringLiteral("Entries read"));
+    entriesReadLabel_->setTextFormat(Qt::PlainText);
+    entriesReadLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+
     cancelButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
                                     QStringLiteral("&Cancel Search"));
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
@@ -51,7 +68,12 @@ StatusWindow::StatusWindow(QWidget* owner)
     auto* content = new QVBoxLayout;
     content->setContentsMargins(4, 26, 0, 6);
     content->setSpacing(6);
-    content->addWidget(statusLabel_);
+    // The count sits right under the path: the window grows by its line only.
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(statusLabel_);
+    texts->addWidget(entriesReadLabel_);
+    content->addLayout(texts);
     content->addStretch(1);
     content->addWidget(cancelButton_, 0, Qt::AlignHCenter);
     setDesignedLayout(*this, content, kDesignedSize);
@@ -86,6 +108,22 @@ void StatusWindow::listingFailed(std::string_view path, int error, bool inTree) 
     emit directoryFailed(QByteArray(path.data(), qsizetype(path.size())), error, inTree);
 }
 
+// Without waiting, the walk pumps next, and the queued call puts the latest
+// count on the label then, as for the status text.
+void StatusWindow::entriesRead(uint64_t count, bool waiting) {
+    entriesRead_ = count;
+    if (waiting) {
+        applyCount();
+        // The walk paces these calls, so this pump needs no throttle of its own.
+        MessagePump::pumpNow();
+        return;
+    }
+    if (countPending_)
+        return;
+    countPending_ = true;
+    QMetaObject::invokeMethod(this, &StatusWindow::applyCount, Qt::QueuedConnection);
+}
+
 void StatusWindow::setCancelText(const QString& text) {
     cancelButton_->setText(text);
 }
@@ -99,6 +137,11 @@ void StatusWindow::requestCancel() {
 void StatusWindow::applyText() {
     labelPending_ = false;
     statusLabel_->setText(oneLine(text_));
+}
+
+void StatusWindow::applyCount() {
+    countPending_ = false;
+    entriesReadLabel_->setText(entriesReadText(entriesRead_));
 }
 
 // Esc and other dismiss requests arrive here: they press the button instead.

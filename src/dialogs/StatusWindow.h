@@ -15,7 +15,7 @@ namespace pellex {
 // The progress-and-cancel window of a long operation. The operation shows it
 // modeless, writes progress into it, pumps messages and polls cancelRequested().
 // The user cannot close it; Esc presses its button. Its parts are the
-// "statusLabel" and the "cancelButton".
+// "statusLabel", the "entriesReadLabel" below it and the "cancelButton".
 class StatusWindow : public QDialog, public SearchStatus {
     Q_OBJECT
 public:
@@ -28,6 +28,9 @@ public:
     void pump() override;
     // Passed on as directoryFailed, for the owner to decide what the user sees.
     void listingFailed(std::string_view path, int error, bool inTree) override;
+    // Without waiting, only stores the count, as setStatusText does. While the
+    // walk waits, shows it at once and pumps, since the walk does not pump then.
+    void entriesRead(uint64_t count, bool waiting) override;
 
     // The caption of the cancel button ("&Cancel Search" unless set).
     void setCancelText(const QString& text);
@@ -43,12 +46,16 @@ protected:
 private:
     void requestCancel();
     void applyText();
+    void applyCount();
 
     QLabel* statusLabel_;
+    QLabel* entriesReadLabel_;
     QPushButton* cancelButton_;
     bool cancelRequested_ = false;
     std::string text_;          // the latest text, to skip unchanged texts cheaply
     bool labelPending_ = false; // the label has yet to take text_
+    uint64_t entriesRead_ = 0;
+    bool countPending_ = false; // the count label has yet to take entriesRead_
 };
 
 } // namespace pellex

@@ -5,6 +5,7 @@
 #include "search/Search.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
@@ -332,8 +333,21 @@ std::vector<std::string> screenLines(const std::string& text) {
     return lines;
 }
 
+bool haveScript() {
+    return std::system("command -v script >/dev/null 2>&1") == 0;
+}
+
+// What pellex-list writes to a terminal (script(1) makes one) while it lists dir.
+std::string onTerminal(const std::string& term, const std::string& dir) {
+    test::TempDir io;
+    const std::string cmd = "TERM=" + term + " LC_ALL=C script -qec '" + toolPath() + " " + dir +
+                            " >/dev/null' /dev/null </dev/null >" + (io / "tty");
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return test::readFile(io / "tty");
+}
+
 TEST_F(ListRun, ProgressOnlyOnATerminalThatShowsItAndGoneBeforeTheTotals) {
-    if (std::system("command -v script >/dev/null 2>&1") != 0)
+    if (!haveScript())
         GTEST_SKIP() << "no script(1)";
     for (int d = 0; d < 20; ++d) {
         test::makeDir(tree / ("d" + std::to_string(d)));
@@ -341,11 +355,7 @@ TEST_F(ListRun, ProgressOnlyOnATerminalThatShowsItAndGoneBeforeTheTotals) {
             test::writeFile(tree / ("d" + std::to_string(d) + "/f" + std::to_string(f)), "x");
     }
     for (const std::string term : {"dumb", "xterm"}) {
-        test::TempDir io;
-        const std::string cmd = "TERM=" + term + " script -qec '" + toolPath() + " " + tree.path() +
-                                " >/dev/null' /dev/null </dev/null >" + (io / "tty");
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        const std::string shown = test::readFile(io / "tty");
+        const std::string shown = onTerminal(term, tree.path());
         ASSERT_NE(shown.find("Total dirs: 22\\Total files: 2004"), std::string::npos) << shown;
         if (term == "dumb") {
             EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
@@ -359,6 +369,32 @@ TEST_F(ListRun, ProgressOnlyOnATerminalThatShowsItAndGoneBeforeTheTotals) {
         ASSERT_EQ(lines.size(), 1u) << shown;
         EXPECT_EQ(lines[0].rfind("Total dirs: ", 0), 0u) << lines[0];
     }
+}
+
+// The walk tells the line how many entries it has read; the line shows the
+// count as soon as there is one, however quick the walk.
+TEST_F(ListRun, ProgressLineCarriesTheEntriesRead) {
+    if (!haveScript())
+        GTEST_SKIP() << "no script(1)";
+    const std::string shown = onTerminal("xterm", tree.path());
+    ASSERT_NE(shown.find("Total dirs: "), std::string::npos) << shown;
+    // The tree holds 5 entries, 9 with the dot names of its two folders.
+    const std::string caption = "Performing search, please wait... ";
+    int counted = 0;
+    for (size_t at = shown.find(caption); at != std::string::npos;
+         at = shown.find(caption, at + 1)) {
+        size_t end = at + caption.size();
+        std::string digits;
+        for (; end < shown.size() && (std::isdigit(uint8_t(shown[end])) || shown[end] == ',');
+             ++end)
+            if (shown[end] != ',')
+                digits += shown[end];
+        if (digits.empty() || shown.compare(end, 7, " read  ") != 0)
+            continue; // drawn before the first count
+        EXPECT_LE(std::stoull(digits), 9u) << shown;
+        counted += std::stoull(digits) > 0;
+    }
+    EXPECT_GT(counted, 0) << "no line with a count of entries read: " << shown;
 }
 
 TEST_F(ListRun, InterruptStopsTheWalkAndKeepsWholeLines) {

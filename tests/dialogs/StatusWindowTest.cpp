@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "dialogs/StatusWindow.h"
 #include "controls/UiDriver.h"
+#include "dialogs/MessagePump.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <gtest/gtest.h>
 #include <string>
 
 using pellex::StatusWindow;
+namespace MessagePump = pellex::MessagePump;
 using pellex::test::part;
 
 namespace {
@@ -24,6 +27,29 @@ QLabel* Label(const StatusWindow& status) {
 QPushButton* Button(const StatusWindow& status) {
     return part<QPushButton>(status, "cancelButton");
 }
+
+QLabel* CountLabel(const StatusWindow& status) {
+    return part<QLabel>(status, "entriesReadLabel");
+}
+
+// A click as the user's would arrive: an event that only a pump delivers.
+void QueueClick(const StatusWindow& status) {
+    QMetaObject::invokeMethod(Button(status), &QPushButton::click, Qt::QueuedConnection);
+}
+
+// Counts the times a widget is drawn.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 void PressKey(QWidget* target, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -62,6 +88,76 @@ TEST(StatusWindow, CancelTextGivesWayToTheNextProgressText) {
     QCoreApplication::processEvents(); // the label follows at the next pump
     EXPECT_EQ(Label(status)->text(), "/data/x");
     EXPECT_TRUE(status.cancelRequested()); // never set back
+}
+
+// The walk waits on a slow file system and pumps no more: the window must draw
+// the count and take a Cancel click within the call.
+TEST(StatusWindow, WaitingWalkShowsTheCountAtOnceAndTakesACancel) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    StatusWindow status;
+    status.show();
+    QCoreApplication::processEvents(); // shown and drawn once
+    EXPECT_EQ(CountLabel(status)->text(), "");
+    PaintCounter drawn(CountLabel(status));
+
+    MessagePump::reset();
+    MessagePump::pump(); // just pumped: a throttled pump would skip the next one
+    QueueClick(status);
+    status.entriesRead(12345, true);
+    EXPECT_EQ(CountLabel(status)->text(), "12,345 entries read");
+    EXPECT_GT(drawn.paints, 0);
+    EXPECT_TRUE(status.cancelRequested());
+    EXPECT_EQ(Label(status)->text(), kCanceling);
+
+    // The line of the count lies right under the path, above the button.
+    const QRect path = Label(status)->geometry(), count = CountLabel(status)->geometry();
+    EXPECT_EQ(count.top(), path.bottom() + 1);
+    EXPECT_EQ(count.height(), CountLabel(status)->fontMetrics().height());
+    EXPECT_LE(count.bottom(), Button(status)->geometry().top());
+    EXPECT_EQ(status.width(), 404);
+    EXPECT_LE(status.height(), 92 + count.height());
+    QLocale::setDefault(before);
+}
+
+TEST(StatusWindow, CountWithoutWaitingShowsAtTheNextPumpAndDoesNotPump) {
+    StatusWindow status;
+    status.show();
+    QCoreApplication::processEvents();
+    QueueClick(status);
+    MessagePump::reset(); // any pump now would deliver the click
+    status.entriesRead(500, false);
+    status.entriesRead(700, false);
+    EXPECT_FALSE(status.cancelRequested());
+    EXPECT_EQ(CountLabel(status)->text(), "");
+
+    MessagePump::pump(); // the walk's own pump
+    EXPECT_TRUE(status.cancelRequested());
+    EXPECT_EQ(CountLabel(status)->text(), "700 entries read");
+}
+
+TEST(StatusWindow, CountIsGroupedInAnyLocale) {
+    struct Case {
+        QLocale locale;
+        uint64_t count;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QLocale::c(), 1234567, "1,234,567 entries read"}, // "C" omits groups by default
+        {QLocale(QLocale::German, QLocale::Germany), 12345, "12.345 entries read"},
+        {QLocale::c(), 18446744073709551615u, "18,446,744,073,709,551,615 entries read"},
+        {QLocale::c(), 1, "1 entry read"},
+        {QLocale::c(), 0, "0 entries read"},
+    };
+    const QLocale before;
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        StatusWindow status;
+        status.entriesRead(c.count, false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(CountLabel(status)->text().toStdString(), c.shown.toStdString()) << c.count;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(StatusWindow, TwoWindowsKeepSeparateFlags) {
