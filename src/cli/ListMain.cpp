@@ -6,8 +6,8 @@
 #include "output/JsonLines.h"
 #include "platform/InstallDir.h"
 #include "platform/OutputFile.h"
+#include "search/FieldFormat.h"
 
-#include <QLocale>
 #include <QtGlobal>
 #include <cerrno>
 #include <chrono>
@@ -152,10 +152,10 @@ private:
         last_ = std::chrono::steady_clock::now();
         std::string line = caption_;
         if (counted_) {
-            // Grouped even where the locale leaves groups out by default, as "C" does.
-            QLocale locale;
-            locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-            line += " " + locale.toString(qulonglong(count_)).toStdString() + " read ";
+            // Grouped as the listing groups its byte counts.
+            line += ' ';
+            appendSizeBytes(count_, line);
+            line += " read ";
         }
         line = escapeControls(line + " " + path_);
         // One column short of the width, so the cursor never wraps to a new line.
