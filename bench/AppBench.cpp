@@ -4,6 +4,8 @@
 //
 //   pellex_bench_app [TREE]     (TREE: the synthetic tree of pellex_make_tree)
 //   pellex_bench_app --display ROWS   the window with ROWS generated rows
+//   pellex_bench_app --share DIR      a search through the window alone, and how
+//                                     often the status window shows the count
 #include "Timing.h"
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
@@ -12,6 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -120,6 +123,46 @@ void searchThroughWindow(MainWindow& w, const std::string& dir) {
     w.chooseDirectory();
 }
 
+// Paints of the status window's count of entries read: how many, and the
+// longest time between two while the walk runs.
+class CountPaints : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint &&
+            watched->objectName() == QStringLiteral("entriesReadLabel")) {
+            const auto now = Clock::now();
+            if (paints++ > 0)
+                longest = std::max(longest,
+                                   std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        }
+        return false;
+    }
+    int paints = 0;
+    double longest = 0;
+    Clock::time_point last;
+};
+
+int shareBench(const std::string& dir) {
+    for (int round = 0; round < 2; ++round) { // the first warms what can be warmed
+        MainWindow w;
+        w.show();
+        w.search().options = {};
+        CountPaints counter;
+        qApp->installEventFilter(&counter);
+        auto t0 = Clock::now();
+        searchThroughWindow(w, dir);
+        QCoreApplication::processEvents();
+        const double window = msSince(t0);
+        qApp->removeEventFilter(&counter);
+        std::printf("%s search through the window: %.0f ms, %zu rows; the count painted %d "
+                    "times, at most %.0f ms apart\n",
+                    round ? "measured" : "warm-up", window, w.search().rows.size(), counter.paints,
+                    counter.longest);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +174,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc == 3 && std::string(argv[1]) == "--display")
         return displayBench(std::stoul(argv[2]));
+    if (argc == 3 && std::string(argv[1]) == "--share")
+        return shareBench(argv[2]);
 
     {
         Search o;

@@ -136,9 +136,12 @@ TEST(PrintLegibility, LongPathsShortenedInTheMiddle) {
             // On paper only: the end of the name stays, the middle of the path gives way.
             const std::string text = test::readPdfText(pdf);
             EXPECT_NE(text.find("…"), std::string::npos);
-            // Portrait with 12-hour times leaves the path no more than its title:
-            // "/tm…txt".
-            EXPECT_NE(text.find(layout.portrait ? "…txt" : "xxxxx.txt"), std::string::npos);
+            // Portrait with 12-hour times leaves the path little more than its title
+            // ("/tm…txt"; how much depends on today's date in the creation column).
+            if (layout.portrait)
+                EXPECT_TRUE(std::regex_search(text, std::regex("…[x.]{0,5}txt"))) << text;
+            else
+                EXPECT_NE(text.find("xxxxx.txt"), std::string::npos) << text;
         }
     }
 }
