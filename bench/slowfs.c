@@ -4,11 +4,14 @@
 // attribute and entry caches off, so each metadata call is a round trip as on
 // a network file system. Multi-threaded: calls in flight wait side by side.
 //
-//   pellex_slowfs SOURCE MOUNTPOINT --latency=MS [FUSE options, e.g. -o max_threads=64]
+//   pellex_slowfs SOURCE MOUNTPOINT --latency=MS [--no-types] [--count=FILE]
+//                 [FUSE options, e.g. -o max_threads=64]
 //   fusermount3 -u MOUNTPOINT
 //
-// MS may have a fraction (0.5). Mounted read-only; without -f it goes to the
-// background once mounted, as fuse_main does.
+// MS may have a fraction (0.5). --no-types: the directory reads give no entry
+// types (DT_UNKNOWN), as some shares do. --count=FILE: at unmount, FILE (absolute) gets
+// the number of getattr calls answered. Mounted read-only; without -f it goes
+// to the background once mounted, as fuse_main does.
 
 #define FUSE_USE_VERSION 35
 #ifndef _GNU_SOURCE
@@ -31,6 +34,9 @@
 
 static int sourceFd = -1;
 static struct timespec latency;
+static int noTypes = 0;
+static const char* countFile = NULL;
+static unsigned long getattrCalls = 0;
 
 static void wait_round_trip(void) {
     struct timespec left = latency;
@@ -56,6 +62,7 @@ static void* slow_init(struct fuse_conn_info* conn, struct fuse_config* cfg) {
 
 static int slow_getattr(const char* path, struct stat* st, struct fuse_file_info* fi) {
     (void)fi;
+    __atomic_add_fetch(&getattrCalls, 1, __ATOMIC_RELAXED);
     wait_round_trip();
     return fstatat(sourceFd, relative(path), st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : -errno;
 }
@@ -98,7 +105,7 @@ static int slow_readdir(const char* path, void* buf, fuse_fill_dir_t filler, off
         struct stat st;
         memset(&st, 0, sizeof st);
         st.st_ino = e->d_ino;
-        st.st_mode = (mode_t)DTTOIF(e->d_type);
+        st.st_mode = noTypes ? 0 : (mode_t)DTTOIF(e->d_type);
         if (filler(buf, e->d_name, &st, 0, 0))
             break;
     }
@@ -139,6 +146,17 @@ static int slow_statfs(const char* path, struct statvfs* st) {
     return fstatvfs(sourceFd, st) == 0 ? 0 : -errno;
 }
 
+static void slow_destroy(void* data) {
+    (void)data;
+    if (!countFile)
+        return;
+    FILE* f = fopen(countFile, "w");
+    if (f) {
+        fprintf(f, "%lu\n", __atomic_load_n(&getattrCalls, __ATOMIC_RELAXED));
+        fclose(f);
+    }
+}
+
 static const struct fuse_operations operations = {
     .getattr = slow_getattr,
     .readlink = slow_readlink,
@@ -150,10 +168,12 @@ static const struct fuse_operations operations = {
     .readdir = slow_readdir,
     .releasedir = slow_releasedir,
     .init = slow_init,
+    .destroy = slow_destroy,
 };
 
 static int usage(void) {
-    fprintf(stderr, "usage: pellex_slowfs SOURCE MOUNTPOINT --latency=MS [FUSE options]\n");
+    fprintf(stderr, "usage: pellex_slowfs SOURCE MOUNTPOINT --latency=MS [--no-types] "
+                    "[--count=FILE] [FUSE options]\n");
     return 2;
 }
 
@@ -184,6 +204,13 @@ int main(int argc, char** argv) {
             latency.tv_sec = ns / 1000000000L;
             latency.tv_nsec = ns % 1000000000L;
             haveLatency = 1;
+        } else if (strcmp(argv[i], "--no-types") == 0) {
+            noTypes = 1;
+        } else if (strncmp(argv[i], "--count=", 8) == 0) {
+            // Absolute: fuse_main changes to / when it goes to the background.
+            countFile = argv[i] + 8;
+            if (countFile[0] != '/')
+                return usage();
         } else {
             args[n++] = argv[i];
         }

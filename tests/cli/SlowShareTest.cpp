@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -57,13 +58,18 @@ protected:
         ASSERT_EQ(::symlink("d0/f1", (local / "link").c_str()), 0);
         writeFile(local / "odd, name\twith\nbreaks", "z");
         // It goes to the background once the share is mounted.
-        if (run({slowfs, local.path(), share.path(), "--latency=1", "-o", "max_threads=16"}) != 0)
+        std::vector<std::string> mount = {slowfs, local.path(), share.path(), "--latency=1"};
+        mount.insert(mount.end(), mountOptions.begin(), mountOptions.end());
+        mount.insert(mount.end(), {"-o", "max_threads=16"});
+        if (run(mount) != 0)
             GTEST_SKIP() << "mounting a FUSE share is not allowed here";
         mounted_ = true;
     }
-    void TearDown() override {
+    void TearDown() override { unmount(); }
+    void unmount() {
         if (mounted_ && run({"fusermount3", "-u", share.path()}) != 0)
             run({"umount", "-l", share.path()});
+        mounted_ = false;
     }
 
     // The share's listing with its paths spelled as the local tree's.
@@ -76,6 +82,7 @@ protected:
     }
 
     TempDir local, share;
+    std::vector<std::string> mountOptions;
 
 private:
     bool mounted_ = false;
@@ -100,10 +107,11 @@ TEST_F(SlowShare, ListsTheTreeAsTheLocalWalkDoes) {
 }
 
 TEST_F(SlowShare, InterruptEndsTheWalkOnAWholeLine) {
-    // Enough folders that the walk takes seconds at 1 ms a call.
-    for (int d = 0; d < 200; ++d) {
+    // Enough folders that the walk takes a second or more at 1 ms a call, with
+    // as many calls in flight as the share answers at once.
+    for (int d = 0; d < 400; ++d) {
         makeDir(local / ("many" + std::to_string(d)));
-        for (int f = 0; f < 10; ++f)
+        for (int f = 0; f < 20; ++f)
             writeFile(local / ("many" + std::to_string(d) + "/f" + std::to_string(f)), "x");
     }
     Launch launch;
@@ -113,13 +121,53 @@ TEST_F(SlowShare, InterruptEndsTheWalkOnAWholeLine) {
         ::kill(pid, SIGINT);
     };
     const auto start = std::chrono::steady_clock::now();
-    const ToolRun r = runTool({"-q", share.path()}, launch);
+    const ToolRun r = runTool({"-q", "--no-creation-time", share.path()}, launch);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.status, 130) << r.err;
     ASSERT_GE(r.out.size(), 2u);
     EXPECT_EQ(r.out.substr(r.out.size() - 2), "\r\n");
+    // What came before the stop is the local listing's beginning, in its order
+    // (a share keeps no creation time).
+    const ToolRun here = runTool({"-q", "--no-creation-time", local.path()});
+    std::string cut = fromShare(r.out);
+    // The sub-total of the folder cut short counts what was listed of it.
+    const size_t last = cut.rfind("\r\n", cut.size() - 3);
+    if (last != std::string::npos && cut.compare(last + 2, 12, "Sub Total = ") == 0)
+        cut.resize(last + 2);
+    EXPECT_LT(cut.size(), here.out.size());
+    EXPECT_TRUE(here.out.compare(0, cut.size(), cut) == 0)
+        << "the interrupted listing is not the beginning of the local one";
     // Not a timing target: a bound far above the walk, to catch a hang.
     EXPECT_LT(took, std::chrono::seconds(30));
+}
+
+// A share whose directory reads give no entry types: the walk learns each
+// entry's type from the one statx it makes of it, not from a second.
+class UntypedShare : public SlowShare {
+protected:
+    UntypedShare() { mountOptions = {"--no-types", "--count=" + count}; }
+    const std::string count = local.path() + "-getattr-calls";
+};
+
+TEST_F(UntypedShare, EachEntryIsExaminedOnce) {
+    const ToolRun remote = runTool({"-q", "--no-creation-time", share.path()});
+    const ToolRun here = runTool({"-q", "--no-creation-time", local.path()});
+    EXPECT_EQ(remote.status, 0) << remote.err;
+    EXPECT_EQ(fromShare(remote.out), here.out);
+    unmount();
+    std::string calls;
+    for (int i = 0; i < 100 && (calls = readFile(count)).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::unlink(count.c_str());
+    ASSERT_FALSE(calls.empty()) << "the share did not say how many calls it answered";
+    // Every name read, "." and ".." too, costs a statx of two calls (a look-up and
+    // the attributes); opening the folders and the start, a few more. Examined
+    // twice, the files alone would add two calls each.
+    size_t names = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(local.path()))
+        names += e.is_directory() ? 3 : 1;
+    names += 2;
+    EXPECT_LE(std::stoul(calls), 3 * names) << names << " names";
 }
 
 } // namespace
