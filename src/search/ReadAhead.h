@@ -24,6 +24,8 @@ namespace pellex {
 //   DirReader    a DirSource on the calling thread
 //   ReadAhead    a DirSource that runs a DirReader on a second thread and
 //                replays its answers
+//   PooledReader a DirSource for shares: a pool keeps many reads and statx
+//                calls in flight (PooledReader.cpp)
 //   TreeWalk     the row side: rows, totals, status, pumps and cancel
 //                (TreeWalk.cpp; Search::searchTree picks the source)
 //
