@@ -200,7 +200,10 @@ void PooledReader::work() {
 }
 
 bool PooledReader::mayRead(const Node* n) const {
-    return n == wanted_ || (ahead_ < kAheadCap && openFds_ < fdBudget_);
+    // Tried again after running out of descriptors: once no other read holds one.
+    if (n == wanted_)
+        return !n->retried || reading_ == 0;
+    return ahead_ < kAheadCap && openFds_ < fdBudget_;
 }
 
 // The work nearest the row side: an entry to examine or a directory to read.
@@ -208,11 +211,15 @@ bool PooledReader::pick(Task& t) {
     Node* e = examinable_.empty() ? nullptr : *examinable_.begin();
     Node* q = queued_.empty() ? nullptr : *queued_.begin();
     if (q && !mayRead(q))
-        q = wanted_ && wanted_->state == Node::State::Queued ? wanted_ : nullptr;
+        q = wanted_ && wanted_->state == Node::State::Queued && mayRead(wanted_) ? wanted_
+                                                                                 : nullptr;
     if (q && (!e || WalkOrder()(q, e))) {
+        if (q->retried)
+            setAside(0);
         queued_.erase(q);
         q->state = Node::State::Reading;
         ++q->busy;
+        ++reading_;
         ++openFds_; // the read's own, until it hands it to the node
         t.node = q;
         if (Node* p = q->parent) {
@@ -344,6 +351,7 @@ void PooledReader::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) 
 
     lock.lock();
     --openFds_;
+    --reading_;
     if (p) {
         if (t.steps.empty())
             --p->busy;

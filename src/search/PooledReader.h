@@ -136,6 +136,7 @@ private:
     size_t idle_ = 0;
     size_t ahead_ = 0;   // entries held by directories read and not yet passed
     size_t openFds_ = 0; // descriptors of nodes, and of reads under way
+    size_t reading_ = 0; // reads under way
     size_t fdBudget_ = 0;
     std::exception_ptr failure_;
     std::atomic<uint64_t> entriesRead_{0};

@@ -201,9 +201,12 @@ TEST_F(ReadAheadWalk, SameListingWithFewDescriptors) {
         }
     }
     const std::string out = t::inChild([&] {
-        struct rlimit lim = {40, 40};
+        struct rlimit lim = {64, 64};
         if (::setrlimit(RLIMIT_NOFILE, &lim) != 0)
             return std::string("setrlimit failed");
+        // Fewer left than the pool would keep: its opens run out and are tried again.
+        while (::fcntl(0, F_DUPFD_CLOEXEC, 0) < 58) {
+        }
         return walkReport(root(), {}, ExportType::Comma, WalkThreads::One) + "----\n" +
                walkReport(root(), {}, ExportType::Comma, WalkThreads::Pool);
     });
