@@ -143,6 +143,7 @@ PooledReader::PooledReader(const std::string& path, bool showHidden, unsigned wa
 }
 
 PooledReader::~PooledReader() {
+    halt_ = true; // a read under way stops at its next call
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
@@ -185,8 +186,6 @@ void PooledReader::work() {
                 read(w, t, lock);
             else
                 examine(t, lock);
-            if (rowWaiting_)
-                rowCv_.notify_one();
         }
     } catch (...) {
         if (!lock.owns_lock())
@@ -286,13 +285,23 @@ void PooledReader::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) 
     }
     if (!ok && error == 0)
         error = list.error();
+    // Given up: the destructor, which waits for this, frees what is left.
+    auto halted = [&] {
+        if (!halt_.load(std::memory_order_relaxed))
+            return false;
+        list.close();
+        if (reopened >= 0)
+            ::close(reopened);
+        lock.lock();
+        return true;
+    };
+    if (halted())
+        return;
     std::vector<Item> items;
     std::string names;
-    struct stat st {};
-    bool idKnown = false, searchDenied = false;
+    bool searchDenied = false;
     int fd = -1;
     if (ok) {
-        idKnown = ::fstat(list.fd(), &st) == 0;
         DirName d;
         while (list.nextName(d)) {
             Item& it = items.emplace_back();
@@ -308,6 +317,8 @@ void PooledReader::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) 
         size_t i = 0;
         bool tried = false, mayBeSubs = false;
         for (; i < items.size() && !list.nameDecidesHidden(); ++i) {
+            if (halted())
+                return;
             Item& it = items[i];
             const DirName d{std::string_view(names.data() + it.nameOffset, it.nameLength), it.type};
             it.done = true;
@@ -344,6 +355,8 @@ void PooledReader::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) 
         for (size_t k = 0; k < i && !mayBeSubs; ++k)
             mayBeSubs = items[k].dir;
         // With no entry to examine, whether they could be is asked of "." itself.
+        if (halted())
+            return;
         if (!tried && mayBeSubs)
             searchDenied = list.searchDenied();
         fd = list.release();
@@ -393,9 +406,6 @@ void PooledReader::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) 
         ++openFds_;
         if (p)
             holders_.insert(&n);
-        n.idKnown = idKnown;
-        n.dev = st.st_dev;
-        n.ino = st.st_ino;
         n.searchDenied = searchDenied;
         n.items = std::move(items);
         n.names = std::move(names);
@@ -405,6 +415,9 @@ void PooledReader::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) 
             if (!n.items[k].done)
                 n.toExamine.push_back(uint32_t(k));
         }
+        if (std::none_of(n.items.begin(), n.items.end(),
+                         [](const Item& it) { return it.type == DT_UNKNOWN; }))
+            listSubs(n);
         if (n.toExamine.empty()) {
             finishListing(n);
         } else {
@@ -414,8 +427,13 @@ void PooledReader::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) 
         }
     }
     --n.busy;
+    if (awaited_ == &n)
+        rowCv_.notify_one();
     if (openFds_ > fdBudget_)
         setAside(fdBudget_);
+    // A node put back for want of descriptors may now be read.
+    if (reading_ == 0 && idle_ > 0 && wanted_ && wanted_->state == Node::State::Queued)
+        workCv_.notify_one();
     tryFree(&n);
 }
 
@@ -445,18 +463,17 @@ void PooledReader::examine(Task& t, std::unique_lock<std::mutex>& lock) {
     --n.busy;
     if (++n.finished == n.toExamine.size() && !n.dead)
         finishListing(n);
+    if (awaited_ == &it || awaited_ == &n)
+        rowCv_.notify_one();
     tryFree(&n);
 }
 
-// All entries of a node examined: its sub-directories, as the second pass on
-// one thread would find them, become nodes to read.
-void PooledReader::finishListing(Node& n) {
+// The sub-directories of a node, as the second pass on one thread would find
+// them, become nodes to read: as soon as the read gave every entry's type, else
+// once the entries are examined.
+void PooledReader::listSubs(Node& n) {
     uint32_t others = 0;
     for (const Item& it : n.items) {
-        if (it.need == Item::Examine) {
-            ++n.tried;
-            n.refused += it.refused;
-        }
         if (!it.dir) {
             ++others;
             continue;
@@ -467,13 +484,7 @@ void PooledReader::finishListing(Node& n) {
     }
     n.othersAfter = others;
     n.hadSubs = !n.subs.empty();
-    const bool denied = n.tried > 0 ? n.refused == n.tried : n.hadSubs && n.searchDenied;
-    if (denied) {
-        n.subs.clear();
-        n.subNames.clear();
-        n.othersAfter = 0;
-    }
-    n.state = Node::State::Done;
+    n.subsKnown = true;
     n.children.reserve(n.subs.size());
     for (uint32_t k = 0; k < n.subs.size(); ++k) {
         Node* c = new Node;
@@ -486,6 +497,30 @@ void PooledReader::finishListing(Node& n) {
     }
     n.childrenToOpen = n.liveChildren = n.subs.size();
     wake(n.subs.size());
+}
+
+// All entries of a node examined. Where every statx was refused (or, with none
+// to make, "." refused a look-up), the directory has no sub-directories to walk.
+void PooledReader::finishListing(Node& n) {
+    for (const Item& it : n.items) {
+        if (it.need == Item::Examine) {
+            ++n.tried;
+            n.refused += it.refused;
+        }
+    }
+    if (!n.subsKnown)
+        listSubs(n);
+    if (n.tried > 0 ? n.refused == n.tried : n.hadSubs && n.searchDenied) {
+        for (Node* c : n.children) {
+            if (c)
+                kill(c);
+        }
+        n.subs.clear();
+        n.othersAfter = 0;
+    }
+    n.state = Node::State::Done;
+    if (n.passed)
+        release(n);
     closeIfIdle(n);
 }
 
@@ -504,8 +539,15 @@ void PooledReader::setAside(size_t keep) {
         if ((*i)->busy == 0 && (*i)->state == Node::State::Done)
             idle.push_back(*i);
     }
-    for (Node* n : idle)
+    for (Node* n : idle) {
+        // Which directory it was, for opening it again: asked only now, since on a
+        // share it costs a round trip.
+        struct stat st;
+        n->idKnown = ::fstat(n->fd, &st) == 0;
+        n->dev = st.st_dev;
+        n->ino = st.st_ino;
         closeFd(*n);
+    }
 }
 
 void PooledReader::wake(size_t tasks) {
@@ -551,6 +593,7 @@ void PooledReader::kill(Node* n) {
 }
 
 void PooledReader::tryFree(Node* n) {
+    bool freed = false;
     while (n && n->dead && n->busy == 0 && n->liveChildren == 0 &&
            n->state != Node::State::Reading) {
         Node* p = n->parent;
@@ -570,28 +613,29 @@ void PooledReader::tryFree(Node* n) {
         if (n == root_)
             root_ = nullptr;
         delete n;
+        freed = true;
         if (p)
             closeIfIdle(*p);
         n = p;
     }
     // Room ahead again, maybe.
-    if (idle_ > 0 && !queued_.empty())
+    if (freed && idle_ > 0 && !queued_.empty())
         workCv_.notify_one();
 }
 
 // ---- Row side ----
 
 template <class Ready>
-void PooledReader::waitFor(std::unique_lock<std::mutex>& lock, Ready&& ready) {
+void PooledReader::waitFor(std::unique_lock<std::mutex>& lock, const void* awaited, Ready&& ready) {
     auto told = std::chrono::steady_clock::now();
     while (!ready()) {
         if (failure_)
             std::rethrow_exception(failure_);
         if (stop_)
             throw std::logic_error("the pool stopped before the walk");
-        rowWaiting_ = true;
+        awaited_ = awaited;
         rowCv_.wait_for(lock, kWaitTick);
-        rowWaiting_ = false;
+        awaited_ = nullptr;
         const auto now = std::chrono::steady_clock::now();
         if (whileWaiting && now - told >= kWaitTick) {
             lock.unlock();
@@ -607,7 +651,8 @@ DirOpen PooledReader::entered(Node* n, int& error) {
     wanted_ = n;
     if (n->state == Node::State::Queued)
         workCv_.notify_one();
-    waitFor(lock, [n] { return n->state == Node::State::Listed || n->state == Node::State::Done; });
+    waitFor(lock, n,
+            [n] { return n->state == Node::State::Listed || n->state == Node::State::Done; });
     wanted_ = nullptr;
     if (n->open == DirOpen::Vanished) {
         kill(n);
@@ -641,7 +686,7 @@ bool PooledReader::nextEntry(const PassEntry*& entry) {
     Item& it = n->items[n->cursor];
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        waitFor(lock, [&it] { return it.done; });
+        waitFor(lock, &it, [&it] { return it.done; });
     }
     it.pass.entry.Name = std::string_view(n->names.data() + it.nameOffset, it.nameLength);
     ++n->cursor;
@@ -652,23 +697,31 @@ bool PooledReader::nextEntry(const PassEntry*& entry) {
 bool PooledReader::endFirstPass() {
     Node* n = stack_.back();
     std::unique_lock<std::mutex> lock(mutex_);
-    waitFor(lock, [n] { return n->state == Node::State::Done; });
-    if (n->cursor == n->items.size()) {
-        n->denied = n->tried > 0 ? n->refused == n->tried : n->hadSubs && n->searchDenied;
-    } else {
-        // Cut short: as on one thread, from the entries examined up to here.
-        uint32_t tried = 0, refused = 0;
-        for (size_t k = 0; k < n->cursor; ++k) {
-            tried += n->items[k].need == Item::Examine;
-            refused += n->items[k].refused;
-        }
-        // None examined yet: whether any could be, as the whole pass found.
-        const bool searchDenied = n->tried > 0 ? n->refused == n->tried : n->searchDenied;
-        n->denied = tried > 0 ? refused == tried : n->hadSubs && searchDenied;
+    const bool whole = n->cursor == n->items.size();
+    // Cut short: as on one thread, from the entries examined up to here; with one
+    // examined that decides, and no more need be waited for than the
+    // sub-directories.
+    uint32_t tried = 0, refused = 0;
+    for (size_t k = 0; !whole && k < n->cursor; ++k) {
+        tried += n->items[k].need == Item::Examine;
+        refused += n->items[k].refused;
     }
-    release(*n);
-    if (idle_ > 0 && !queued_.empty())
-        workCv_.notify_one();
+    const bool decided = !whole && tried > 0;
+    waitFor(lock, n,
+            [n, decided] { return n->state == Node::State::Done || (decided && n->subsKnown); });
+    if (decided)
+        n->denied = refused == tried;
+    else if (n->tried > 0)
+        n->denied = n->refused == n->tried;
+    else
+        n->denied = n->hadSubs && n->searchDenied;
+    if (n->state == Node::State::Done) {
+        release(*n);
+        if (idle_ > 0 && !queued_.empty())
+            workCv_.notify_one();
+    } else {
+        n->passed = true; // released once its last entry is examined
+    }
     return n->denied;
 }
 

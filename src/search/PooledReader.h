@@ -80,6 +80,8 @@ private:
         uint32_t othersAfter = 0;
         uint32_t tried = 0, refused = 0; // statx calls of the whole pass
         bool hadSubs = false;
+        bool subsKnown = false;      // subs and children are made
+        bool passed = false;         // the row side's first pass is over
         std::vector<Node*> children; // per sub-directory; null once freed
         size_t childrenToOpen = 0, liveChildren = 0;
         bool opening = true; // its read has not yet opened it, nor will
@@ -108,6 +110,7 @@ private:
     void read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock);
     void examine(Task& t, std::unique_lock<std::mutex>& lock);
     int reopenParent(const Task& t, int& error) const;
+    void listSubs(Node& n);
     void finishListing(Node& n);
     void closeIfIdle(Node& n);
     void setAside(size_t keep);
@@ -120,7 +123,10 @@ private:
     void release(Node& n);
 
     // Row side.
-    template <class Ready> void waitFor(std::unique_lock<std::mutex>& lock, Ready&& ready);
+    // Waits, calling whileWaiting now and then, until ready(); awaited is the
+    // item or node whose change the workers signal.
+    template <class Ready>
+    void waitFor(std::unique_lock<std::mutex>& lock, const void* awaited, Ready&& ready);
     DirOpen entered(Node* n, int& error);
 
     bool showHidden_;
@@ -130,8 +136,8 @@ private:
     std::condition_variable workCv_, rowCv_;
     std::set<Node*, WalkOrder> queued_, examinable_, holders_;
     Node* root_ = nullptr;
-    Node* wanted_ = nullptr; // what the row side waits for
-    bool rowWaiting_ = false;
+    Node* wanted_ = nullptr;        // what the row side waits for
+    const void* awaited_ = nullptr; // what the row side waits for, if it does
     bool stop_ = false;
     size_t idle_ = 0;
     size_t ahead_ = 0;   // entries held by directories read and not yet passed
@@ -140,6 +146,7 @@ private:
     size_t fdBudget_ = 0;
     std::exception_ptr failure_;
     std::atomic<uint64_t> entriesRead_{0};
+    std::atomic<bool> halt_{false}; // the destructor waits: no more calls
 
     // Row side only.
     std::vector<Node*> stack_;
