@@ -43,7 +43,10 @@
 //
 // Lifetime. A node is freed once the row side has left it (or will never enter
 // it: the rest of a directory left early, a vanished one), no worker uses it,
-// and its children are freed: a node's parent chain is always there.
+// and its children are freed: a node's parent chain is always there. The pool
+// itself is shared by the PooledReader and its workers: when the walk ends it
+// waits a moment for them; a worker still in a call on a slow share ends on its
+// own, and the last owner frees what is left.
 //
 // Threads. mutex_ guards the nodes' shared fields and the sets; a worker makes
 // its calls without it, writing only the item or node it took. The row side's
@@ -59,6 +62,8 @@ constexpr size_t kAheadCap = size_t(1) << 16;
 constexpr size_t kMostFds = 256;
 constexpr size_t kFewestFds = 4;
 constexpr auto kWaitTick = std::chrono::milliseconds(50);
+// How long the end of a walk waits for workers still in a call.
+constexpr auto kShutdownWait = std::chrono::milliseconds(50);
 constexpr int kSubDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
 constexpr unsigned kSlowDiskThreads = 16;
 constexpr auto kSlowCall = std::chrono::milliseconds(1);
@@ -101,7 +106,7 @@ bool isShare(uint32_t type) {
 
 } // namespace
 
-class PooledReader::Worker {
+class ReaderPool::Worker {
 public:
     DirListing list;
 };
@@ -121,6 +126,16 @@ unsigned PooledReader::threadsFor(const std::string& path) {
 
 PooledReader::PooledReader(const std::string& path, bool showHidden, unsigned want,
                            unsigned threads)
+    : pool_(std::make_shared<ReaderPool>(path, showHidden, want)) {
+    pool_->whileWaiting = &whileWaiting;
+    pool_->start(threads);
+}
+
+PooledReader::~PooledReader() {
+    pool_->shutdown();
+}
+
+ReaderPool::ReaderPool(const std::string& path, bool showHidden, unsigned want)
     : showHidden_(showHidden), want_(want) {
     struct rlimit limit;
     size_t most = kMostFds;
@@ -130,27 +145,50 @@ PooledReader::PooledReader(const std::string& path, bool showHidden, unsigned wa
     root_ = new Node;
     root_->name = path;
     queued_.insert(root_);
+}
+
+void ReaderPool::start(unsigned threads) {
     threads_.reserve(threads);
     try {
-        for (unsigned i = 0; i < std::max(threads, 1u); ++i)
-            threads_.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-        if (threads_.empty()) {
-            delete root_;
-            throw;
+        for (unsigned i = 0; i < std::max(threads, 1u); ++i) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++alive_;
+            }
+            try {
+                threads_.emplace_back([self = shared_from_this()] { self->work(); });
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                --alive_;
+                throw;
+            }
         }
+    } catch (const std::system_error&) {
+        if (threads_.empty())
+            throw;
     }
 }
 
-PooledReader::~PooledReader() {
+// Workers in a call on a slow share finish it, see the stop and end; the last
+// one frees the pool. The walk waits for them only a moment: on a local disk
+// they are gone by then, and so are their descriptors.
+void ReaderPool::shutdown() {
     halt_ = true; // a read under way stops at its next call
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    stop_ = true;
     workCv_.notify_all();
-    for (std::thread& t : threads_)
-        t.join();
+    const bool ended = exitCv_.wait_for(lock, kShutdownWait, [this] { return alive_ == 0; });
+    lock.unlock();
+    // Joined when all have ended, so they have let go of the pool too.
+    for (std::thread& t : threads_) {
+        if (ended)
+            t.join();
+        else
+            t.detach();
+    }
+}
+
+ReaderPool::~ReaderPool() {
     // What is left: the parent chains make every node reachable from the start.
     std::vector<Node*> left;
     if (root_)
@@ -170,7 +208,7 @@ PooledReader::~PooledReader() {
 
 // ---- Workers ----
 
-void PooledReader::work() {
+void ReaderPool::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     try {
         Worker w;
@@ -196,9 +234,13 @@ void PooledReader::work() {
         workCv_.notify_all();
         rowCv_.notify_all();
     }
+    if (!lock.owns_lock())
+        lock.lock();
+    --alive_;
+    exitCv_.notify_all();
 }
 
-bool PooledReader::mayRead(const Node* n) const {
+bool ReaderPool::mayRead(const Node* n) const {
     // Tried again after running out of descriptors: once no other read holds one.
     if (n == wanted_)
         return !n->retried || reading_ == 0;
@@ -206,7 +248,7 @@ bool PooledReader::mayRead(const Node* n) const {
 }
 
 // The work nearest the row side: an entry to examine or a directory to read.
-bool PooledReader::pick(Task& t) {
+bool ReaderPool::pick(Task& t) {
     Node* e = examinable_.empty() ? nullptr : *examinable_.begin();
     Node* q = queued_.empty() ? nullptr : *queued_.begin();
     if (q && !mayRead(q))
@@ -245,7 +287,7 @@ bool PooledReader::pick(Task& t) {
     return true;
 }
 
-int PooledReader::reopenParent(const Task& t, int& error) const {
+int ReaderPool::reopenParent(const Task& t, int& error) const {
     const Node& p = *t.node->parent;
     int fd = t.parentFd;
     for (const std::string& step : t.steps) {
@@ -269,7 +311,7 @@ int PooledReader::reopenParent(const Task& t, int& error) const {
     return fd;
 }
 
-void PooledReader::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) {
+void ReaderPool::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) {
     Node& n = *t.node;
     Node* p = n.parent;
     lock.unlock();
@@ -437,7 +479,7 @@ void PooledReader::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) 
     tryFree(&n);
 }
 
-void PooledReader::examine(Task& t, std::unique_lock<std::mutex>& lock) {
+void ReaderPool::examine(Task& t, std::unique_lock<std::mutex>& lock) {
     Node& n = *t.node;
     Item& it = n.items[n.toExamine[t.item]];
     const char* name = n.names.data() + it.nameOffset;
@@ -471,7 +513,7 @@ void PooledReader::examine(Task& t, std::unique_lock<std::mutex>& lock) {
 // The sub-directories of a node, as the second pass on one thread would find
 // them, become nodes to read: as soon as the read gave every entry's type, else
 // once the entries are examined.
-void PooledReader::listSubs(Node& n) {
+void ReaderPool::listSubs(Node& n) {
     uint32_t others = 0;
     for (const Item& it : n.items) {
         if (!it.dir) {
@@ -501,7 +543,7 @@ void PooledReader::listSubs(Node& n) {
 
 // All entries of a node examined. Where every statx was refused (or, with none
 // to make, "." refused a look-up), the directory has no sub-directories to walk.
-void PooledReader::finishListing(Node& n) {
+void ReaderPool::finishListing(Node& n) {
     for (const Item& it : n.items) {
         if (it.need == Item::Examine) {
             ++n.tried;
@@ -525,7 +567,7 @@ void PooledReader::finishListing(Node& n) {
 }
 
 // A descriptor no longer needed: entries examined, sub-directories opened.
-void PooledReader::closeIfIdle(Node& n) {
+void ReaderPool::closeIfIdle(Node& n) {
     if (&n != root_ && n.fd >= 0 && n.busy == 0 && n.state == Node::State::Done &&
         n.childrenToOpen == 0)
         closeFd(n);
@@ -533,7 +575,7 @@ void PooledReader::closeIfIdle(Node& n) {
 
 // Over the budget: the descriptors kept only for sub-directories still to open,
 // furthest ahead first.
-void PooledReader::setAside(size_t keep) {
+void ReaderPool::setAside(size_t keep) {
     std::vector<Node*> idle;
     for (auto i = holders_.rbegin(); i != holders_.rend() && openFds_ - idle.size() > keep; ++i) {
         if ((*i)->busy == 0 && (*i)->state == Node::State::Done)
@@ -550,7 +592,7 @@ void PooledReader::setAside(size_t keep) {
     }
 }
 
-void PooledReader::wake(size_t tasks) {
+void ReaderPool::wake(size_t tasks) {
     if (idle_ == 0)
         return;
     if (tasks >= idle_) {
@@ -563,7 +605,7 @@ void PooledReader::wake(size_t tasks) {
 
 // ---- Both sides, with mutex_ held ----
 
-void PooledReader::closeFd(Node& n) {
+void ReaderPool::closeFd(Node& n) {
     ::close(n.fd);
     n.fd = -1;
     --openFds_;
@@ -571,7 +613,7 @@ void PooledReader::closeFd(Node& n) {
 }
 
 // The entries of a node, once the row side has passed them.
-void PooledReader::release(Node& n) {
+void ReaderPool::release(Node& n) {
     ahead_ -= n.cost;
     n.cost = 0;
     std::vector<Item>().swap(n.items);
@@ -580,7 +622,7 @@ void PooledReader::release(Node& n) {
 }
 
 // A node the row side will not enter, with all below it.
-void PooledReader::kill(Node* n) {
+void ReaderPool::kill(Node* n) {
     for (Node* c : n->children) {
         if (c)
             kill(c);
@@ -592,7 +634,7 @@ void PooledReader::kill(Node* n) {
     tryFree(n);
 }
 
-void PooledReader::tryFree(Node* n) {
+void ReaderPool::tryFree(Node* n) {
     bool freed = false;
     while (n && n->dead && n->busy == 0 && n->liveChildren == 0 &&
            n->state != Node::State::Reading) {
@@ -626,7 +668,7 @@ void PooledReader::tryFree(Node* n) {
 // ---- Row side ----
 
 template <class Ready>
-void PooledReader::waitFor(std::unique_lock<std::mutex>& lock, const void* awaited, Ready&& ready) {
+void ReaderPool::waitFor(std::unique_lock<std::mutex>& lock, const void* awaited, Ready&& ready) {
     auto told = std::chrono::steady_clock::now();
     while (!ready()) {
         if (failure_)
@@ -637,16 +679,16 @@ void PooledReader::waitFor(std::unique_lock<std::mutex>& lock, const void* await
         rowCv_.wait_for(lock, kWaitTick);
         awaited_ = nullptr;
         const auto now = std::chrono::steady_clock::now();
-        if (whileWaiting && now - told >= kWaitTick) {
+        if (whileWaiting && *whileWaiting && now - told >= kWaitTick) {
             lock.unlock();
-            whileWaiting();
+            (*whileWaiting)();
             lock.lock();
             told = now;
         }
     }
 }
 
-DirOpen PooledReader::entered(Node* n, int& error) {
+DirOpen ReaderPool::entered(Node* n, int& error) {
     std::unique_lock<std::mutex> lock(mutex_);
     wanted_ = n;
     if (n->state == Node::State::Queued)
@@ -664,11 +706,11 @@ DirOpen PooledReader::entered(Node* n, int& error) {
     return n->open;
 }
 
-DirOpen PooledReader::openStart(const std::string&, int& error) {
+DirOpen ReaderPool::openStart(const std::string&, int& error) {
     return entered(root_, error);
 }
 
-DirOpen PooledReader::openSub(int& error) {
+DirOpen ReaderPool::openSub(int& error) {
     Node* top = stack_.back();
     PELLEX_ASSERT(top->nextSub > 0 && top->nextSub <= top->children.size());
     Node* child;
@@ -679,7 +721,7 @@ DirOpen PooledReader::openSub(int& error) {
     return entered(child, error);
 }
 
-bool PooledReader::nextEntry(const PassEntry*& entry) {
+bool ReaderPool::nextEntry(const PassEntry*& entry) {
     Node* n = stack_.back();
     if (n->cursor == n->items.size())
         return false;
@@ -694,7 +736,7 @@ bool PooledReader::nextEntry(const PassEntry*& entry) {
     return true;
 }
 
-bool PooledReader::endFirstPass() {
+bool ReaderPool::endFirstPass() {
     Node* n = stack_.back();
     std::unique_lock<std::mutex> lock(mutex_);
     const bool whole = n->cursor == n->items.size();
@@ -725,7 +767,7 @@ bool PooledReader::endFirstPass() {
     return n->denied;
 }
 
-bool PooledReader::nextSub(uint32_t& others, std::string_view& name) {
+bool ReaderPool::nextSub(uint32_t& others, std::string_view& name) {
     Node* n = stack_.back();
     if (n->denied || n->nextSub >= n->subs.size()) {
         others = n->denied ? 0 : n->othersAfter;
@@ -737,7 +779,7 @@ bool PooledReader::nextSub(uint32_t& others, std::string_view& name) {
     return true;
 }
 
-void PooledReader::leave() {
+void ReaderPool::leave() {
     Node* n = stack_.back();
     stack_.pop_back();
     std::lock_guard<std::mutex> lock(mutex_);

@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -15,35 +17,32 @@
 
 namespace pellex {
 
-// A DirSource for file systems where every call is a round trip (network
-// shares, FUSE): a pool of threads keeps many directory reads and statx calls
-// in flight, ahead of the row side, which gets the same answers in the same
-// order as from a DirReader (how: PooledReader.cpp).
-class PooledReader : public DirSource {
+// The pool behind a PooledReader, shared with its worker threads: a walk that
+// ends does not wait for a call still out on a slow share, and the last thread
+// to let go frees it (how: PooledReader.cpp).
+class ReaderPool : public std::enable_shared_from_this<ReaderPool> {
 public:
-    // Starts `threads` workers on the tree below path (ending in "/");
+    ReaderPool(const std::string& path, bool showHidden, unsigned want);
+    ~ReaderPool();
+    ReaderPool(const ReaderPool&) = delete;
+    ReaderPool& operator=(const ReaderPool&) = delete;
     // std::system_error when not one thread can be had.
-    PooledReader(const std::string& path, bool showHidden, unsigned want, unsigned threads);
-    ~PooledReader() override;
-    PooledReader(const PooledReader&) = delete;
-    PooledReader& operator=(const PooledReader&) = delete;
+    void start(unsigned threads);
+    // Stops the workers; waits a moment for them, then leaves the rest to end
+    // on their own.
+    void shutdown();
 
     // path is the one given to the constructor.
-    DirOpen openStart(const std::string& path, int& error) override;
-    DirOpen openSub(int& error) override;
-    bool nextEntry(const PassEntry*& entry) override;
-    bool endFirstPass() override;
-    bool nextSub(uint32_t& others, std::string_view& name) override;
-    void leave() override;
-    size_t depth() const override { return stack_.size(); }
-    uint64_t entriesRead() const override { return entriesRead_.load(std::memory_order_relaxed); }
-
-    // The workers worth having for the tree below path: 0 where a call costs
-    // little (a local disk), else as many as keep a share's round trips busy.
-    static unsigned threadsFor(const std::string& path);
-    // Workers for a file system where each call is a round trip: enough to keep
-    // a share's server busy without flooding it.
-    static constexpr unsigned kShareThreads = 64;
+    DirOpen openStart(const std::string& path, int& error);
+    DirOpen openSub(int& error);
+    bool nextEntry(const PassEntry*& entry);
+    bool endFirstPass();
+    bool nextSub(uint32_t& others, std::string_view& name);
+    void leave();
+    size_t depth() const { return stack_.size(); }
+    // Called now and then while the row side waits; the reader's own.
+    const std::function<void()>* whileWaiting = nullptr;
+    uint64_t entriesRead() const { return entriesRead_.load(std::memory_order_relaxed); }
 
 private:
     struct Item {
@@ -133,7 +132,8 @@ private:
     unsigned want_;
 
     std::mutex mutex_;
-    std::condition_variable workCv_, rowCv_;
+    std::condition_variable workCv_, rowCv_, exitCv_;
+    size_t alive_ = 0; // workers not yet ended
     std::set<Node*, WalkOrder> queued_, examinable_, holders_;
     Node* root_ = nullptr;
     Node* wanted_ = nullptr;        // what the row side waits for
@@ -152,6 +152,44 @@ private:
     std::vector<Node*> stack_;
 
     std::vector<std::thread> threads_; // last: started once everything above is there
+};
+
+// A DirSource for file systems where every call is a round trip (network
+// shares, FUSE): a pool of threads keeps many directory reads and statx calls
+// in flight, ahead of the row side, which gets the same answers in the same
+// order as from a DirReader.
+class PooledReader : public DirSource {
+public:
+    // Starts `threads` workers on the tree below path (ending in "/");
+    // std::system_error when not one thread can be had.
+    PooledReader(const std::string& path, bool showHidden, unsigned want, unsigned threads);
+    ~PooledReader() override;
+    PooledReader(const PooledReader&) = delete;
+    PooledReader& operator=(const PooledReader&) = delete;
+
+    // path is the one given to the constructor.
+    DirOpen openStart(const std::string& path, int& error) override {
+        return pool_->openStart(path, error);
+    }
+    DirOpen openSub(int& error) override { return pool_->openSub(error); }
+    bool nextEntry(const PassEntry*& entry) override { return pool_->nextEntry(entry); }
+    bool endFirstPass() override { return pool_->endFirstPass(); }
+    bool nextSub(uint32_t& others, std::string_view& name) override {
+        return pool_->nextSub(others, name);
+    }
+    void leave() override { pool_->leave(); }
+    size_t depth() const override { return pool_->depth(); }
+    uint64_t entriesRead() const override { return pool_->entriesRead(); }
+
+    // The workers worth having for the tree below path: 0 where a call costs
+    // little (a local disk), else as many as keep a share's round trips busy.
+    static unsigned threadsFor(const std::string& path);
+    // Workers for a file system where each call is a round trip: enough to keep
+    // a share's server busy without flooding it.
+    static constexpr unsigned kShareThreads = 64;
+
+private:
+    std::shared_ptr<ReaderPool> pool_;
 };
 
 } // namespace pellex
