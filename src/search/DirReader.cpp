@@ -11,25 +11,6 @@
 
 namespace pellex {
 
-namespace {
-
-constexpr int kSubDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
-
-bool isDotName(std::string_view name) {
-    return name == "." || name == "..";
-}
-
-// The entry is no longer a directory there: it went away between the two reads.
-bool vanished(int error) {
-    return error == ENOENT || error == ENOTDIR || error == ELOOP;
-}
-
-bool outOfDescriptors(int error) {
-    return error == EMFILE || error == ENFILE;
-}
-
-} // namespace
-
 DirReader::~DirReader() {
     for (const Frame& f : stack_) {
         if (f.fd >= 0)
@@ -53,7 +34,7 @@ DirOpen DirReader::openSub(int& error) {
     path_.resize(top.pathLength);
     path_.append(name, s.nameLength);
     path_ += '/';
-    if (!openSubDir(name) && vanished(list_.error())) {
+    if (!openSubDir(name) && vanishedError(list_.error())) {
         path_.resize(top.pathLength);
         return DirOpen::Vanished;
     }

@@ -3,13 +3,33 @@
 
 #include "platform/DirListing.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace pellex {
+
+// How the walk opens a sub-directory: never through a link.
+inline constexpr int kSubDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
+
+// "." and "..": never a row or a sub-directory of their own.
+inline bool isDotName(std::string_view name) {
+    return name == "." || name == "..";
+}
+
+// An open's errno saying the entry is no longer a directory there: it went
+// away between the directory read and the open.
+inline bool vanishedError(int error) {
+    return error == ENOENT || error == ENOTDIR || error == ELOOP;
+}
+
+inline bool outOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE;
+}
 
 // How opening a directory of the walk went.
 enum class DirOpen : uint8_t {

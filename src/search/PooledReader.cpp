@@ -64,21 +64,8 @@ constexpr size_t kFewestFds = 4;
 constexpr auto kWaitTick = std::chrono::milliseconds(50);
 // How long the end of a walk waits for workers still in a call.
 constexpr auto kShutdownWait = std::chrono::milliseconds(50);
-constexpr int kSubDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
 constexpr unsigned kSlowDiskThreads = 16;
 constexpr auto kSlowCall = std::chrono::milliseconds(1);
-
-bool isDotName(std::string_view name) {
-    return name == "." || name == "..";
-}
-
-bool vanished(int error) {
-    return error == ENOENT || error == ENOTDIR || error == ELOOP;
-}
-
-bool outOfDescriptors(int error) {
-    return error == EMFILE || error == ENFILE;
-}
 
 bool isShare(uint32_t type) {
     switch (type) {
@@ -437,7 +424,7 @@ void ReaderPool::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) {
         closeIfIdle(*p);
     }
     if (!ok) {
-        n.open = p && vanished(error) ? DirOpen::Vanished : DirOpen::Failed;
+        n.open = p && vanishedError(error) ? DirOpen::Vanished : DirOpen::Failed;
         n.error = error;
         n.state = Node::State::Done;
     } else if (n.dead) {

@@ -57,10 +57,6 @@ namespace {
 
 constexpr const char* kSearchCaption = "Performing search, please wait...";
 
-bool isDotName(std::string_view name) {
-    return name == "." || name == "..";
-}
-
 unsigned wantedFields(const FormatOptions& o) {
     unsigned want = 0;
     if (columnShown(o, Column::SizeKB) || columnShown(o, Column::SizeByte) || o.showSubTotals)
