@@ -191,6 +191,9 @@ TEST_F(ReadAheadWalk, SameReportsForWhatCannotBeListed) {
 // With few descriptors the pool sets directories aside and opens them again by
 // name; the listing and the reports stay those of one thread.
 TEST_F(ReadAheadWalk, SameListingWithFewDescriptors) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers open pipes of their own to check memory";
+#endif
     // Wide and deep: many directories wait for their sub-directories at once.
     for (int i = 0; i < 12; ++i) {
         const std::string wide = dir / ("wide" + std::to_string(i));
