@@ -112,8 +112,8 @@ unsigned PooledReader::threadsFor(const std::string& path) {
 }
 
 PooledReader::PooledReader(const std::string& path, bool showHidden, unsigned want,
-                           unsigned threads)
-    : pool_(std::make_shared<ReaderPool>(path, showHidden, want)) {
+                           unsigned threads, bool oneLevel)
+    : pool_(std::make_shared<ReaderPool>(path, showHidden, want, oneLevel)) {
     pool_->whileWaiting = &whileWaiting;
     pool_->start(threads);
 }
@@ -122,8 +122,8 @@ PooledReader::~PooledReader() {
     pool_->shutdown();
 }
 
-ReaderPool::ReaderPool(const std::string& path, bool showHidden, unsigned want)
-    : showHidden_(showHidden), want_(want) {
+ReaderPool::ReaderPool(const std::string& path, bool showHidden, unsigned want, bool oneLevel)
+    : showHidden_(showHidden), want_(want), oneLevel_(oneLevel) {
     struct rlimit limit;
     size_t most = kMostFds;
     if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
@@ -514,6 +514,8 @@ void ReaderPool::listSubs(Node& n) {
     n.othersAfter = others;
     n.hadSubs = !n.subs.empty();
     n.subsKnown = true;
+    if (oneLevel_)
+        return;
     n.children.reserve(n.subs.size());
     for (uint32_t k = 0; k < n.subs.size(); ++k) {
         Node* c = new Node;
@@ -539,7 +541,8 @@ void ReaderPool::finishListing(Node& n) {
     }
     if (!n.subsKnown)
         listSubs(n);
-    if (n.tried > 0 ? n.refused == n.tried : n.hadSubs && n.searchDenied) {
+    // The one-level walk lists the sub-directories all the same.
+    if (!oneLevel_ && (n.tried > 0 ? n.refused == n.tried : n.hadSubs && n.searchDenied)) {
         for (Node* c : n.children) {
             if (c)
                 kill(c);
@@ -752,6 +755,23 @@ bool ReaderPool::endFirstPass() {
         n->passed = true; // released once its last entry is examined
     }
     return n->denied;
+}
+
+bool ReaderPool::firstPassRefused() {
+    const Node* n = stack_.back();
+    std::lock_guard<std::mutex> lock(mutex_);
+    uint32_t tried = 0, refused = 0;
+    for (size_t k = 0; k < n->cursor; ++k) {
+        tried += n->items[k].need == Item::Examine;
+        refused += n->items[k].refused;
+    }
+    return tried > 0 && refused == tried;
+}
+
+void ReaderPool::waitForSubs() {
+    Node* n = stack_.back();
+    std::unique_lock<std::mutex> lock(mutex_);
+    waitFor(lock, n, [n] { return n->subsKnown; });
 }
 
 bool ReaderPool::nextSub(uint32_t& others, std::string_view& name) {

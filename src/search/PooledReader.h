@@ -22,7 +22,8 @@ namespace pellex {
 // to let go frees it (how: PooledReader.cpp).
 class ReaderPool : public std::enable_shared_from_this<ReaderPool> {
 public:
-    ReaderPool(const std::string& path, bool showHidden, unsigned want);
+    // oneLevel: the start only; its sub-directories are listed, not read.
+    ReaderPool(const std::string& path, bool showHidden, unsigned want, bool oneLevel);
     ~ReaderPool();
     ReaderPool(const ReaderPool&) = delete;
     ReaderPool& operator=(const ReaderPool&) = delete;
@@ -40,6 +41,8 @@ public:
     bool nextSub(uint32_t& others, std::string_view& name);
     void leave();
     size_t depth() const { return stack_.size(); }
+    bool firstPassRefused();
+    void waitForSubs();
     // Called now and then while the row side waits; the reader's own.
     const std::function<void()>* whileWaiting = nullptr;
     uint64_t entriesRead() const { return entriesRead_.load(std::memory_order_relaxed); }
@@ -130,6 +133,7 @@ private:
 
     bool showHidden_;
     unsigned want_;
+    bool oneLevel_;
 
     std::mutex mutex_;
     std::condition_variable workCv_, rowCv_, exitCv_;
@@ -162,7 +166,10 @@ class PooledReader : public DirSource {
 public:
     // Starts `threads` workers on the tree below path (ending in "/");
     // std::system_error when not one thread can be had.
-    PooledReader(const std::string& path, bool showHidden, unsigned want, unsigned threads);
+    // oneLevel: the start only, for the one-level walk, which lists its
+    // sub-directories (nextSub after waitForSubs) without entering them.
+    PooledReader(const std::string& path, bool showHidden, unsigned want, unsigned threads,
+                 bool oneLevel = false);
     ~PooledReader() override;
     PooledReader(const PooledReader&) = delete;
     PooledReader& operator=(const PooledReader&) = delete;
@@ -180,6 +187,13 @@ public:
     void leave() override { pool_->leave(); }
     size_t depth() const override { return pool_->depth(); }
     uint64_t entriesRead() const override { return pool_->entriesRead(); }
+
+    // For the one-level walk: every statx of the first pass so far was refused,
+    // as DirReader::allRefused() says.
+    bool firstPassRefused() { return pool_->firstPassRefused(); }
+    // Until nextSub can answer without endFirstPass: the sub-directories even
+    // where the entries could not be examined.
+    void waitForSubs() { pool_->waitForSubs(); }
 
     // The workers worth having for the tree below path: 0 where a call costs
     // little (a local disk), else as many as keep a share's round trips busy.

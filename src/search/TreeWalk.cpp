@@ -70,6 +70,29 @@ unsigned wantedFields(const FormatOptions& o) {
     return want;
 }
 
+// How a walk of path reads: as asked, else as PELLEX_WALK_THREADS says (1, 2, or
+// more for a pool of that many), else with a pool where each call is a round
+// trip. poolThreads: the pool's size when the answer is Pool.
+WalkThreads chooseThreads(const std::string& path, WalkThreads asked, unsigned& poolThreads) {
+    WalkThreads mode = asked;
+    poolThreads = 0;
+    const char* fromEnvironment = std::getenv("PELLEX_WALK_THREADS");
+    if (mode == WalkThreads::Automatic && fromEnvironment) {
+        const std::string_view n = fromEnvironment;
+        const int count = std::atoi(fromEnvironment);
+        mode = n == "1" ? WalkThreads::One : n == "2" ? WalkThreads::Two : mode;
+        if (count > 2 && count <= 1024) {
+            mode = WalkThreads::Pool;
+            poolThreads = unsigned(count);
+        }
+    }
+    if (mode == WalkThreads::Automatic && (poolThreads = PooledReader::threadsFor(path)) > 0)
+        mode = WalkThreads::Pool;
+    if (mode == WalkThreads::Pool && poolThreads == 0)
+        poolThreads = PooledReader::kShareThreads;
+    return mode;
+}
+
 } // namespace
 
 // The row side of both walks: the rows, counters, status, pumps and cancel tests,
@@ -79,7 +102,8 @@ public:
     explicit TreeWalk(Search& o) : o_(o), want_(wantedFields(o.options)) {}
 
     void tree(const std::string& start, DirSource& source);
-    void oneLevel(const std::string& start);
+    // poolThreads: read by a pool of that many (a share), or 0.
+    void oneLevel(const std::string& start, unsigned poolThreads);
 
 private:
     // A directory being walked: the replay of its second pass.
@@ -113,6 +137,9 @@ private:
     void appendTime(uint64_t fileTime, const struct timespec& exact, std::string& out) const;
     void appendField(Column c, const DirEntry& e, std::string& out) const;
 
+    void oneLevelHere(const std::string& start);
+    void oneLevelPooled(const std::string& start, PooledReader& pool);
+    void subDirRow(const std::string& start, std::string_view name);
     void enterDir(DirSource& source, DirOpen opened, int error);
     bool nextSubDir(DirSource& source, Frame& f, std::string_view& name);
     void leaveDir(DirSource& source);
@@ -121,6 +148,7 @@ private:
     unsigned want_;
     const DirSource* source_ = nullptr;
     bool cancelled_ = false;
+    bool startFailed_ = false;
     std::vector<Frame> stack_;
     std::string path_;        // directory being listed, ending in "/"
     std::string headingPath_; // directory of the last heading, for its sub-total
@@ -252,10 +280,29 @@ void TreeWalk::subTotalRow() {
          {RowKind::SubTotal, headingPath_, {}, nullptr, o_.totals.subTotalBytes});
 }
 
-void TreeWalk::oneLevel(const std::string& start) {
+void TreeWalk::oneLevel(const std::string& start, unsigned poolThreads) {
     path_ = start;
     setCaption();
     headingRow();
+    std::unique_ptr<PooledReader> pool;
+    if (poolThreads > 0) {
+        try {
+            pool = std::make_unique<PooledReader>(start, o_.options.showHiddenFiles, want_,
+                                                  poolThreads, true);
+        } catch (const std::system_error&) {
+        }
+    }
+    if (pool)
+        oneLevelPooled(start, *pool);
+    else
+        oneLevelHere(start);
+    if (o_.options.showSubTotals && !startFailed_)
+        subTotalRow();
+}
+
+// One level on this thread: the first pass, then the sub-directory rows straight
+// from the listing.
+void TreeWalk::oneLevelHere(const std::string& start) {
     DirReader reader(o_.options.showHiddenFiles, want_);
     source_ = &reader;
     DirListing& list = reader.listing();
@@ -263,6 +310,7 @@ void TreeWalk::oneLevel(const std::string& start) {
     int error = 0;
     if (reader.openStart(path_, error) != DirOpen::Opened) {
         reportFailure(error, false);
+        startFailed_ = true;
         return;
     }
     filePass(reader, [] {});
@@ -275,24 +323,65 @@ void TreeWalk::oneLevel(const std::string& start) {
             if (!first && cancelled())
                 break;
             first = false;
-            if (!isDotName(n.Name) && list.isDirectory(n)) {
-                path_.resize(start.size());
-                path_.append(n.Name);
-                full_.assign("--> ");
-                full_.append(o_.options.showFullPath ? std::string_view(path_) : n.Name);
-                std::string_view attribute =
-                    columnShown(o_.options, Column::Attribute) ? "Directory" : "";
-                emit({full_, {}, {}, {}, attribute, {}, {}},
-                     {RowKind::SubDir, path_, n.Name, nullptr, 0});
-                path_.resize(start.size());
-                ++o_.totals.dirs;
-            }
+            if (!isDotName(n.Name) && list.isDirectory(n))
+                subDirRow(start, n.Name);
             pump();
         }
     }
     list.close();
-    if (o_.options.showSubTotals)
-        subTotalRow();
+}
+
+// The same on a share, read by a pool: the second pass is replayed from what
+// the pool found, a pump for every entry and the cancel test after each but the
+// first, as above.
+void TreeWalk::oneLevelPooled(const std::string& start, PooledReader& pool) {
+    source_ = &pool;
+    pool.whileWaiting = [this] {
+        if (o_.status)
+            o_.status->entriesRead(source_->entriesRead(), true);
+    };
+    int error = 0;
+    if (pool.openStart(path_, error) != DirOpen::Opened) {
+        reportFailure(error, false);
+        startFailed_ = true;
+        return;
+    }
+    filePass(pool, [] {});
+    if (pool.firstPassRefused())
+        reportFailure(EACCES, false);
+    pool.waitForSubs();
+    bool first = true;
+    auto next = [&] {
+        if (!first && cancelled())
+            return false;
+        first = false;
+        return true;
+    };
+    uint32_t others = 0;
+    std::string_view name;
+    for (bool more = true; more;) {
+        more = pool.nextSub(others, name);
+        for (uint32_t k = 0; k < others; ++k) {
+            if (!next())
+                return;
+            pump();
+        }
+        if (!more || !next())
+            return;
+        subDirRow(start, name);
+        pump();
+    }
+}
+
+void TreeWalk::subDirRow(const std::string& start, std::string_view name) {
+    path_.resize(start.size());
+    path_.append(name);
+    full_.assign("--> ");
+    full_.append(o_.options.showFullPath ? std::string_view(path_) : name);
+    std::string_view attribute = columnShown(o_.options, Column::Attribute) ? "Directory" : "";
+    emit({full_, {}, {}, {}, attribute, {}, {}}, {RowKind::SubDir, path_, name, nullptr, 0});
+    path_.resize(start.size());
+    ++o_.totals.dirs;
 }
 
 void TreeWalk::tree(const std::string& start, DirSource& source) {
@@ -408,25 +497,12 @@ void Search::searchTree(const std::string& path) {
         // second core for it; else, or when no thread can be had, this one does.
         std::unique_ptr<DirSource> source;
         const unsigned want = wantedFields(options);
-        WalkThreads mode = threads;
         unsigned poolThreads = 0;
-        const char* fromEnvironment = std::getenv("PELLEX_WALK_THREADS");
-        if (mode == WalkThreads::Automatic && fromEnvironment) {
-            const std::string_view n = fromEnvironment;
-            const int count = std::atoi(fromEnvironment);
-            mode = n == "1" ? WalkThreads::One : n == "2" ? WalkThreads::Two : mode;
-            if (count > 2 && count <= 1024) {
-                mode = WalkThreads::Pool;
-                poolThreads = unsigned(count);
-            }
-        }
-        if (mode == WalkThreads::Automatic && (poolThreads = PooledReader::threadsFor(path)) > 0)
-            mode = WalkThreads::Pool;
+        const WalkThreads mode = chooseThreads(path, threads, poolThreads);
         try {
             if (mode == WalkThreads::Pool) {
                 source = std::make_unique<PooledReader>(path, options.showHiddenFiles, want,
-                                                        poolThreads ? poolThreads
-                                                                    : PooledReader::kShareThreads);
+                                                        poolThreads);
             } else if (mode == WalkThreads::Two ||
                        (mode == WalkThreads::Automatic && ReadAhead::worthwhile())) {
                 source = std::make_unique<ReadAhead>(path, options.showHiddenFiles, want);
@@ -445,7 +521,10 @@ void Search::searchOneLevel(const std::string& path) {
     stoppedForMemory = false;
     totals.subTotalBytes = 0;
     try {
-        TreeWalk(*this).oneLevel(path);
+        // One level reads on this thread, or with a pool on a share.
+        unsigned poolThreads = 0;
+        chooseThreads(path, threads, poolThreads);
+        TreeWalk(*this).oneLevel(path, poolThreads);
     } catch (const std::bad_alloc&) {
         stoppedForMemory = true;
     }

@@ -90,7 +90,7 @@ private:
 
 TEST_F(SlowShare, ListsTheTreeAsTheLocalWalkDoes) {
     // A share keeps no creation time; everything else must be the same.
-    for (const char* format : {"--format=csv", "--format=json"}) {
+    for (const char* format : {"--format=csv", "--format=json", "--no-sub-dirs"}) {
         const std::vector<std::string> options = {"-q", "--no-creation-time", format};
         std::vector<std::string> onShare = options, onDisk = options;
         onShare.push_back(share.path());
@@ -102,7 +102,9 @@ TEST_F(SlowShare, ListsTheTreeAsTheLocalWalkDoes) {
         EXPECT_EQ(remote.status, 0) << remote.err;
         EXPECT_EQ(here.status, 0) << here.err;
         EXPECT_EQ(fromShare(remote.out), here.out) << format;
-        EXPECT_NE(here.out.find("d5/sub/"), std::string::npos) << here.out;
+        EXPECT_NE(here.out.find(std::string(format) == "--no-sub-dirs" ? "--> " : "d5/sub/"),
+                  std::string::npos)
+            << here.out;
     }
 }
 

@@ -51,13 +51,16 @@ public:
 // Everything a walk shows: the export of its rows, its counters, the status
 // and the pumps.
 std::string walkReport(const std::string& root, const FormatOptions& flags, ExportType type,
-                       WalkThreads threads, int cancelAfter = -1) {
+                       WalkThreads threads, int cancelAfter = -1, bool oneLevel = false) {
     RecordingStatus status;
     status.cancelAfter = cancelAfter;
     Search o(flags);
     o.threads = threads;
     o.status = &status;
-    o.searchTree(root);
+    if (oneLevel)
+        o.searchOneLevel(root);
+    else
+        o.searchTree(root);
     std::string out;
     for (size_t i = 0; i < o.rows.size(); ++i)
         appendExportLine(out, o.rows[i], exportColumns(flags), type);
@@ -141,6 +144,28 @@ TEST_F(ReadAheadWalk, SameListingForEveryOptionSet) {
             ASSERT_NE(one.find("files "), std::string::npos);
         }
     }
+}
+
+// One level read by a pool, as on a share, against one level on this thread: the
+// same rows, sub-directory rows and reports, also when cancelled.
+TEST_F(ReadAheadWalk, SameOneLevelListing) {
+    using F = FormatOptions;
+    for (const FormatOptions& flags :
+         {FormatOptions{}, flagsWith({&F::showHiddenFiles, &F::showFullPath, &F::showSizeBytes})}) {
+        for (int cancelAfter : {-1, 0, 1, 3, 8}) {
+            const std::string one =
+                walkReport(root(), flags, ExportType::Comma, WalkThreads::One, cancelAfter, true);
+            EXPECT_EQ(
+                walkReport(root(), flags, ExportType::Comma, WalkThreads::Pool, cancelAfter, true),
+                one)
+                << "cancel after " << cancelAfter;
+            if (cancelAfter < 0)
+                ASSERT_NE(one.find("--> "), std::string::npos) << one;
+        }
+    }
+    const std::string gone = dir / "gone/";
+    EXPECT_EQ(walkReport(gone, {}, ExportType::Comma, WalkThreads::Pool, -1, true),
+              walkReport(gone, {}, ExportType::Comma, WalkThreads::One, -1, true));
 }
 
 size_t openDescriptors() {
