@@ -757,7 +757,7 @@ bool ReaderPool::endFirstPass() {
     return n->denied;
 }
 
-bool ReaderPool::firstPassRefused() {
+bool ReaderPool::allRefused() {
     const Node* n = stack_.back();
     std::lock_guard<std::mutex> lock(mutex_);
     uint32_t tried = 0, refused = 0;

@@ -41,7 +41,7 @@ public:
     bool nextSub(uint32_t& others, std::string_view& name);
     void leave();
     size_t depth() const { return stack_.size(); }
-    bool firstPassRefused();
+    bool allRefused();
     void waitForSubs();
     // Called now and then while the row side waits; the reader's own.
     const std::function<void()>* whileWaiting = nullptr;
@@ -190,7 +190,7 @@ public:
 
     // For the one-level walk: every statx of the first pass so far was refused,
     // as DirReader::allRefused() says.
-    bool firstPassRefused() { return pool_->firstPassRefused(); }
+    bool allRefused() { return pool_->allRefused(); }
     // Until nextSub can answer without endFirstPass: the sub-directories even
     // where the entries could not be examined.
     void waitForSubs() { pool_->waitForSubs(); }

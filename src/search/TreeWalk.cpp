@@ -139,6 +139,8 @@ private:
 
     void oneLevelHere(const std::string& start);
     void oneLevelPooled(const std::string& start, PooledReader& pool);
+    template <class Source> bool oneLevelFirstPass(Source& source);
+    void listenTo(DirSource& source);
     void subDirRow(const std::string& start, std::string_view name);
     void enterDir(DirSource& source, DirOpen opened, int error);
     bool nextSubDir(DirSource& source, Frame& f, std::string_view& name);
@@ -304,18 +306,9 @@ void TreeWalk::oneLevel(const std::string& start, unsigned poolThreads) {
 // from the listing.
 void TreeWalk::oneLevelHere(const std::string& start) {
     DirReader reader(o_.options.showHiddenFiles, want_);
-    source_ = &reader;
-    DirListing& list = reader.listing();
-    // The window lists one level without a word about failures; the status hears of them.
-    int error = 0;
-    if (reader.openStart(path_, error) != DirOpen::Opened) {
-        reportFailure(error, false);
-        startFailed_ = true;
+    if (!oneLevelFirstPass(reader))
         return;
-    }
-    filePass(reader, [] {});
-    if (reader.allRefused())
-        reportFailure(EACCES, false);
+    DirListing& list = reader.listing();
     if (list.rewind()) {
         DirName n;
         bool first = true;
@@ -335,20 +328,9 @@ void TreeWalk::oneLevelHere(const std::string& start) {
 // the pool found, a pump for every entry and the cancel test after each but the
 // first, as above.
 void TreeWalk::oneLevelPooled(const std::string& start, PooledReader& pool) {
-    source_ = &pool;
-    pool.whileWaiting = [this] {
-        if (o_.status)
-            o_.status->entriesRead(source_->entriesRead(), true);
-    };
-    int error = 0;
-    if (pool.openStart(path_, error) != DirOpen::Opened) {
-        reportFailure(error, false);
-        startFailed_ = true;
+    listenTo(pool);
+    if (!oneLevelFirstPass(pool))
         return;
-    }
-    filePass(pool, [] {});
-    if (pool.firstPassRefused())
-        reportFailure(EACCES, false);
     pool.waitForSubs();
     bool first = true;
     auto next = [&] {
@@ -373,6 +355,32 @@ void TreeWalk::oneLevelPooled(const std::string& start, PooledReader& pool) {
     }
 }
 
+// The start's first pass, for both one-level walks; false when the start could
+// not be listed. The window lists one level without a word about failures; the
+// status hears of them.
+template <class Source> bool TreeWalk::oneLevelFirstPass(Source& source) {
+    source_ = &source;
+    int error = 0;
+    if (source.openStart(path_, error) != DirOpen::Opened) {
+        reportFailure(error, false);
+        startFailed_ = true;
+        return false;
+    }
+    filePass(source, [] {});
+    if (source.allRefused())
+        reportFailure(EACCES, false);
+    return true;
+}
+
+// While the source waits on the file system, the status hears how far it got.
+void TreeWalk::listenTo(DirSource& source) {
+    source_ = &source;
+    source.whileWaiting = [this] {
+        if (o_.status)
+            o_.status->entriesRead(source_->entriesRead(), true);
+    };
+}
+
 void TreeWalk::subDirRow(const std::string& start, std::string_view name) {
     path_.resize(start.size());
     path_.append(name);
@@ -386,11 +394,7 @@ void TreeWalk::subDirRow(const std::string& start, std::string_view name) {
 
 void TreeWalk::tree(const std::string& start, DirSource& source) {
     path_ = start;
-    source_ = &source;
-    source.whileWaiting = [this] {
-        if (o_.status)
-            o_.status->entriesRead(source_->entriesRead(), true);
-    };
+    listenTo(source);
     int error = 0;
     DirOpen opened = source.openStart(path_, error);
     enterDir(source, opened, error);
