@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <system_error>
+#include <tuple>
 #include <unistd.h>
 
 // The pool. Every directory of the walk is a Node, made when its parent's
@@ -298,6 +299,29 @@ int ReaderPool::reopenParent(const Task& t, int& error) const {
     return fd;
 }
 
+// The statx calls made for the first `end` items, and how many were refused.
+std::pair<uint32_t, uint32_t> ReaderPool::examined(const std::vector<Item>& items, size_t end) {
+    uint32_t tried = 0, refused = 0;
+    for (size_t k = 0; k < end; ++k) {
+        tried += items[k].need == Item::Examine;
+        refused += items[k].refused;
+    }
+    return {tried, refused};
+}
+
+// What one statx of an entry found; an entry of no known type that is a
+// directory is a sub-directory to walk.
+void ReaderPool::noteExamined(Item& it, bool ok, int error) {
+    if (ok) {
+        it.pass.kind = PassEntry::Examined;
+        it.dir = it.type == DT_UNKNOWN && (it.pass.entry.Attributes & kAttrDirectory) &&
+                 !isDotName(it.pass.entry.Name);
+    } else {
+        it.pass.kind = PassEntry::Unexamined;
+        it.refused = error == EACCES;
+    }
+}
+
 void ReaderPool::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) {
     Node& n = *t.node;
     Node* p = n.parent;
@@ -344,7 +368,6 @@ void ReaderPool::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) {
         // As on one thread while a DOS source may still answer here: in order,
         // with the sources. After that no entry depends on another.
         size_t i = 0;
-        bool tried = false, mayBeSubs = false;
         for (; i < items.size() && !list.nameDecidesHidden(); ++i) {
             if (halted())
                 return;
@@ -356,15 +379,7 @@ void ReaderPool::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) {
                 continue;
             }
             it.need = Item::Examine;
-            tried = true;
-            if (list.examine(d, want_, it.pass.entry)) {
-                it.pass.kind = PassEntry::Examined;
-                it.dir = it.type == DT_UNKNOWN && (it.pass.entry.Attributes & kAttrDirectory) &&
-                         !isDotName(d.Name);
-            } else {
-                it.pass.kind = PassEntry::Unexamined;
-                it.refused = list.error() == EACCES;
-            }
+            noteExamined(it, list.examine(d, want_, it.pass.entry), list.error());
         }
         for (; i < items.size(); ++i) {
             Item& it = items[i];
@@ -377,16 +392,15 @@ void ReaderPool::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) {
                 it.done = it.need == Item::None;
             } else {
                 it.need = Item::Examine;
-                tried = true;
             }
-            mayBeSubs = mayBeSubs || it.dir || it.need == Item::Type;
         }
-        for (size_t k = 0; k < i && !mayBeSubs; ++k)
-            mayBeSubs = items[k].dir;
         // With no entry to examine, whether they could be is asked of "." itself.
         if (halted())
             return;
-        if (!tried && mayBeSubs)
+        const bool mayBeSubs = std::any_of(items.begin(), items.end(), [](const Item& it) {
+            return it.dir || it.need == Item::Type;
+        });
+        if (mayBeSubs && examined(items, items.size()).first == 0)
             searchDenied = list.searchDenied();
         fd = list.release();
     }
@@ -477,15 +491,10 @@ void ReaderPool::examine(Task& t, std::unique_lock<std::mutex>& lock) {
     } else {
         struct statx sx;
         int error = 0;
-        if (DirListing::examineAt(fd, std::string_view(name, it.nameLength), want_, it.pass.entry,
-                                  sx, error)) {
-            it.pass.kind = PassEntry::Examined;
-            it.dir = it.type == DT_UNKNOWN && (it.pass.entry.Attributes & kAttrDirectory) &&
-                     !isDotName(it.pass.entry.Name);
-        } else {
-            it.pass.kind = PassEntry::Unexamined;
-            it.refused = error == EACCES;
-        }
+        noteExamined(it,
+                     DirListing::examineAt(fd, std::string_view(name, it.nameLength), want_,
+                                           it.pass.entry, sx, error),
+                     error);
     }
     lock.lock();
     it.done = true;
@@ -533,12 +542,7 @@ void ReaderPool::listSubs(Node& n) {
 // All entries of a node examined. Where every statx was refused (or, with none
 // to make, "." refused a look-up), the directory has no sub-directories to walk.
 void ReaderPool::finishListing(Node& n) {
-    for (const Item& it : n.items) {
-        if (it.need == Item::Examine) {
-            ++n.tried;
-            n.refused += it.refused;
-        }
-    }
+    std::tie(n.tried, n.refused) = examined(n.items, n.items.size());
     if (!n.subsKnown)
         listSubs(n);
     // The one-level walk lists the sub-directories all the same.
@@ -733,11 +737,7 @@ bool ReaderPool::endFirstPass() {
     // Cut short: as on one thread, from the entries examined up to here; with one
     // examined that decides, and no more need be waited for than the
     // sub-directories.
-    uint32_t tried = 0, refused = 0;
-    for (size_t k = 0; !whole && k < n->cursor; ++k) {
-        tried += n->items[k].need == Item::Examine;
-        refused += n->items[k].refused;
-    }
+    const auto [tried, refused] = examined(n->items, whole ? 0 : n->cursor);
     const bool decided = !whole && tried > 0;
     waitFor(lock, n,
             [n, decided] { return n->state == Node::State::Done || (decided && n->subsKnown); });
@@ -760,11 +760,7 @@ bool ReaderPool::endFirstPass() {
 bool ReaderPool::allRefused() {
     const Node* n = stack_.back();
     std::lock_guard<std::mutex> lock(mutex_);
-    uint32_t tried = 0, refused = 0;
-    for (size_t k = 0; k < n->cursor; ++k) {
-        tried += n->items[k].need == Item::Examine;
-        refused += n->items[k].refused;
-    }
+    const auto [tried, refused] = examined(n->items, n->cursor);
     return tried > 0 && refused == tried;
 }
 

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace pellex {
@@ -105,6 +106,9 @@ private:
     };
     class Worker;
 
+    static std::pair<uint32_t, uint32_t> examined(const std::vector<Item>& items, size_t end);
+    static void noteExamined(Item& it, bool ok, int error);
+
     // Workers.
     void work();
     bool pick(Task& t);
@@ -155,7 +159,7 @@ private:
     // Row side only.
     std::vector<Node*> stack_;
 
-    std::vector<std::thread> threads_; // last: started once everything above is there
+    std::vector<std::thread> threads_;
 };
 
 // A DirSource for file systems where every call is a round trip (network

@@ -497,8 +497,9 @@ void Search::searchTree(const std::string& path) {
     stoppedForMemory = false;
     totals.subTotalBytes = 0;
     try {
-        // A second thread reads the tree ahead of the rows where there is a
-        // second core for it; else, or when no thread can be had, this one does.
+        // A pool reads a share; a second thread reads the tree ahead of the rows
+        // where there is a second core for it; else, or when no thread can be
+        // had, this one does.
         std::unique_ptr<DirSource> source;
         const unsigned want = wantedFields(options);
         unsigned poolThreads = 0;
