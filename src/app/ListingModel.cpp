@@ -18,7 +18,7 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 const ColumnInfo kListColumns[ColumnCount] = {
     {kLeft, 150, "PathWidth"},      {kCentre, 100, "CreatedWidth"},   {kCentre, 100, "AccessWidth"},
     {kCentre, 100, "WrittenWidth"}, {kCentre, 100, "AttributeWidth"}, {kRight, 100, "SizeKBWidth"},
-    {kRight, 100, "SizeByteWidth"},
+    {kRight, 100, "SizeByteWidth"}, {kLeft, 100, "ChecksumWidth"},
 };
 
 // Qt counts rows in int.

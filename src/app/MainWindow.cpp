@@ -72,6 +72,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     updateRowCommands();
     for (int i = 0; i < ColumnCount; ++i)
         header->resizeSection(i, columnInfo(Column(i)).designedWidth);
+    // Shown once a checksum is asked for.
+    setColumnWidth(Column::Checksum, 0);
 
     setAcceptDrops(true);
     readSettings();

@@ -49,7 +49,7 @@ void MainWindow::readSettings() {
     const QRect place = placeOnScreens(bounds, QSize(kDesignedWidth, kDesignedHeight));
     move(place.topLeft());
     resize(place.size());
-    for (int i = 0; reading && i < ColumnCount; ++i) {
+    for (int i = 0; reading && i < kDesignedColumnCount; ++i) {
         const auto v = reg.readInteger(columnInfo(Column(i)).widthValueName);
         if ((reading = v.has_value()))
             setColumnWidth(Column(i), *v);
@@ -62,7 +62,7 @@ void MainWindow::writeSettings() {
     if (ok) {
         for (const Bound& b : kBounds)
             reg.writeInteger(b.name, b.get(*this));
-        for (int i = 0; i < ColumnCount; ++i)
+        for (int i = 0; i < kDesignedColumnCount; ++i)
             reg.writeInteger(columnInfo(Column(i)).widthValueName, columnWidth(Column(i)));
         ok = reg.closeKey();
     }

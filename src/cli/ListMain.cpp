@@ -128,6 +128,13 @@ public:
         say("cannot list '" + escapeControls(path) + "': " + std::strerror(error));
         ++failures;
     }
+    void checksumFailed(std::string_view path, int error, bool changed) override {
+        if (changed)
+            say("'" + escapeControls(path) + "' changed while it was read; no checksum");
+        else
+            say("cannot read '" + escapeControls(path) + "': " + std::strerror(error));
+        ++failures;
+    }
 
     // One line on standard error, after "pellex-list: ".
     void say(const std::string& message) { say(message.c_str()); }
@@ -222,13 +229,13 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
         exitCode = 1;
     };
     // The directories one after the other, into one listing.
+    std::vector<std::string> roots;
+    for (const std::string& directory : o.directories)
+        roots.push_back(directory.back() == '/' ? directory : directory + '/');
     std::string title;
     auto walk = [&] {
         engine.status = &status;
-        for (const std::string& directory : o.directories) {
-            std::string path = directory;
-            if (path.back() != '/')
-                path += '/';
+        for (const std::string& path : roots) {
             title += (title.empty() ? "" : ", ") + path;
             if (engine.options.includeSubDirs)
                 engine.searchTree(path);
@@ -268,9 +275,11 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
     }
     std::unique_ptr<LineWriter> writer;
     if (wantText && fd >= 0) {
-        if (o.format == ListFormat::Json)
-            writer = std::make_unique<JsonLinesWriter>(fd, engine.options);
-        else
+        if (o.format == ListFormat::Json) {
+            auto json = std::make_unique<JsonLinesWriter>(fd, engine.options);
+            json->writeHeader(SnapshotHeader::now(roots, engine.options));
+            writer = std::move(json);
+        } else
             writer = std::make_unique<ExportWriter>(fd, engine.options, o.exportType());
     }
     TeeSink both(engine.rows, writer.get());

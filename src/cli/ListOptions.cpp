@@ -5,11 +5,6 @@
 
 namespace pellex {
 
-const char* const kFlagOptionNames[15] = {
-    "sub-dirs",        "full-path",     "sys-files",     "archived-files", "hidden-files",
-    "file-attributes", "creation-time", "last-access",   "written-last",   "file-size-kb",
-    "file-size-byte",  "sub-totals",    "military-time", "day-name",       "month-name"};
-
 namespace {
 
 const std::vector<std::string> kPrintChoices = {"none", "contents", "page", "page-of"};
@@ -17,15 +12,20 @@ const std::vector<std::string> kPrintChoices = {"none", "contents", "page", "pag
 std::vector<OptionSpec> makeTable() {
     std::vector<OptionSpec> t;
     t.push_back({"saved", 0, "", "start from the options the window stored", {}});
-    for (const char* name : kFlagOptionNames) {
-        t.push_back({name, 0, "", "", {}});
-        t.push_back({std::string("no-") + name, 0, "", "", {}});
+    for (const FormatFlagInfo& f : kFormatFlags) {
+        t.push_back({f.optionName, 0, "", "", {}});
+        t.push_back({std::string("no-") + f.optionName, 0, "", "", {}});
     }
     t.push_back({"format",
                  0,
                  "FORMAT",
                  "csv (default), txt (tabs) or json (JSON Lines)",
                  {"csv", "txt", "json"}});
+    t.push_back({"checksum",
+                 0,
+                 "ALGORITHM",
+                 "add each file's content checksum: sha256, sha512, sha1, md5 or xxh128",
+                 {kDigestNames.begin(), kDigestNames.end()}});
     t.push_back({"time-style",
                  0,
                  "STYLE",
@@ -118,8 +118,9 @@ std::string listUsage() {
         "\n"
         "Format options, all on unless --saved; --NAME turns one on, --no-NAME off:\n";
     std::string line = " ";
-    for (const char* name : kFlagOptionNames) {
-        if (line.size() + 1 + std::string_view(name).size() > 78) {
+    for (const FormatFlagInfo& f : kFormatFlags) {
+        const std::string_view name = f.optionName;
+        if (line.size() + 1 + name.size() > 78) {
             text += line + "\n";
             line = " ";
         }
@@ -240,7 +241,7 @@ ParsedArgs parseListArgs(const std::vector<std::string>& args,
         const bool off = name.rfind("no-", 0) == 0;
         const std::string flag = off ? name.substr(3) : name;
         for (int i = 0; i < 15; ++i)
-            if (flag == kFlagOptionNames[i])
+            if (flag == kFormatFlags[i].optionName)
                 o.flags.*kFormatFlags[i].flag = !off;
     }
 
@@ -265,6 +266,11 @@ ParsedArgs parseListArgs(const std::vector<std::string>& args,
         o.format = ListFormat::Txt;
     } else if (endsWith(o.output, ".json") || endsWith(o.output, ".jsonl")) {
         o.format = ListFormat::Json;
+    }
+    if (isSet("checksum")) {
+        if (auto error = choice("checksum", v))
+            return usage(*error);
+        o.flags.checksum = *digestNamed(v);
     }
     if (isSet("time-style")) {
         if (auto error = choice("time-style", v))

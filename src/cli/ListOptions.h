@@ -48,9 +48,6 @@ struct OptionSpec {
     std::vector<std::string> choices; // the values it takes, when they are few
 };
 
-// The command-line option names of the fifteen flags, in storage order.
-extern const char* const kFlagOptionNames[15];
-
 const std::vector<OptionSpec>& listOptionTable();
 
 // Parses the arguments after the program name. storedFlags is asked only for --saved.

@@ -44,9 +44,15 @@ template <typename FieldOf>
 void appendLine(std::string& out, const std::vector<Column>& columns, ExportType type,
                 FieldOf fieldOf) {
     const std::string_view sep = exportSeparator(type);
+    // The designed columns each end in a separator but the byte size; a column
+    // after them starts with one where the line has none yet, and ends the line.
+    bool open = false;
     for (Column c : columns) {
+        if (c > Column::SizeByte && open)
+            out += sep;
         appendField(out, fieldOf(c), sep[0]);
-        if (c != Column::SizeByte)
+        open = c >= Column::SizeByte;
+        if (!open)
             out += sep;
     }
     out += "\r\n";
@@ -97,8 +103,10 @@ void appendExportLine(std::string& out, const ListingRow& row, const std::vector
     appendLine(out, columns, type, [&](Column c) { return row.field(c); });
 }
 
-void appendTitleLine(std::string& out, const std::vector<Column>& columns, ExportType type) {
-    appendLine(out, columns, type, [](Column c) { return columnDescriptor(c).exportTitle; });
+void appendTitleLine(std::string& out, const std::vector<Column>& columns, ExportType type,
+                     const FormatOptions& flags) {
+    appendLine(out, columns, type,
+               [&](Column c) { return columnTitle(flags, c, &ColumnDescriptor::exportTitle); });
 }
 
 LineWriter::LineWriter(int fd) : fd_(fd), wholeLines_(-1) {
@@ -162,7 +170,7 @@ bool LineWriter::flush() {
 
 ExportWriter::ExportWriter(int fd, const FormatOptions& flags, ExportType type)
     : LineWriter(fd), type_(type), columns_(exportColumns(flags)) {
-    appendTitleLine(buf_, columns_, type_);
+    appendTitleLine(buf_, columns_, type_, flags);
     lineEnded();
 }
 

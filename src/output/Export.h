@@ -31,7 +31,8 @@ std::string changeFileExtension(const std::string& name, std::string_view ext);
 // line ends in a separator.
 void appendExportLine(std::string& out, const ListingRow& row, const std::vector<Column>& columns,
                       ExportType type);
-void appendTitleLine(std::string& out, const std::vector<Column>& columns, ExportType type);
+void appendTitleLine(std::string& out, const std::vector<Column>& columns, ExportType type,
+                     const FormatOptions& flags);
 
 enum class ExportResult { Written, Cancelled, OpenFailed, WriteFailed, NotRegular };
 

@@ -8,6 +8,8 @@
 #include "search/Utf8.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace pellex {
 
@@ -86,7 +88,9 @@ void appendAttributeNames(std::string& out, std::string_view key, uint32_t attri
 }
 
 // A file row's value of the column, under the column's key.
-void appendValue(std::string& out, const ColumnDescriptor& d, const DirEntry& e) {
+void appendValue(std::string& out, const ColumnDescriptor& d, const RowFacts& facts,
+                 const FormatOptions& options) {
+    const DirEntry& e = *facts.entry;
     switch (d.column) {
     case Column::Path:
         break; // written with the row's kind
@@ -106,6 +110,11 @@ void appendValue(std::string& out, const ColumnDescriptor& d, const DirEntry& e)
     case Column::SizeByte:
         appendKey(out, d.jsonKey);
         appendNumber(out, e.Size);
+        break;
+    case Column::Checksum:
+        // Empty where the file could not be read.
+        appendKey(out, columnTitle(options, d.column, &ColumnDescriptor::jsonKey));
+        appendJsonString(out, facts.digest);
         break;
     }
 }
@@ -174,8 +183,78 @@ void appendBase64(std::string& out, std::string_view bytes) {
     }
 }
 
+SnapshotHeader SnapshotHeader::now(std::vector<std::string> roots, const FormatOptions& options) {
+    SnapshotHeader h;
+    h.roots = std::move(roots);
+    h.options = options;
+    ::clock_gettime(CLOCK_REALTIME, &h.created);
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0)
+        h.host = host;
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+        h.workingDirectory = cwd;
+        std::free(cwd);
+    }
+    return h;
+}
+
+void appendSnapshotHeader(std::string& out, const SnapshotHeader& h) {
+    out += "{\"type\":\"listing\",\"version\":";
+    appendNumber(out, SnapshotHeader::kVersion);
+    appendKey(out, "created");
+    out += '"';
+    appendIsoTime(h.created, out);
+    out += '"';
+    appendKey(out, "host");
+    appendJsonString(out, h.host);
+    appendKey(out, "roots");
+    out += '[';
+    for (size_t i = 0; i < h.roots.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendJsonString(out, h.roots[i]);
+    }
+    out += ']';
+    // A root that is not UTF-8 again, exactly, as paths are.
+    for (const std::string& root : h.roots) {
+        if (isUtf8(root))
+            continue;
+        appendKey(out, "roots_bytes");
+        out += '[';
+        for (size_t i = 0; i < h.roots.size(); ++i) {
+            out += i > 0 ? ",\"" : "\"";
+            appendBase64(out, h.roots[i]);
+            out += '"';
+        }
+        out += ']';
+        break;
+    }
+    appendPath(out, "cwd", h.workingDirectory);
+    appendKey(out, "options");
+    out += '{';
+    for (const FormatFlagInfo& f : kFormatFlags) {
+        if (&f != kFormatFlags)
+            out += ',';
+        appendJsonString(out, f.optionName);
+        out += h.options.*f.flag ? ":true" : ":false";
+    }
+    out += '}';
+    appendKey(out, "checksum");
+    if (h.options.checksum == DigestKind::None) {
+        out += "null";
+    } else {
+        appendJsonString(out, digestName(h.options.checksum));
+    }
+    out += "}\n";
+}
+
 JsonLinesWriter::JsonLinesWriter(int fd, const FormatOptions& options)
     : LineWriter(fd), options_(options) {}
+
+void JsonLinesWriter::writeHeader(const SnapshotHeader& header) {
+    appendSnapshotHeader(buf_, header);
+    lineEnded();
+}
 
 void JsonLinesWriter::appendRow(std::string& out, const ListingRow&, const RowFacts& facts) {
     static constexpr const char* kTypes[] = {"directory", "file", "subdir", "subtotal"};
@@ -207,7 +286,14 @@ void JsonLinesWriter::appendRow(std::string& out, const ListingRow&, const RowFa
             if (!columnShown(options_, d.column) || d.jsonKey == lastKey)
                 continue;
             lastKey = d.jsonKey;
-            appendValue(out, d, e);
+            appendValue(out, d, facts, options_);
+        }
+        // Where the file lives, which tells a moved file from a new one.
+        if (e.Inode != 0) {
+            appendKey(out, "device");
+            appendNumber(out, e.Device);
+            appendKey(out, "inode");
+            appendNumber(out, e.Inode);
         }
         break;
     }

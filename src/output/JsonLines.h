@@ -3,10 +3,28 @@
 
 #include "output/Export.h"
 
+#include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pellex {
+
+// What a snapshot's first line tells of the listing after it, so that it can be
+// read back, and listed again, without guessing.
+struct SnapshotHeader {
+    static constexpr int kVersion = 1;
+    std::vector<std::string> roots; // the directories as walked, each ending in "/"
+    std::string workingDirectory;   // where relative roots were walked from
+    FormatOptions options;
+    struct timespec created {};
+    std::string host;
+
+    // Now, on this host, from the working directory.
+    static SnapshotHeader now(std::vector<std::string> roots, const FormatOptions& options);
+};
+// {"type":"listing","version":1,...} and its line end.
+void appendSnapshotHeader(std::string& out, const SnapshotHeader& header);
 
 // The listing as JSON Lines, one object per row in listing order, with raw
 // values: times in ISO 8601 with the local offset (null where not known), sizes
@@ -16,6 +34,8 @@ namespace pellex {
 class JsonLinesWriter : public LineWriter {
 public:
     JsonLinesWriter(int fd, const FormatOptions& options);
+    // The snapshot's header, as the first line.
+    void writeHeader(const SnapshotHeader& header);
 
 protected:
     void appendRow(std::string& out, const ListingRow& texts, const RowFacts& facts) override;

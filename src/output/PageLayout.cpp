@@ -100,8 +100,8 @@ int32_t spacingGap(std::string_view spacing, int32_t timeWidth) {
 }
 
 ColumnSlots computeSlots(int32_t pathWidth, int32_t timeWidth, int32_t sizeWidth, int32_t gap) {
-    const int32_t widths[ColumnCount - 1] = {pathWidth, timeWidth, timeWidth,
-                                             timeWidth, sizeWidth, sizeWidth};
+    const int32_t widths[ColumnCount - 1] = {pathWidth, timeWidth, timeWidth, timeWidth,
+                                             sizeWidth, sizeWidth, sizeWidth};
     ColumnSlots x{};
     x[0] = kLeftMargin;
     for (int i = 1; i < ColumnCount; ++i)
@@ -115,8 +115,8 @@ namespace {
 // widest text and an average character; pathWidth, when set, takes the path slot.
 ColumnSlots fittedSlots(const std::array<bool, ColumnCount>& visible, std::string_view spacing,
                         const ColumnMeasures& m, int32_t pathWidth = -1) {
-    const int32_t designed[ColumnCount - 1] = {m.pathWidth, m.timeWidth, m.timeWidth,
-                                               m.timeWidth, m.sizeWidth, m.sizeWidth};
+    const int32_t designed[ColumnCount - 1] = {m.pathWidth, m.timeWidth, m.timeWidth, m.timeWidth,
+                                               m.sizeWidth, m.sizeWidth, m.sizeWidth};
     const int32_t gap = spacingGap(spacing, m.timeWidth);
     ColumnSlots x{};
     x[0] = kLeftMargin;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace pellex {
@@ -156,7 +157,7 @@ bool DirListing::nextName(DirName& out) {
 
 bool DirListing::examineAt(int dirFd, std::string_view name, unsigned want, DirEntry& out,
                            struct statx& sx, int& error) {
-    unsigned mask = STATX_TYPE | STATX_MODE;
+    unsigned mask = STATX_TYPE | STATX_MODE | STATX_INO;
     if (want & kWantSize)
         mask |= STATX_SIZE;
     if (want & kWantCreation)
@@ -175,6 +176,9 @@ bool DirListing::examineAt(int dirFd, std::string_view name, unsigned want, DirE
     out.LastAccessTime = fileTime(sx, STATX_ATIME, sx.stx_atime, out.LastAccessExact);
     out.LastWriteTime = fileTime(sx, STATX_MTIME, sx.stx_mtime, out.LastWriteExact);
     out.Size = (sx.stx_mask & STATX_SIZE) ? sx.stx_size : 0;
+    out.Mode = sx.stx_mode;
+    out.Device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    out.Inode = (sx.stx_mask & STATX_INO) ? sx.stx_ino : 0;
     return true;
 }
 

@@ -58,6 +58,11 @@ struct DirEntry {
     struct timespec CreationExact {};
     struct timespec LastAccessExact {};
     struct timespec LastWriteExact {};
+    // What an inventory tells files apart by: the file type and permission bits,
+    // and where the file lives.
+    uint32_t Mode = 0;
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
 };
 
 // Lists one directory at a time through a large read buffer. Like the Windows

@@ -10,10 +10,13 @@
 
 namespace pellex {
 
-// The seven columns of a listing line, in the order every reader uses: list view,
-// stored column widths, export and print.
-enum class Column : int { Path, Created, Access, Written, Attribute, SizeKB, SizeByte };
-inline constexpr int ColumnCount = 7;
+// The columns of a listing line, in the order every reader uses: list view,
+// stored column widths, export and print. The seven designed ones, then the
+// content checksum, shown only when one is asked for.
+enum class Column : int { Path, Created, Access, Written, Attribute, SizeKB, SizeByte, Checksum };
+inline constexpr int ColumnCount = 8;
+// The columns the designed layout has, and stores the widths of.
+inline constexpr int kDesignedColumnCount = 7;
 
 // What a column is called in each place it shows, and the format option that
 // shows it. The walk fills a field only while its option is on; every writer
@@ -44,6 +47,8 @@ inline constexpr std::array<ColumnDescriptor, ColumnCount> kColumnTable = {{
     {Column::SizeKB, &FormatOptions::showSizeKB, "File Size KB", "Size/KB", "Size KB/MB", "size"},
     {Column::SizeByte, &FormatOptions::showSizeBytes, "File Size Bytes", "Size/Bytes", "Size Bytes",
      "size"},
+    // Titled and keyed with the algorithm's name wherever it shows (columnTitle()).
+    {Column::Checksum, nullptr, "", "Checksum", "Checksum", ""},
 }};
 
 constexpr const ColumnDescriptor& columnDescriptor(Column c) {
@@ -52,8 +57,17 @@ constexpr const ColumnDescriptor& columnDescriptor(Column c) {
 
 // Whether the options show the column.
 constexpr bool columnShown(const FormatOptions& options, Column c) {
+    if (c == Column::Checksum)
+        return options.checksum != DigestKind::None;
     const auto option = columnDescriptor(c).option;
     return option == nullptr || options.*option;
+}
+
+// The column's title in the export or its JSON key; the checksum column's is
+// its algorithm's name.
+inline std::string_view columnTitle(const FormatOptions& options, Column c,
+                                    std::string_view ColumnDescriptor::*place) {
+    return c == Column::Checksum ? digestName(options.checksum) : columnDescriptor(c).*place;
 }
 
 // The column an option shows, if it shows one.

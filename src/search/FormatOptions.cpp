@@ -9,21 +9,21 @@ namespace pellex {
 
 // "ShowArchvivedFiles" is the name the options have always been stored under.
 const FormatFlagInfo kFormatFlags[15] = {
-    {"IncSubDirs", &FormatOptions::includeSubDirs},
-    {"ShowFullPath", &FormatOptions::showFullPath},
-    {"ShowSysFile", &FormatOptions::showSystemFiles},
-    {"ShowArchvivedFiles", &FormatOptions::showArchivedFiles},
-    {"ShowHiddenFiles", &FormatOptions::showHiddenFiles},
-    {"ShowFileAttributes", &FormatOptions::showAttributes},
-    {"ShowCreationTime", &FormatOptions::showCreationTime},
-    {"ShowLastAccess", &FormatOptions::showLastAccess},
-    {"ShowWrittenLast", &FormatOptions::showWrittenLast},
-    {"ShowFileSizeKB", &FormatOptions::showSizeKB},
-    {"ShowFileSizeByte", &FormatOptions::showSizeBytes},
-    {"ShowSubTotals", &FormatOptions::showSubTotals},
-    {"ShowMilitaryTime", &FormatOptions::militaryTime},
-    {"ShowDayName", &FormatOptions::showDayName},
-    {"ShowMonthName", &FormatOptions::showMonthName},
+    {"IncSubDirs", &FormatOptions::includeSubDirs, "sub-dirs"},
+    {"ShowFullPath", &FormatOptions::showFullPath, "full-path"},
+    {"ShowSysFile", &FormatOptions::showSystemFiles, "sys-files"},
+    {"ShowArchvivedFiles", &FormatOptions::showArchivedFiles, "archived-files"},
+    {"ShowHiddenFiles", &FormatOptions::showHiddenFiles, "hidden-files"},
+    {"ShowFileAttributes", &FormatOptions::showAttributes, "file-attributes"},
+    {"ShowCreationTime", &FormatOptions::showCreationTime, "creation-time"},
+    {"ShowLastAccess", &FormatOptions::showLastAccess, "last-access"},
+    {"ShowWrittenLast", &FormatOptions::showWrittenLast, "written-last"},
+    {"ShowFileSizeKB", &FormatOptions::showSizeKB, "file-size-kb"},
+    {"ShowFileSizeByte", &FormatOptions::showSizeBytes, "file-size-byte"},
+    {"ShowSubTotals", &FormatOptions::showSubTotals, "sub-totals"},
+    {"ShowMilitaryTime", &FormatOptions::militaryTime, "military-time"},
+    {"ShowDayName", &FormatOptions::showDayName, "day-name"},
+    {"ShowMonthName", &FormatOptions::showMonthName, "month-name"},
 };
 
 FormatOptions loadFormatOptions() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/ContentDigest.h"
+
 namespace pellex {
 
 // The fifteen format options in their storage order.
@@ -20,12 +22,17 @@ struct FormatOptions {
     bool militaryTime = true;
     bool showDayName = true;
     bool showMonthName = true;
+    // Not one of the fifteen: the content checksum the listing carries, if any.
+    // The designed options are stored without it.
+    DigestKind checksum = DigestKind::None;
 };
 
-// One option's stored value name and its member, in storage order.
+// One option's stored value name, its member, and its name on the command line
+// and in a snapshot's header, in storage order.
 struct FormatFlagInfo {
     const char* valueName;
     bool FormatOptions::*flag;
+    const char* optionName;
 };
 extern const FormatFlagInfo kFormatFlags[15];
 

@@ -16,6 +16,7 @@ namespace pellex {
 // when a row is being appended, into the caller's buffers, which the store copies.
 struct ListingRow {
     std::string_view path, created, access, written, attribute, sizeKB, sizeBytes;
+    std::string_view checksum{}; // in hex; empty when not asked for or not read
 
     std::string_view field(Column c) const {
         switch (c) {
@@ -33,12 +34,14 @@ struct ListingRow {
             return sizeKB;
         case Column::SizeByte:
             return sizeBytes;
+        case Column::Checksum:
+            return checksum;
         }
         return {};
     }
 };
 
-// Rows packed back to back in large blocks: seven length prefixes and the text
+// Rows packed back to back in large blocks: a length prefix per column and the text
 // bytes, plus one 8-byte index entry per row, which also holds the row's kind. A
 // million rows cost about the bytes of their texts, not a million times seven
 // heap strings.

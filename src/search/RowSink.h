@@ -28,6 +28,8 @@ struct RowFacts {
     std::string_view name;           // File and SubDir: the entry's own name
     const DirEntry* entry = nullptr; // File: the examined entry, times in UTC
     ByteTotal bytes = 0;             // SubTotal
+    // File: the content checksum in hex, when one is asked for and could be read.
+    std::string_view digest{};
 };
 
 // Where a walk hands its rows, in listing order, as it makes them. texts is the

@@ -32,6 +32,10 @@ public:
     // often on any source), so a window keeps itself alive here. A caller that
     // shows the count throttles itself.
     virtual void entriesRead(uint64_t /*count*/, bool /*waiting*/) {}
+    // A file's checksum could not be made: it could not be read (error, an
+    // errno), or it changed while it was read (changed). Its row goes on with
+    // an empty checksum.
+    virtual void checksumFailed(std::string_view /*path*/, int /*error*/, bool /*changed*/) {}
 };
 
 // What a walk counted. Each walk adds to them, so several walks make one

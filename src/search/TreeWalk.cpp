@@ -37,6 +37,7 @@
 #include "platform/DirListing.h"
 #include "platform/FileTime.h"
 #include "search/ColumnTable.h"
+#include "search/DigestStage.h"
 #include "search/DirReader.h"
 #include "search/FieldFormat.h"
 #include "search/PooledReader.h"
@@ -91,6 +92,27 @@ WalkThreads chooseThreads(const std::string& path, WalkThreads asked, unsigned& 
     if (mode == WalkThreads::Pool && poolThreads == 0)
         poolThreads = PooledReader::kShareThreads;
     return mode;
+}
+
+// Runs walk with its rows going through a digest stage when the options ask
+// for a checksum: the stage hands them on to where they would have gone.
+template <class Walk> void throughDigests(Search& s, Walk&& walk) {
+    if (s.options.checksum == DigestKind::None) {
+        walk();
+        return;
+    }
+    RowSink* const target = s.sink;
+    DigestStage stage(s.options.checksum, target ? *target : static_cast<RowSink&>(s.rows),
+                      s.status);
+    s.sink = &stage;
+    try {
+        walk();
+        stage.finish();
+    } catch (...) {
+        s.sink = target;
+        throw;
+    }
+    s.sink = target;
 }
 
 } // namespace
@@ -207,6 +229,8 @@ void TreeWalk::appendField(Column c, const DirEntry& e, std::string& out) const 
     case Column::SizeByte:
         appendSizeBytes(e.Size, out);
         break;
+    case Column::Checksum:
+        break; // the digest stage puts it in
     }
 }
 
@@ -516,7 +540,7 @@ void Search::searchTree(const std::string& path) {
         }
         if (!source)
             source = std::make_unique<DirReader>(options.showHiddenFiles, want);
-        TreeWalk(*this).tree(path, *source);
+        throughDigests(*this, [&] { TreeWalk(*this).tree(path, *source); });
     } catch (const std::bad_alloc&) {
         stoppedForMemory = true;
     }
@@ -529,7 +553,7 @@ void Search::searchOneLevel(const std::string& path) {
         // One level reads on this thread, or with a pool on a share.
         unsigned poolThreads = 0;
         chooseThreads(path, threads, poolThreads);
-        TreeWalk(*this).oneLevel(path, poolThreads);
+        throughDigests(*this, [&] { TreeWalk(*this).oneLevel(path, poolThreads); });
     } catch (const std::bad_alloc&) {
         stoppedForMemory = true;
     }

@@ -33,7 +33,13 @@ def nanos(t):
 
 data = open(sys.argv[1], 'rb').read()
 assert data.endswith(b'\n')
-for line in data.split(b'\n')[:-1]:
+lines = data.split(b'\n')[:-1]
+# The first line says what the listing is: the roots as walked and all fifteen options.
+h = json.loads(lines[0])
+assert h['type'] == 'listing' and h['version'] == 1, h
+assert h['checksum'] is None and len(h['options']) == 15, h
+assert len(h['roots']) == 1 and h['roots'][0].endswith('/') and h['cwd'].startswith('/'), h
+for line in lines[1:]:
     o = json.loads(line)
     key = 'directory' if o['type'] == 'subtotal' else 'path'
     raw = base64.b64decode(o[key + '_bytes']) if key + '_bytes' in o else o[key].encode()
@@ -161,7 +167,7 @@ TEST_F(JsonRun, RowsMatchTheFilesAndTheCsvListing) {
                           STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME, &sx),
                   0);
         // The raw bytes come along only where the path is not UTF-8.
-        EXPECT_EQ(f[3], std::string("accessed,attributes,created,name,path,") +
+        EXPECT_EQ(f[3], std::string("accessed,attributes,created,device,inode,name,path,") +
                             (path.back() == '\xe9' ? "path_bytes," : "") + "size,type,written");
         EXPECT_EQ(f[4], std::to_string(sx.stx_size));
         const std::string created = (sx.stx_mask & STATX_BTIME) ? nanos(sx.stx_btime) : "null";
@@ -190,7 +196,7 @@ TEST_F(JsonRun, OptionsLeaveFieldsOutAndFiltersApply) {
     for (const auto& f : lines) {
         (f[0] == "json" ? jsonOrder : csvOrder).push_back(f[1]);
         if (f[0] == "json" && f[1] == "file") {
-            EXPECT_EQ(f[3], std::string("accessed,name,path,") +
+            EXPECT_EQ(f[3], std::string("accessed,device,inode,name,path,") +
                                 (unhex(f[2]).back() == '\xe9' ? "path_bytes," : "") +
                                 "type,written");
             EXPECT_NE(unhex(f[2]), tree / ".hidden");

@@ -20,7 +20,7 @@ std::string joined(const std::vector<std::string>& args) {
 
 TEST(ListOptions, EachFlagOptionSetsItsOwnFlag) {
     for (int i = 0; i < 15; ++i) {
-        const std::string name = kFlagOptionNames[i];
+        const std::string name = kFormatFlags[i].optionName;
         auto off = parse({"--no-" + name, "/d"});
         ASSERT_EQ(off.outcome, ParsedArgs::Run) << off.error;
         for (int k = 0; k < 15; ++k)

@@ -17,17 +17,17 @@ TEST(PrintLayout, SlotsFollowTheSpacingText) {
         ColumnSlots x;
     };
     const Case cases[] = {
-        {"Default", {50, 290, 390, 490, 590, 650, 710}},
-        {"0.0", {50, 290, 390, 490, 590, 650, 710}},
-        {"0.00", {50, 290, 390, 490, 590, 650, 710}},
-        {"1.00", {50, 320, 450, 580, 710, 800, 890}},
-        {"1.50", {50, 350, 510, 670, 830, 950, 1070}},
-        {"0.10", {50, 305, 420, 535, 650, 725, 800}},
-        {"-1.00", {50, 260, 330, 400, 470, 500, 530}},
-        {"-0.10", {50, 275, 360, 445, 530, 575, 620}},
+        {"Default", {50, 290, 390, 490, 590, 650, 710, 770}},
+        {"0.0", {50, 290, 390, 490, 590, 650, 710, 770}},
+        {"0.00", {50, 290, 390, 490, 590, 650, 710, 770}},
+        {"1.00", {50, 320, 450, 580, 710, 800, 890, 980}},
+        {"1.50", {50, 350, 510, 670, 830, 950, 1070, 1190}},
+        {"0.10", {50, 305, 420, 535, 650, 725, 800, 875}},
+        {"-1.00", {50, 260, 330, 400, 470, 500, 530, 560}},
+        {"-0.10", {50, 275, 360, 445, 530, 575, 620, 665}},
         // 0.7 has no exact binary form; the text still means seven tenths: 3 * (100 / 13).
-        {"0.70", {50, 311, 432, 553, 674, 755, 836}},
-        {"-1.50", {50, 230, 270, 310, 350, 350, 350}},
+        {"0.70", {50, 311, 432, 553, 674, 755, 836, 917}},
+        {"-1.50", {50, 230, 270, 310, 350, 350, 350, 350}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(computeSlots(240, 100, 60, spacingGap(c.spacing, 100)), c.x) << c.spacing;
@@ -125,7 +125,8 @@ MeasureAt scaled(const ColumnMeasures& at8) {
     };
 }
 
-constexpr std::array<bool, ColumnCount> kAllColumns = {true, true, true, true, true, true, true};
+constexpr std::array<bool, ColumnCount> kAllColumns = {true, true, true, true,
+                                                       true, true, true, false};
 
 // The right end of the widest text of every visible column.
 int32_t rowEnd(const ColumnFit& fit, const std::array<bool, ColumnCount>& visible,
@@ -165,19 +166,19 @@ TEST(PrintLayout, SlotsWidenForTheWidestTextOfTheirColumn) {
          kAllColumns,
          {200, 130, 80, 95, 50, 55, 40},
          240,
-         {50, 320, 490, 620, 755, 845, 940}},
+         {50, 320, 490, 620, 755, 845, 940, 1030}},
         // Attributes of 120 in slot 1, designed 100 wide; the hidden columns take no slot.
         {"hidden times",
          {true, false, false, false, true, true, true},
          {200, 0, 0, 0, 120, 40, 40},
          240,
-         {50, 320, 480, 610, 740, 830, 920}},
+         {50, 320, 480, 610, 740, 830, 920, 1010}},
         // No file row set the path length: "Path/File" (50) still keeps its slot.
         {"no file rows",
          kAllColumns,
          {50, 80, 80, 80, 50, 40, 40},
          0,
-         {50, 140, 270, 400, 530, 620, 710}},
+         {50, 140, 270, 400, 530, 620, 710, 800}},
     };
     for (const Case& c : cases) {
         ColumnMeasures m = fittingTexts();

@@ -20,7 +20,7 @@ std::vector<std::string> texts(int row) {
 }
 
 ListingRow view(const std::vector<std::string>& t) {
-    return {t[0], t[1], t[2], t[3], t[4], t[5], t[6]};
+    return {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]};
 }
 
 void expectRow(const ListingStore& store, size_t i, const std::vector<std::string>& t) {
@@ -37,7 +37,7 @@ TEST(ListingStore, KeepsRowsInOrderAcrossBlocksAndClears) {
 
     // Enough rows to fill several blocks; one row larger than a block.
     const int n = 60000;
-    std::vector<std::string> huge(7, "");
+    std::vector<std::string> huge(pellex::ColumnCount, "");
     huge[0] = std::string(5 << 20, 'h');
     huge[6] = "after huge";
     for (int i = 0; i < n; ++i) {
@@ -64,9 +64,10 @@ TEST(ListingStore, KeepsRowsInOrderAcrossBlocksAndClears) {
 
 TEST(ListingStore, EmptyTextsAndBinaryBytesSurvive) {
     ListingStore store;
-    std::vector<std::string> empty(7, "");
+    std::vector<std::string> empty(pellex::ColumnCount, "");
     store.append(view(empty));
-    std::vector<std::string> odd = {std::string("a\0b\nc,\t\xff", 8), "", "x", "", "", "", "z"};
+    std::vector<std::string> odd = {
+        std::string("a\0b\nc,\t\xff", 8), "", "x", "", "", "", "z", "0f"};
     store.append(view(odd));
     expectRow(store, 0, empty);
     expectRow(store, 1, odd);
@@ -76,7 +77,7 @@ TEST(ListingStore, EachRowKeepsItsKind) {
     using pellex::RowKind;
     const RowKind kinds[] = {RowKind::Directory, RowKind::File, RowKind::SubDir, RowKind::SubTotal};
     ListingStore store;
-    std::vector<std::string> huge(7, "");
+    std::vector<std::string> huge(pellex::ColumnCount, "");
     huge[0] = std::string(5 << 20, 'h'); // a block of its own
     for (int i = 0; i < 3000; ++i) {
         auto t = i == 7 ? huge : texts(i);

@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: MIT
+#include "platform/ContentDigest.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <stdexcept>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <xxhash.h>
+
+namespace pellex {
+
+namespace {
+
+// Large enough that a read costs little per byte, small enough that what was
+// read is still in the core's cache when it is hashed.
+constexpr size_t kReadSize = size_t(256) << 10;
+// Files from this size on are kept out of the page cache unless they were in it.
+constexpr off_t kUncachedFrom = off_t(8) << 20;
+
+const char* libcryptoName(DigestKind kind) {
+    switch (kind) {
+    case DigestKind::Sha256:
+        return "SHA256";
+    case DigestKind::Sha512:
+        return "SHA512";
+    case DigestKind::Sha1:
+        return "SHA1";
+    case DigestKind::Md5:
+        return "MD5";
+    case DigestKind::None:
+    case DigestKind::Xxh128:
+        break;
+    }
+    return nullptr;
+}
+
+void appendHex(std::string& out, const unsigned char* bytes, size_t n) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (size_t i = 0; i < n; ++i) {
+        out += kHex[bytes[i] >> 4];
+        out += kHex[bytes[i] & 0xf];
+    }
+}
+
+bool sameState(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Whether every page of the file is in the page cache already.
+bool wholeInCache(int fd, off_t size) {
+    void* map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED)
+        return false;
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((size_t(size) + page - 1) / page);
+    bool all = ::mincore(map, size_t(size), resident.data()) == 0;
+    for (size_t i = 0; all && i < resident.size(); ++i)
+        all = resident[i] & 1;
+    ::munmap(map, size_t(size));
+    return all;
+}
+
+} // namespace
+
+std::string_view digestName(DigestKind kind) {
+    return kind == DigestKind::None ? std::string_view() : kDigestNames[size_t(kind) - 1];
+}
+
+std::optional<DigestKind> digestNamed(std::string_view name) {
+    for (size_t i = 0; i < kDigestNames.size(); ++i)
+        if (kDigestNames[i] == name)
+            return DigestKind(i + 1);
+    return std::nullopt;
+}
+
+size_t digestHexLength(DigestKind kind) {
+    switch (kind) {
+    case DigestKind::None:
+        return 0;
+    case DigestKind::Sha256:
+        return 64;
+    case DigestKind::Sha512:
+        return 128;
+    case DigestKind::Sha1:
+        return 40;
+    case DigestKind::Md5:
+    case DigestKind::Xxh128:
+        return 32;
+    }
+    return 0;
+}
+
+struct FileDigester::State {
+    DigestKind kind;
+    EVP_MD* md = nullptr;
+    EVP_MD_CTX* ctx = nullptr;
+    XXH3_state_t* xxh = nullptr;
+    std::unique_ptr<unsigned char[]> buffer{new unsigned char[kReadSize]};
+
+    ~State() {
+        EVP_MD_CTX_free(ctx);
+        EVP_MD_free(md);
+        XXH3_freeState(xxh);
+    }
+    bool start() {
+        if (xxh)
+            return XXH3_128bits_reset(xxh) == XXH_OK;
+        return EVP_DigestInit_ex2(ctx, md, nullptr) == 1;
+    }
+    bool add(const unsigned char* data, size_t n) {
+        if (xxh)
+            return XXH3_128bits_update(xxh, data, n) == XXH_OK;
+        return EVP_DigestUpdate(ctx, data, n) == 1;
+    }
+    void finish(std::string& hex) {
+        hex.clear();
+        if (xxh) {
+            XXH128_canonical_t canonical;
+            XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(xxh));
+            appendHex(hex, canonical.digest, sizeof canonical.digest);
+            return;
+        }
+        unsigned char out[EVP_MAX_MD_SIZE];
+        unsigned int n = 0;
+        if (EVP_DigestFinal_ex(ctx, out, &n) == 1)
+            appendHex(hex, out, n);
+    }
+};
+
+FileDigester::FileDigester(DigestKind kind) : state_(std::make_unique<State>()) {
+    state_->kind = kind;
+    if (kind == DigestKind::Xxh128) {
+        state_->xxh = XXH3_createState();
+        if (!state_->xxh)
+            throw std::bad_alloc();
+        return;
+    }
+    const char* name = libcryptoName(kind);
+    state_->md = name ? EVP_MD_fetch(nullptr, name, nullptr) : nullptr;
+    state_->ctx = EVP_MD_CTX_new();
+    if (!state_->md || !state_->ctx)
+        throw std::runtime_error("libcrypto offers no " + std::string(digestName(kind)));
+}
+
+FileDigester::~FileDigester() = default;
+
+FileDigester::Outcome FileDigester::digest(int dirFd, const char* path, std::string& hex,
+                                           int& error, const std::atomic<bool>* stop) {
+    hex.clear();
+    // O_NONBLOCK: a FIFO must not hang the open; it is no regular file anyway.
+    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    // Reading leaves the access time alone where the owner (or a privileged
+    // process) may ask for that.
+    int fd = ::openat(dirFd, path, kFlags | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = ::openat(dirFd, path, kFlags);
+    if (fd < 0) {
+        error = errno;
+        return error == ELOOP ? Outcome::NotRegular : Outcome::Unreadable;
+    }
+    const Outcome outcome = digestOpen(fd, hex, error, stop);
+    ::close(fd);
+    return outcome;
+}
+
+FileDigester::Outcome FileDigester::digestOpen(int fd, std::string& hex, int& error,
+                                               const std::atomic<bool>* stop) {
+    hex.clear();
+    struct stat before;
+    if (::fstat(fd, &before) != 0) {
+        error = errno;
+        return Outcome::Unreadable;
+    }
+    if (!S_ISREG(before.st_mode))
+        return Outcome::NotRegular;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    // A large file read once is not kept in the page cache, unless it was
+    // there already: hashing a tree must not push out what others use.
+    const bool dropAfter = before.st_size >= kUncachedFrom && !wholeInCache(fd, before.st_size);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (!state_->start()) {
+        error = ENOMEM;
+        return Outcome::Unreadable;
+    }
+    const off_t from = start > 0 ? start : 0;
+    off_t total = 0;
+    off_t dropped = from;
+    for (;;) {
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            error = ECANCELED;
+            return Outcome::Unreadable;
+        }
+        const ssize_t n = ::read(fd, state_->buffer.get(), kReadSize);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return Outcome::Unreadable;
+        }
+        if (n == 0)
+            break;
+        state_->add(state_->buffer.get(), size_t(n));
+        total += n;
+        // Dropped as it goes, so the cache never holds more than a stretch of it.
+        if (dropAfter && from + total - dropped >= off_t(32) << 20) {
+            ::posix_fadvise(fd, dropped, from + total - dropped, POSIX_FADV_DONTNEED);
+            dropped = from + total;
+        }
+    }
+    if (dropAfter)
+        ::posix_fadvise(fd, dropped, 0, POSIX_FADV_DONTNEED);
+    struct stat after;
+    if (::fstat(fd, &after) != 0) {
+        error = errno;
+        return Outcome::Unreadable;
+    }
+    if (!sameState(before, after) || (start <= 0 && total != before.st_size))
+        return Outcome::Changed;
+    state_->finish(hex);
+    return Outcome::Done;
+}
+
+} // namespace pellex
