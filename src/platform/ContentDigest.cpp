@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ContentDigest.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -64,6 +65,17 @@ bool wholeInCache(int fd, off_t size) {
         all = resident[i] & 1;
     ::munmap(map, size_t(size));
     return all;
+}
+
+const unsigned char kZeros[size_t(256) << 10] = {};
+
+// Where the next hole starts at or after at (the end of the file counts as
+// one), leaving the offset at at; -1 where the file system cannot tell.
+off_t nextHole(int fd, off_t at) {
+    const off_t hole = ::lseek(fd, at, SEEK_HOLE);
+    if (::lseek(fd, at, SEEK_SET) != at)
+        return -1;
+    return hole;
 }
 
 } // namespace
@@ -194,12 +206,37 @@ FileDigester::Outcome FileDigester::digestOpen(int fd, std::string& hex, int& er
     const off_t from = start > 0 ? start : 0;
     off_t total = 0;
     off_t dropped = from;
+    // A hole reads as zeros: they are hashed from memory instead of copied in
+    // by the kernel, which makes a sparse disk image cost its data only.
+    off_t hole = off_t(before.st_blocks) * 512 < before.st_size ? nextHole(fd, from) : -1;
     for (;;) {
         if (stop && stop->load(std::memory_order_relaxed)) {
             error = ECANCELED;
             return Outcome::Unreadable;
         }
-        const ssize_t n = ::read(fd, state_->buffer.get(), kReadSize);
+        const off_t at = from + total;
+        if (hole >= 0 && at == hole) {
+            off_t data = ::lseek(fd, at, SEEK_DATA);
+            if (data < 0 && errno == ENXIO)
+                data = std::max(at, before.st_size); // a hole to the end
+            if (data < 0 || ::lseek(fd, data, SEEK_SET) != data) {
+                ::lseek(fd, at, SEEK_SET);
+                hole = -1; // no hole map here: read it all
+                continue;
+            }
+            for (off_t left = data - at; left > 0;) {
+                const size_t n = size_t(std::min<off_t>(left, off_t(sizeof kZeros)));
+                state_->add(kZeros, n);
+                left -= off_t(n);
+            }
+            total += data - at;
+            hole = nextHole(fd, data);
+            continue;
+        }
+        size_t want = kReadSize;
+        if (hole > at)
+            want = size_t(std::min<off_t>(off_t(want), hole - at));
+        const ssize_t n = ::read(fd, state_->buffer.get(), want);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

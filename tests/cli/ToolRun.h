@@ -11,7 +11,9 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <linux/securebits.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -41,6 +43,7 @@ struct Launch {
     rlim_t openFilesLimit = RLIM_INFINITY;
     int stdoutFd = -1;                    // -1: a file read back into ToolRun::out
     bool ignoreInterrupt = false;         // started with SIGINT ignored
+    bool withoutCapabilities = false;     // root bound by mode bits, as any user is
     std::function<void(pid_t)> onStarted; // may signal it
 };
 
@@ -78,6 +81,11 @@ inline ToolRun runTool(const std::vector<std::string>& args, const Launch& launc
             ::putenv(const_cast<char*>(e.c_str()));
         if (launch.ignoreInterrupt)
             ::signal(SIGINT, SIG_IGN);
+        // Without SECBIT_NOROOT a root program gets every capability back on exec.
+        if (launch.withoutCapabilities &&
+            ((::geteuid() == 0 && ::prctl(PR_SET_SECUREBITS, SECBIT_NOROOT) != 0) ||
+             !dropCapabilities()))
+            ::_exit(97);
         const auto limit = [](int resource, rlim_t value) {
             struct rlimit lim {};
             ::getrlimit(resource, &lim);
