@@ -176,7 +176,15 @@ FileDigester::Outcome FileDigester::digest(int dirFd, const char* path, std::str
         error = errno;
         return error == ELOOP ? Outcome::NotRegular : Outcome::Unreadable;
     }
-    const Outcome outcome = digestOpen(fd, hex, error, stop);
+    struct stat before;
+    Outcome outcome = Outcome::NotRegular;
+    if (::fstat(fd, &before) != 0) {
+        error = errno;
+        outcome = Outcome::Unreadable;
+    } else if (S_ISREG(before.st_mode)) {
+        ::fcntl(fd, F_SETFL, O_RDONLY); // reads wait for their data again
+        outcome = hashFrom(fd, before, 0, hex, error, stop);
+    }
     ::close(fd);
     return outcome;
 }
@@ -194,16 +202,21 @@ FileDigester::Outcome FileDigester::digestOpen(int fd, std::string& hex, int& er
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0 && (flags & O_NONBLOCK))
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    return hashFrom(fd, before, std::max<off_t>(0, ::lseek(fd, 0, SEEK_CUR)), hex, error, stop);
+}
+
+FileDigester::Outcome FileDigester::hashFrom(int fd, const struct stat& before, off_t from,
+                                             std::string& hex, int& error,
+                                             const std::atomic<bool>* stop) {
     // A large file read once is not kept in the page cache, unless it was
     // there already: hashing a tree must not push out what others use.
     const bool dropAfter = before.st_size >= kUncachedFrom && !wholeInCache(fd, before.st_size);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (before.st_size > off_t(kReadSize))
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     if (!state_->start()) {
         error = ENOMEM;
         return Outcome::Unreadable;
     }
-    const off_t from = start > 0 ? start : 0;
     off_t total = 0;
     off_t dropped = from;
     // A hole reads as zeros: they are hashed from memory instead of copied in
@@ -260,7 +273,7 @@ FileDigester::Outcome FileDigester::digestOpen(int fd, std::string& hex, int& er
         error = errno;
         return Outcome::Unreadable;
     }
-    if (!sameState(before, after) || (start <= 0 && total != before.st_size))
+    if (!sameState(before, after) || from + total != before.st_size)
         return Outcome::Changed;
     state_->finish(hex);
     return Outcome::Done;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace pellex {
 
@@ -48,6 +49,8 @@ public:
                        const std::atomic<bool>* stop = nullptr);
 
 private:
+    Outcome hashFrom(int fd, const struct stat& before, off_t from, std::string& hex, int& error,
+                     const std::atomic<bool>* stop);
     struct State;
     std::unique_ptr<State> state_;
 };
