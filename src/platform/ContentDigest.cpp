@@ -169,9 +169,10 @@ FileDigester::Outcome FileDigester::digest(int dirFd, const char* path, std::str
     constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     // Reading leaves the access time alone where the owner (or a privileged
     // process) may ask for that.
-    int fd = ::openat(dirFd, path, kFlags | O_NOATIME);
+    int flags = kFlags | O_NOATIME;
+    int fd = ::openat(dirFd, path, flags);
     if (fd < 0 && errno == EPERM)
-        fd = ::openat(dirFd, path, kFlags);
+        fd = ::openat(dirFd, path, flags = kFlags);
     if (fd < 0) {
         error = errno;
         return error == ELOOP ? Outcome::NotRegular : Outcome::Unreadable;
@@ -182,7 +183,7 @@ FileDigester::Outcome FileDigester::digest(int dirFd, const char* path, std::str
         error = errno;
         outcome = Outcome::Unreadable;
     } else if (S_ISREG(before.st_mode)) {
-        ::fcntl(fd, F_SETFL, O_RDONLY); // reads wait for their data again
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); // reads wait for their data again
         outcome = hashFrom(fd, before, 0, hex, error, stop);
     }
     ::close(fd);
