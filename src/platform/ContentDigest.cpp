@@ -9,7 +9,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 #include <xxhash.h>
 
 namespace pellex {
@@ -53,16 +52,21 @@ bool sameState(const struct stat& a, const struct stat& b) {
            a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// Whether every page of the file is in the page cache already.
-bool wholeInCache(int fd, off_t size) {
+// Whether the file is in the page cache already, judged by 32 pages spread
+// over it: asking for every page of a huge file costs more than it tells.
+bool inCache(int fd, off_t size) {
     void* map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0);
     if (map == MAP_FAILED)
         return false;
     const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> resident((size_t(size) + page - 1) / page);
-    bool all = ::mincore(map, size_t(size), resident.data()) == 0;
-    for (size_t i = 0; all && i < resident.size(); ++i)
-        all = resident[i] & 1;
+    const size_t pages = (size_t(size) + page - 1) / page;
+    bool all = true;
+    for (size_t i = 0; all && i < 32; ++i) {
+        unsigned char resident = 0;
+        const size_t at = pages * i / 32;
+        all =
+            ::mincore(static_cast<char*>(map) + at * page, page, &resident) == 0 && (resident & 1);
+    }
     ::munmap(map, size_t(size));
     return all;
 }
@@ -211,7 +215,7 @@ FileDigester::Outcome FileDigester::hashFrom(int fd, const struct stat& before, 
                                              const std::atomic<bool>* stop) {
     // A large file read once is not kept in the page cache, unless it was
     // there already: hashing a tree must not push out what others use.
-    const bool dropAfter = before.st_size >= kUncachedFrom && !wholeInCache(fd, before.st_size);
+    const bool dropAfter = before.st_size >= kUncachedFrom && !inCache(fd, before.st_size);
     if (before.st_size > off_t(kReadSize))
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     if (!state_->start()) {
@@ -239,6 +243,10 @@ FileDigester::Outcome FileDigester::hashFrom(int fd, const struct stat& before, 
                 continue;
             }
             for (off_t left = data - at; left > 0;) {
+                if (stop && stop->load(std::memory_order_relaxed)) {
+                    error = ECANCELED;
+                    return Outcome::Unreadable;
+                }
                 const size_t n = size_t(std::min<off_t>(left, off_t(sizeof kZeros)));
                 state_->add(kZeros, n);
                 left -= off_t(n);

@@ -165,3 +165,30 @@ TEST_F(ChecksumRun, AFileThatCannotBeReadIsSaidAndKeepsItsRow) {
 }
 
 } // namespace
+
+// Ctrl+C while a huge file is read stops the read: what was listed before it
+// is written and the tool ends as interrupted, long before the read would.
+TEST(ChecksumInterrupt, StopsTheReadOfAHugeFile) {
+    t::TempDir dir;
+    t::writeFile(dir / "a", "a");
+    t::writeFile(dir / "huge", "");
+    // A terabyte hole: read in full it would take a quarter of an hour.
+    if (::truncate((dir / "huge").c_str(), off_t(1) << 40) != 0)
+        GTEST_SKIP() << "no terabyte file here";
+    t::Launch launch;
+    launch.onStarted = [](pid_t pid) {
+        t::waitForInterruptHandler(pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(pid, SIGINT);
+        // Only a tool that never stops meets this.
+        std::thread([pid] {
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+            ::kill(pid, SIGKILL);
+        }).detach();
+    };
+    const t::ToolRun r =
+        t::runTool({"-q", "--format", "json", "--checksum=sha256", dir.path()}, launch);
+    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(r.out.find("\"name\":\"huge\""), std::string::npos);
+    EXPECT_EQ(r.out.rfind("{\"type\":\"listing\"", 0), 0u) << r.out;
+}
