@@ -8,10 +8,16 @@
 #include <QRawFont>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 namespace pellex {
+
+namespace {
+// What the end of a PDF may take: the subsets of its fonts and their tables.
+constexpr size_t kTailRoom = size_t(32) << 20;
+} // namespace
 
 namespace {
 
@@ -148,6 +154,12 @@ bool PrinterCanvas::failed() {
 }
 
 bool PrinterCanvas::endDocument() {
+    // Qt embeds the fonts and writes the document's tail without checking its
+    // allocations: short of room for that, memory has run out here already.
+    if (void* room = std::malloc(kTailRoom))
+        std::free(room);
+    else
+        throw std::bad_alloc();
     bool ok = painter_->end();
     pdf_.reset();
     if (file_) {

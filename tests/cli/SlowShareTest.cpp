@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -72,8 +73,16 @@ protected:
         mounted_ = false;
     }
 
-    // The share's listing with its paths spelled as the local tree's.
+    // A listing with its paths spelled as the local tree's, and without what
+    // tells two runs or two file systems apart: when it was made, the device.
     std::string fromShare(std::string listing) const {
+        return anyDevice(spelledLocally(std::move(listing)));
+    }
+    static std::string anyDevice(std::string listing) {
+        listing = std::regex_replace(listing, std::regex("\"created\":\"[^\"]*\""), "created");
+        return std::regex_replace(listing, std::regex("\"device\":[0-9]+"), "device");
+    }
+    std::string spelledLocally(std::string listing) const {
         const std::string from = share.path(), to = local.path();
         for (size_t at = listing.find(from); at != std::string::npos;
              at = listing.find(from, at + to.size()))
@@ -101,7 +110,7 @@ TEST_F(SlowShare, ListsTheTreeAsTheLocalWalkDoes) {
         const ToolRun here = runTool(onDisk, utc);
         EXPECT_EQ(remote.status, 0) << remote.err;
         EXPECT_EQ(here.status, 0) << here.err;
-        EXPECT_EQ(fromShare(remote.out), here.out) << format;
+        EXPECT_EQ(fromShare(remote.out), anyDevice(here.out)) << format;
         EXPECT_NE(here.out.find(std::string(format) == "--no-sub-dirs" ? "--> " : "d5/sub/"),
                   std::string::npos)
             << here.out;
