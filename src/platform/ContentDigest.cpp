@@ -269,6 +269,10 @@ FileDigester::Outcome FileDigester::hashFrom(int fd, const struct stat& before, 
             break;
         state_->add(state_->buffer.get(), size_t(n));
         total += n;
+        // Read to the size it had: whatever came after shows in the second
+        // fstat. (A size of 0 may be a kernel file's, which says nothing.)
+        if (before.st_size > 0 && from + total == before.st_size)
+            break;
         // Dropped as it goes, so the cache never holds more than a stretch of it.
         if (dropAfter && from + total - dropped >= off_t(32) << 20) {
             ::posix_fadvise(fd, dropped, from + total - dropped, POSIX_FADV_DONTNEED);

@@ -96,7 +96,7 @@ void DigestStage::row(const ListingRow& texts, const RowFacts& facts) {
             hash(*inline_, added);
             lock.lock();
             added.done = true;
-        } else {
+        } else if (idleThreads_ > 0) {
             workAdded_.notify_one();
         }
     }
@@ -114,12 +114,14 @@ void DigestStage::finish() {
         return;
     // Cancelled: the rest is dropped once no thread reads for it; the threads
     // stop at their next read.
+    waiting_ = true;
     workDone_.wait(lock, [&] {
         for (size_t i = 0; i < nextJob_ && i < queue_.size(); ++i)
             if (!queue_[i]->done)
                 return false;
         return true;
     });
+    waiting_ = false;
     queue_.clear();
     nextJob_ = 0;
     heldBytes_ = 0;
@@ -138,8 +140,11 @@ void DigestStage::deliver(std::unique_lock<std::mutex>& lock, bool wait) {
         // The walk waits for a file: the caller's window stays alive meanwhile.
         bool shown = false;
         while (!queue_.front()->done) {
-            if (workDone_.wait_for(lock, std::chrono::milliseconds(50),
-                                   [&] { return queue_.front()->done; }))
+            waiting_ = true;
+            const bool done = workDone_.wait_for(lock, std::chrono::milliseconds(50),
+                                                 [&] { return queue_.front()->done; });
+            waiting_ = false;
+            if (done)
                 break;
             lock.unlock();
             if (status_) {
@@ -209,7 +214,9 @@ void DigestStage::work(FileDigester& digester) {
         if (stop_)
             return;
         if (nextJob_ >= queue_.size()) {
+            ++idleThreads_;
             workAdded_.wait(lock);
+            --idleThreads_;
             continue;
         }
         Pending& p = *queue_[nextJob_++];
@@ -217,7 +224,8 @@ void DigestStage::work(FileDigester& digester) {
         hash(digester, p);
         lock.lock();
         p.done = true;
-        workDone_.notify_all();
+        if (waiting_)
+            workDone_.notify_all();
     }
 }
 

@@ -54,6 +54,9 @@ private:
     std::deque<std::unique_ptr<Pending>> queue_;
     size_t nextJob_ = 0; // index in queue_ of the first row no thread has taken
     size_t heldBytes_ = 0;
+    // Who sleeps: a wake-up costs a system call, made only for a sleeper.
+    unsigned idleThreads_ = 0;
+    bool waiting_ = false; // the walk's thread waits for a row
     std::atomic<bool> stop_{false};
     bool cancelled_ = false;
     std::vector<std::thread> threads_;
