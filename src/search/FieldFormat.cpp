@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "search/FieldFormat.h"
+#include "platform/DirListing.h"
 #include "platform/FileTime.h"
 
 #include <charconv>
@@ -22,7 +23,45 @@ void appendTwoDigits(std::string& out, unsigned n) {
     appendNumber(out, n);
 }
 
+void appendTime(uint64_t fileTime, const struct timespec& exact, const FormatOptions& options,
+                bool isoTimes, std::string& out) {
+    uint64_t local = kFileTimeUnknown;
+    if (!isoTimes) {
+        fileTimeToLocal(fileTime, local);
+        appendFileTime(local, options, out);
+    } else if (!(fileTime & kFileTimeUnknown)) {
+        appendIsoTime(exact, out);
+    }
+}
+
 } // namespace
+
+void appendListingField(Column c, const DirEntry& e, const FormatOptions& options, bool isoTimes,
+                        std::string& out) {
+    switch (c) {
+    case Column::Path:
+    case Column::Checksum:
+        break;
+    case Column::Created:
+        appendTime(e.CreationTime, e.CreationExact, options, isoTimes, out);
+        break;
+    case Column::Access:
+        appendTime(e.LastAccessTime, e.LastAccessExact, options, isoTimes, out);
+        break;
+    case Column::Written:
+        appendTime(e.LastWriteTime, e.LastWriteExact, options, isoTimes, out);
+        break;
+    case Column::Attribute:
+        appendAttributes(e.Attributes, out);
+        break;
+    case Column::SizeKB:
+        appendSizeKB(e.Size, out);
+        break;
+    case Column::SizeByte:
+        appendSizeBytes(e.Size, out);
+        break;
+    }
+}
 
 void appendFileTime(uint64_t localFileTime, const FormatOptions& options, std::string& out) {
     SystemTime st;

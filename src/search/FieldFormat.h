@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "search/ColumnTable.h"
 #include "search/FormatOptions.h"
 
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include <string_view>
 
 namespace pellex {
+
+struct DirEntry;
 
 // A byte count summed over files: 2^64 - 1 bytes per file times any number of
 // files still fits, so no total wraps around.
@@ -34,6 +37,12 @@ void appendSizeBytes(uint64_t size, std::string& out);
 std::string formatSizeBytes(uint64_t size);
 // The total in decimal digits, 0 as "0".
 void appendByteTotal(ByteTotal total, std::string& out);
+
+// A file row's field of column c as the listing shows it: the designed texts,
+// or with isoTimes the times in ISO 8601 (empty where not known). The path and
+// the checksum are the caller's; they append nothing here.
+void appendListingField(Column c, const DirEntry& e, const FormatOptions& options, bool isoTimes,
+                        std::string& out);
 
 // Length of a text in characters: UTF-8 code points, each invalid byte counting one.
 size_t textLength(std::string_view text);

@@ -155,9 +155,6 @@ private:
     void subTotalRow();
     void emit(const ListingRow& texts, const RowFacts& facts);
     void reportFailure(int error, bool inTree);
-    uint64_t local(uint64_t fileTime) const;
-    void appendTime(uint64_t fileTime, const struct timespec& exact, std::string& out) const;
-    void appendField(Column c, const DirEntry& e, std::string& out) const;
 
     void oneLevelHere(const std::string& start);
     void oneLevelPooled(const std::string& start, PooledReader& pool);
@@ -193,45 +190,6 @@ bool TreeWalk::passes(uint32_t a) const {
     if ((a & kAttrArchive) && !o_.options.showArchivedFiles)
         return false;
     return !(a & kAttrDirectory);
-}
-
-uint64_t TreeWalk::local(uint64_t fileTime) const {
-    uint64_t t;
-    return fileTimeToLocal(fileTime, t) ? t : kFileTimeUnknown;
-}
-
-void TreeWalk::appendTime(uint64_t fileTime, const struct timespec& exact, std::string& out) const {
-    if (!o_.isoTimes)
-        appendFileTime(local(fileTime), o_.options, out);
-    else if (!(fileTime & kFileTimeUnknown))
-        appendIsoTime(exact, out);
-}
-
-void TreeWalk::appendField(Column c, const DirEntry& e, std::string& out) const {
-    switch (c) {
-    case Column::Path:
-        break; // the row's path is made by the caller
-    case Column::Created:
-        appendTime(e.CreationTime, e.CreationExact, out);
-        break;
-    case Column::Access:
-        appendTime(e.LastAccessTime, e.LastAccessExact, out);
-        break;
-    case Column::Written:
-        appendTime(e.LastWriteTime, e.LastWriteExact, out);
-        break;
-    case Column::Attribute:
-        appendAttributes(e.Attributes, out);
-        break;
-    case Column::SizeKB:
-        appendSizeKB(e.Size, out);
-        break;
-    case Column::SizeByte:
-        appendSizeBytes(e.Size, out);
-        break;
-    case Column::Checksum:
-        break; // the digest stage puts it in
-    }
 }
 
 // First pass over the directory just opened: the files of path_. Every entry
@@ -282,7 +240,7 @@ void TreeWalk::fileRow(const DirEntry& e) {
     for (size_t c = 1; c < field_.size(); ++c) {
         field_[c].clear();
         if (columnShown(o_.options, Column(c)))
-            appendField(Column(c), e, field_[c]);
+            appendListingField(Column(c), e, o_.options, o_.isoTimes, field_[c]);
     }
     RowFacts facts{RowKind::File, full_, e.Name, &e, 0};
     emit({path, field_[1], field_[2], field_[3], field_[4], field_[5], field_[6]}, facts);
