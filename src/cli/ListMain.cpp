@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "cli/ListMain.h"
 
+#include "cli/CliStatus.h"
+#include "cli/ListCompare.h"
 #include "cli/ListOptions.h"
 #include "cli/TerminalText.h"
+#include "inventory/ChecksumList.h"
 #include "output/JsonLines.h"
 #include "platform/InstallDir.h"
 #include "platform/OutputFile.h"
@@ -26,37 +29,6 @@
 namespace pellex {
 
 namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-
-// A temporary output file goes with the program; the old file stays as it was.
-void endBySignal(int sig) {
-    OutputFile::removeTemporariesNow();
-    ::signal(sig, SIG_DFL);
-    ::raise(sig); // delivered as the handler returns
-}
-
-// The first Ctrl+C stops the walk and what was found is still written; the
-// second ends the program at once, even when a write to a stalled pipe blocks.
-void onInterrupt(int sig) {
-    if (interrupted) {
-        endBySignal(sig);
-        return;
-    }
-    interrupted = 1;
-}
-
-// Sets handler for sig unless the caller has it ignored, as for a job a shell
-// without job control started in the background; old gets what was there.
-void handleUnlessIgnored(int sig, void (*handler)(int), struct sigaction& old) {
-    ::sigaction(sig, nullptr, &old);
-    if (old.sa_handler == SIG_IGN)
-        return;
-    struct sigaction sa {};
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(sig, &sa, nullptr);
-}
 
 std::string dirOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -87,103 +59,6 @@ bool sameFile(const std::string& output, const std::string& pdf) {
 
 void dropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-// Standard error: messages in one form, and the progress line on a terminal,
-// which is cleared before anything else is written there.
-class CliStatus : public SearchStatus {
-public:
-    explicit CliStatus(bool quiet) {
-        const char* term = std::getenv("TERM");
-        show_ = !quiet && ::isatty(STDERR_FILENO) && term && *term && std::strcmp(term, "dumb");
-    }
-    ~CliStatus() override { clearLine(); }
-
-    void setCaption(const std::string& caption) override { caption_ = caption; }
-    void setStatusText(std::string_view text) override {
-        if (!show_)
-            return;
-        path_.assign(text);
-        drawWhenDue();
-    }
-    // The line shows the count as soon as there is one, and keeps showing the
-    // walk alive while it waits on a slow file system and no path comes.
-    void entriesRead(uint64_t count, bool waiting) override {
-        if (!show_)
-            return;
-        count_ = count;
-        if (!counted_) {
-            counted_ = true;
-            draw();
-        } else if (waiting) {
-            drawWhenDue();
-        }
-    }
-    bool cancelRequested() const override {
-        return interrupted != 0 || (writer_ && writer_->failed());
-    }
-    // A failed write of the listing stops the walk too.
-    void stopOnFailureOf(const LineWriter* writer) { writer_ = writer; }
-    void listingFailed(std::string_view path, int error, bool /*inTree*/) override {
-        if (path.size() > 1 && path.back() == '/')
-            path.remove_suffix(1);
-        say("cannot list '" + escapeControls(path) + "': " + std::strerror(error));
-        ++failures;
-    }
-    void checksumFailed(std::string_view path, int error, bool changed) override {
-        if (changed)
-            say("'" + escapeControls(path) + "' changed while it was read; no checksum");
-        else
-            say("cannot read '" + escapeControls(path) + "': " + std::strerror(error));
-        ++failures;
-    }
-
-    // One line on standard error, after "pellex-list: ".
-    void say(const std::string& message) { say(message.c_str()); }
-    void say(const char* message) {
-        clearLine();
-        std::fprintf(stderr, "pellex-list: %s\n", message);
-    }
-    void clearLine() {
-        if (shown_)
-            std::fputs("\r\033[K", stderr);
-        shown_ = false;
-    }
-
-    int failures = 0;
-
-private:
-    void drawWhenDue() {
-        if (std::chrono::steady_clock::now() - last_ >= std::chrono::milliseconds(100))
-            draw();
-    }
-    void draw() {
-        last_ = std::chrono::steady_clock::now();
-        std::string line = caption_;
-        if (counted_) {
-            // Grouped as the listing groups its byte counts.
-            line += ' ';
-            appendSizeBytes(count_, line);
-            line += " read ";
-        }
-        line = escapeControls(line + " " + path_);
-        // One column short of the width, so the cursor never wraps to a new line.
-        std::string_view shown = cutToColumns(line, terminalWidth() - 1);
-        std::fprintf(stderr, "\r%.*s\033[K", int(shown.size()), shown.data());
-        shown_ = true;
-    }
-    static size_t terminalWidth() {
-        winsize ws{};
-        return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1 ? ws.ws_col : 80;
-    }
-    bool show_ = false;
-    bool shown_ = false;
-    const LineWriter* writer_ = nullptr;
-    std::string caption_;
-    std::string path_;
-    uint64_t count_ = 0;
-    bool counted_ = false; // the walk has given a count
-    std::chrono::steady_clock::time_point last_{};
-};
-
 // Rows to the store, for the PDF, and to the text writer when there is one.
 class TeeSink : public RowSink {
 public:
@@ -199,27 +74,11 @@ private:
     RowSink* writer_;
 };
 
-int usageError(const std::string& error) {
-    std::fprintf(stderr, "pellex-list: %s\nTry 'pellex-list --help' for more information.\n",
-                 escapeControls(error).c_str());
-    return 2;
-}
-
 // Runs the walks and writes what they found; the parsed options are sound.
 int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
     Search engine(o.flags);
     CliStatus status(o.quiet);
-    struct sigaction oldInt = {};
-    struct sigaction oldTerm = {};
-    struct sigaction oldHup = {};
-    handleUnlessIgnored(SIGINT, onInterrupt, oldInt);
-    handleUnlessIgnored(SIGTERM, endBySignal, oldTerm);
-    handleUnlessIgnored(SIGHUP, endBySignal, oldHup);
-    const auto restoreSignals = [&] {
-        ::sigaction(SIGINT, &oldInt, nullptr);
-        ::sigaction(SIGTERM, &oldTerm, nullptr);
-        ::sigaction(SIGHUP, &oldHup, nullptr);
-    };
+    RunSignals signals;
 
     int exitCode = 0;
     auto writeFailed = [&](const std::string& file, const std::string& reason) {
@@ -268,14 +127,14 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
     }
     if (fd < 0) {
         writeFailed(o.output, std::strerror(errno));
-        if (o.pdf.empty()) {
-            restoreSignals();
+        if (o.pdf.empty())
             return 1;
-        }
     }
     std::unique_ptr<LineWriter> writer;
     if (wantText && fd >= 0) {
-        if (o.format == ListFormat::Json) {
+        if (o.format == ListFormat::Sha256sum) {
+            writer = std::make_unique<ChecksumListWriter>(fd);
+        } else if (o.format == ListFormat::Json) {
             auto json = std::make_unique<JsonLinesWriter>(fd, engine.options);
             json->writeHeader(SnapshotHeader::now(roots, engine.options));
             writer = std::move(json);
@@ -308,7 +167,7 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
         try {
             // Any Ctrl+C, in the walk or since, stops the print at the next page.
             printed = printPdf(
-                o, engine, title, [] { return interrupted != 0; }, outcome);
+                o, engine, title, [] { return interruptRequested(); }, outcome);
         } catch (const std::bad_alloc&) {
             // Before the PDF was opened: starting Qt's printing took more than there was.
             outcome.outOfMemory = true;
@@ -330,14 +189,12 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
         std::fprintf(stderr, "Total dirs: %d\\Total files: %d\n", engine.totals.dirs,
                      engine.totals.files);
     }
-    restoreSignals();
-    return interrupted ? 130 : exitCode;
+    return interruptRequested() ? 130 : exitCode;
 }
 
 } // namespace
 
 int runList(int argc, char** argv, PdfPrinter printPdf) {
-    interrupted = 0;
     // Past a file size limit a write fails with EFBIG and is reported like any
     // other failed write, instead of the signal ending the program mid-line.
     ::signal(SIGXFSZ, SIG_IGN);
@@ -364,6 +221,10 @@ int runList(int argc, char** argv, PdfPrinter printPdf) {
         break;
     }
     const ListOptions& o = parsed.options;
+    if (!o.compare.empty())
+        return runCompare(o);
+    if (!o.verify.empty())
+        return runVerify(o);
     if (!o.output.empty() && !o.pdf.empty() && sameFile(o.output, o.pdf))
         return usageError("'" + o.output + "' would take both the listing and the PDF");
     // Text needs no more than the engine, which keeps a listing of any size within

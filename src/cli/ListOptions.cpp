@@ -19,13 +19,25 @@ std::vector<OptionSpec> makeTable() {
     t.push_back({"format",
                  0,
                  "FORMAT",
-                 "csv (default), txt (tabs) or json (JSON Lines)",
-                 {"csv", "txt", "json"}});
+                 "csv (default), txt (tabs), json (JSON Lines) or sha256sum",
+                 {"csv", "txt", "json", "sha256sum"}});
     t.push_back({"checksum",
                  0,
                  "ALGORITHM",
                  "add each file's content checksum: sha256, sha512, sha1, md5 or xxh128",
                  {kDigestNames.begin(), kDigestNames.end()}});
+    t.push_back({"compare",
+                 0,
+                 "SNAPSHOT",
+                 "list what changed since SNAPSHOT (--format json): in the DIRECTORYs, "
+                 "in a second snapshot, or in its own directories",
+                 {}});
+    t.push_back({"verify",
+                 0,
+                 "FILE",
+                 "read every file again and list those whose content no longer matches "
+                 "FILE (a snapshot with checksums, or sha256sum lines)",
+                 {}});
     t.push_back({"time-style",
                  0,
                  "STYLE",
@@ -113,8 +125,11 @@ const std::vector<OptionSpec>& listOptionTable() {
 std::string listUsage() {
     std::string text =
         "Usage: pellex-list [OPTION]... [DIRECTORY]...\n"
+        "  or:  pellex-list --compare SNAPSHOT [DIRECTORY... | SNAPSHOT2]\n"
+        "  or:  pellex-list --verify FILE\n"
         "List each DIRECTORY (the current one when none is given), with its\n"
-        "whole tree unless --no-sub-dirs, as delimited text, JSON Lines or a PDF.\n"
+        "whole tree unless --no-sub-dirs, as delimited text, JSON Lines or a PDF;\n"
+        "or list what changed since a snapshot written with --format json.\n"
         "\n"
         "Format options, all on unless --saved; --NAME turns one on, --no-NAME off:\n";
     std::string line = " ";
@@ -141,6 +156,8 @@ std::string listUsage() {
     text += "\n"
             "Exit status: 0 when all was listed and written, 1 when a directory could not\n"
             "be listed or a file not written, 2 for bad usage, 130 after Ctrl+C.\n"
+            "With --compare and --verify, as diff: 0 when nothing changed, 1 when\n"
+            "something did, 2 for trouble (a damaged snapshot, a directory not listed).\n"
             "See pellex-list(1) for the output formats and examples.\n";
     return text;
 }
@@ -235,14 +252,17 @@ ParsedArgs parseListArgs(const std::vector<std::string>& args,
     ListOptions& o = r.options;
     if (isSet("saved") && storedFlags)
         o.flags = storedFlags();
+    bool flagsGiven = isSet("saved");
     // Flags apply in the order given, so a later --no-x overrides an earlier --x.
     for (const Given& g : given) {
         const std::string& name = g.spec->longName;
         const bool off = name.rfind("no-", 0) == 0;
         const std::string flag = off ? name.substr(3) : name;
         for (int i = 0; i < 15; ++i)
-            if (flag == kFormatFlags[i].optionName)
+            if (flag == kFormatFlags[i].optionName) {
                 o.flags.*kFormatFlags[i].flag = !off;
+                flagsGiven = true;
+            }
     }
 
     // An empty name (an unset variable in a script) would list "/" or write to
@@ -251,7 +271,7 @@ ParsedArgs parseListArgs(const std::vector<std::string>& args,
         if (d.empty())
             return usage("empty DIRECTORY name");
     o.directories = positional.empty() ? std::vector<std::string>{"."} : positional;
-    for (const char* name : {"output", "pdf"})
+    for (const char* name : {"output", "pdf", "compare", "verify"})
         if (isSet(name) && value(name).empty())
             return usage(std::string("empty FILE name for '--") + name + "'");
     o.output = value("output");
@@ -261,7 +281,10 @@ ParsedArgs parseListArgs(const std::vector<std::string>& args,
     if (isSet("format")) {
         if (auto error = choice("format", v))
             return usage(*error);
-        o.format = v == "txt" ? ListFormat::Txt : v == "json" ? ListFormat::Json : ListFormat::Csv;
+        o.format = v == "txt"         ? ListFormat::Txt
+                   : v == "json"      ? ListFormat::Json
+                   : v == "sha256sum" ? ListFormat::Sha256sum
+                                      : ListFormat::Csv;
     } else if (endsWith(o.output, ".txt")) {
         o.format = ListFormat::Txt;
     } else if (endsWith(o.output, ".json") || endsWith(o.output, ".jsonl")) {
@@ -270,7 +293,28 @@ ParsedArgs parseListArgs(const std::vector<std::string>& args,
     if (isSet("checksum")) {
         if (auto error = choice("checksum", v))
             return usage(*error);
+        if (o.format == ListFormat::Sha256sum)
+            return usage("'--checksum' does not go with '--format sha256sum', which is sha256");
         o.flags.checksum = *digestNamed(v);
+    }
+    if (o.format == ListFormat::Sha256sum)
+        o.flags.checksum = DigestKind::Sha256;
+    o.compare = value("compare");
+    o.verify = value("verify");
+    if (isSet("compare") || isSet("verify")) {
+        const char* mode = isSet("compare") ? "--compare" : "--verify";
+        if (isSet("compare") && isSet("verify"))
+            return usage("'--compare' and '--verify' do not go together");
+        if (isSet("pdf"))
+            return usage(std::string("'--pdf' does not go with '") + mode + "'");
+        if (o.format == ListFormat::Sha256sum)
+            return usage(std::string("'--format sha256sum' does not go with '") + mode + "'");
+        if (isSet("checksum") || flagsGiven)
+            return usage(std::string("with '") + mode +
+                         "' the format options and the checksum are the snapshot's");
+        if (isSet("verify") && !positional.empty())
+            return usage("'--verify' takes no DIRECTORY");
+        o.compareWith = positional;
     }
     if (isSet("time-style")) {
         if (auto error = choice("time-style", v))

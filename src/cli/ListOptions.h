@@ -11,7 +11,7 @@
 
 namespace pellex {
 
-enum class ListFormat { Csv, Txt, Json };
+enum class ListFormat { Csv, Txt, Json, Sha256sum };
 
 // What pellex-list was asked to do. Names are raw bytes exactly as given.
 struct ListOptions {
@@ -26,6 +26,11 @@ struct ListOptions {
     int footer = 0;
     std::optional<double> spacing; // empty: the default spacing
     bool quiet = false;
+    // --compare: the old snapshot, and the DIRECTORYs or the new snapshot as
+    // given (none: the snapshot's own roots).
+    std::string compare;
+    std::vector<std::string> compareWith;
+    std::string verify; // --verify: a snapshot with checksums, or checksum lines
 
     ExportType exportType() const {
         return format == ListFormat::Txt ? ExportType::Tab : ExportType::Comma;
