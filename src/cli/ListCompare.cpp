@@ -274,6 +274,101 @@ int compareSnapshots(const ListOptions& o) {
     return run.end(compare);
 }
 
+// Every file of the snapshot read again, and its roots walked for new ones.
+int verifySnapshot(const ListOptions& o) {
+    CompareRun run(o);
+    SnapshotReader old;
+    if (!old.open(o.verify))
+        return run.unreadable(old.error());
+    const FormatOptions options = old.header().options;
+    if (options.checksum == DigestKind::None)
+        return run.unreadable("'" + o.verify +
+                              "' holds no checksums to verify; list with --checksum");
+    if (!run.openOutput(options, options))
+        return 2;
+    InventoryCompare compare(options.checksum, options.checksum, InventoryCompare::Mode::Content,
+                             *run.sink);
+    try {
+        if (!readOld(old, compare))
+            return run.unreadable(old.error());
+        run.walk(walkableRoots(old.header()), options, compare);
+        if (!interruptRequested() && !run.trouble)
+            compare.finish();
+    } catch (const std::bad_alloc&) {
+        run.status.say("out of memory while verifying");
+        run.trouble = true;
+    }
+    return run.end(compare);
+}
+
+// Every file the checksum lines name read again, by a thread per core; a file
+// that is not there is missing, one that cannot be read is trouble.
+int verifyChecksumList(const ListOptions& o) {
+    CompareRun run(o);
+    ChecksumListReader list;
+    if (!list.open(o.verify))
+        return run.unreadable(list.error());
+    // The rows show their path and checksum alone.
+    FormatOptions options;
+    for (const FormatFlagInfo& f : kFormatFlags)
+        options.*f.flag = false;
+    options.showFullPath = true;
+    InventoryRow row;
+    // The algorithm is known from the first line.
+    const bool any = list.next(row);
+    if (!list.error().empty())
+        return run.unreadable(list.error());
+    options.checksum = any ? list.kind() : DigestKind::Sha256;
+    if (!run.openOutput(options, options))
+        return 2;
+    InventoryCompare compare(options.checksum, options.checksum, InventoryCompare::Mode::Content,
+                             *run.sink);
+    try {
+        if (any) {
+            compare.addOld(row);
+            while (list.next(row))
+                compare.addOld(row);
+            if (!list.error().empty())
+                return run.unreadable(list.error());
+        }
+        compare.indexOld();
+        ChecksumListReader again;
+        if (!again.open(o.verify))
+            return run.unreadable(again.error());
+        NewSide side(compare, 0);
+        DigestStage digests(options.checksum, side, &run.status);
+        while (!run.status.cancelRequested() && again.next(row)) {
+            const std::string path(row.path);
+            struct stat st;
+            const bool found = ::stat(path.c_str(), &st) == 0;
+            if (!found && (errno == ENOENT || errno == ENOTDIR))
+                continue;
+            if (!found || !S_ISREG(st.st_mode)) {
+                run.status.checksumFailed(path, found ? EISDIR : errno, false);
+                // Neither missing nor changed: it stays out of the records.
+                row.facts = 0;
+                side.row(ListingRow{},
+                         RowFacts{RowKind::File, row.path, row.entry.Name, &row.entry, 0, {}});
+                continue;
+            }
+            DirEntry e;
+            e.Name = row.entry.Name;
+            e.Mode = st.st_mode;
+            e.Size = uint64_t(st.st_size);
+            digests.row(ListingRow{}, RowFacts{RowKind::File, row.path, e.Name, &e, 0, {}});
+        }
+        digests.finish();
+        if (!again.error().empty())
+            return run.unreadable(again.error());
+        if (!interruptRequested() && !run.trouble)
+            compare.finish();
+    } catch (const std::bad_alloc&) {
+        run.status.say("out of memory while verifying");
+        run.trouble = true;
+    }
+    return run.end(compare);
+}
+
 } // namespace
 
 int runCompare(const ListOptions& o) {
@@ -281,8 +376,7 @@ int runCompare(const ListOptions& o) {
 }
 
 int runVerify(const ListOptions& o) {
-    (void)o;
-    return 2;
+    return looksLikeSnapshot(o.verify) ? verifySnapshot(o) : verifyChecksumList(o);
 }
 
 } // namespace pellex
