@@ -4,6 +4,7 @@
 #include "platform/FileTime.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 
@@ -16,17 +17,23 @@ constexpr uint8_t kPaired = 0x2;  // an old row that moved
 
 constexpr char kHex[] = "0123456789abcdef";
 
-int hexValue(char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
+// Each byte's value as a hex digit, or -1.
+constexpr std::array<int8_t, 256> kHexValue = [] {
+    std::array<int8_t, 256> v{};
+    for (int c = 0; c < 256; ++c)
+        v[size_t(c)] = int8_t(c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : -1);
+    return v;
+}();
 
 // The digest's bytes from its hex; false where it is not whole.
 bool digestFromHex(std::string_view hex, uint8_t* out, size_t bytes) {
     if (hex.size() != bytes * 2)
         return false;
     for (size_t i = 0; i < bytes; ++i) {
-        const int hi = hexValue(hex[2 * i]), lo = hexValue(hex[2 * i + 1]);
-        if (hi < 0 || lo < 0)
+        const int hi = kHexValue[uint8_t(hex[2 * i])], lo = kHexValue[uint8_t(hex[2 * i + 1])];
+        if ((hi | lo) < 0)
             return false;
         out[i] = uint8_t(hi << 4 | lo);
     }

@@ -4,6 +4,7 @@
 #include "search/Utf8.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace pellex {
 
@@ -100,6 +101,38 @@ bool JsonLine::literal(std::string_view word) {
     return true;
 }
 
+// Moves over characters that need no decoding, up to a quote, a backslash, a
+// control character or the end; false for bytes that are not UTF-8.
+bool JsonLine::plainRun() {
+    // Eight bytes at a time while none is special: no quote, backslash,
+    // control character or byte of a multi-byte character.
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    const auto hasZero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    while (at_ + 8 <= in_.size()) {
+        uint64_t w;
+        std::memcpy(&w, in_.data() + at_, 8);
+        if ((w & kHighs) || hasZero(w ^ (kOnes * '"')) || hasZero(w ^ (kOnes * '\\')) ||
+            ((w - kOnes * 0x20) & ~w & kHighs))
+            break;
+        at_ += 8;
+    }
+    while (at_ < in_.size()) {
+        const auto c = uint8_t(in_[at_]);
+        if (c == '"' || c == '\\' || c < 0x20)
+            return true;
+        if (c < 0x80) {
+            ++at_;
+            continue;
+        }
+        char32_t cp;
+        const size_t len = decodeUtf8(in_, at_, cp);
+        if (len == 0)
+            return fail("text that is not UTF-8");
+        at_ += len;
+    }
+    return true;
+}
+
 bool JsonLine::number() {
     const size_t start = at_;
     auto digits = [&] {
@@ -131,7 +164,17 @@ bool JsonLine::number() {
 
 bool JsonLine::string(std::string_view& out) {
     ++at_; // the opening quote
+    // Most strings hold no escape: they are handed out in place.
+    const size_t begin = at_;
+    if (!plainRun())
+        return false;
+    if (at_ < in_.size() && in_[at_] == '"') {
+        out = in_.substr(begin, at_ - begin);
+        ++at_;
+        return true;
+    }
     const size_t start = text_.size();
+    text_.append(in_.substr(begin, at_ - begin));
     while (true) {
         if (at_ >= in_.size())
             return fail("string not closed");
@@ -143,12 +186,10 @@ bool JsonLine::string(std::string_view& out) {
         if (uint8_t(c) < 0x20)
             return fail("control character in a string");
         if (c != '\\') {
-            char32_t cp;
-            const size_t len = decodeUtf8(in_, at_, cp);
-            if (len == 0)
-                return fail("text that is not UTF-8");
-            text_.append(in_.substr(at_, len));
-            at_ += len;
+            const size_t from = at_;
+            if (!plainRun())
+                return false;
+            text_.append(in_.substr(from, at_ - from));
             continue;
         }
         if (++at_ >= in_.size())

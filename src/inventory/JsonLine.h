@@ -21,7 +21,8 @@ struct JsonValue {
 
 // A JSON text of one line, as a snapshot holds one object per line: parsed
 // strictly, with a reason and a column for anything that is not JSON. The
-// values stay valid until the next parse.
+// values stay valid until the next parse, and while the line's text does: a
+// string without escapes is a view into the line.
 class JsonLine {
 public:
     // False with error() set when line is not one JSON value.
@@ -40,6 +41,7 @@ public:
 private:
     bool value(uint32_t self, int depth);
     bool string(std::string_view& out);
+    bool plainRun();
     bool number();
     bool literal(std::string_view word);
     void skipSpace();

@@ -50,9 +50,58 @@ bool isLowerHex(std::string_view text) {
     return true;
 }
 
+// The form appendIsoTime writes, "2026-12-16T03:47:37.123456789+01:00", read
+// without a loop per field; false where it is not exactly that.
+bool parseWrittenForm(std::string_view t, int64_t& year, int64_t& month, int64_t& day,
+                      int64_t& hour, int64_t& minute, int64_t& second, long& nanos,
+                      int64_t& offset) {
+    if (t.size() != 35 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' ||
+        t[16] != ':' || t[19] != '.' || (t[29] != '+' && t[29] != '-') || t[32] != ':')
+        return false;
+    bool ok = true;
+    const auto digits = [&](size_t from, size_t count) {
+        int64_t n = 0;
+        for (size_t k = from; k < from + count; ++k) {
+            const unsigned d = unsigned(t[k] - '0');
+            ok = ok && d <= 9;
+            n = n * 10 + d;
+        }
+        return n;
+    };
+    year = digits(0, 4);
+    month = digits(5, 2);
+    day = digits(8, 2);
+    hour = digits(11, 2);
+    minute = digits(14, 2);
+    second = digits(17, 2);
+    nanos = long(digits(20, 9));
+    const int64_t oh = digits(30, 2), om = digits(33, 2);
+    offset = (oh * 60 + om) * 60 * (t[29] == '-' ? -1 : 1);
+    return ok && oh <= 23 && om <= 59;
+}
+
 } // namespace
 
 bool parseIsoTime(std::string_view t, struct timespec& utc) {
+    static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const auto valid = [](int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute,
+                          int64_t second) {
+        return month >= 1 && month <= 12 && day >= 1 &&
+               day <= kMonthDays[month - 1] + (month == 2 && leapYear(year)) && hour <= 23 &&
+               minute <= 59 && second <= 59;
+    };
+    {
+        int64_t year, month, day, hour, minute, second, offset;
+        long nanos;
+        if (parseWrittenForm(t, year, month, day, hour, minute, second, nanos, offset)) {
+            if (!valid(year, month, day, hour, minute, second))
+                return false;
+            utc.tv_sec = time_t(daysFromCivil(year, unsigned(month), unsigned(day)) * 86400 +
+                                hour * 3600 + minute * 60 + second - offset);
+            utc.tv_nsec = nanos;
+            return true;
+        }
+    }
     size_t i = 0;
     auto digits = [&](size_t count, int64_t& n) {
         n = 0;
@@ -76,10 +125,7 @@ bool parseIsoTime(std::string_view t, struct timespec& utc) {
         return false;
     if (negativeYear)
         year = -year;
-    static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12 || day < 1 ||
-        day > kMonthDays[month - 1] + (month == 2 && leapYear(year)) || hour > 23 || minute > 59 ||
-        second > 59)
+    if (!valid(year, month, day, hour, minute, second))
         return false;
     long nanos = 0;
     if (i < t.size() && t[i] == '.') {
@@ -348,8 +394,34 @@ bool SnapshotReader::next(InventoryRow& row) {
 
 bool SnapshotReader::readRow(const JsonValue& root, InventoryRow& row) {
     using Type = JsonValue::Type;
-    const JsonValue* path = json_.find(root, "path");
-    const JsonValue* raw = json_.find(root, "path_bytes");
+    // The members a row may have, found in one pass.
+    const JsonValue *path = nullptr, *raw = nullptr, *size = nullptr, *attributes = nullptr,
+                    *digest = nullptr, *device = nullptr, *inode = nullptr;
+    const JsonValue* times[3] = {};
+    const std::string_view digestKey = digestName(header_.options.checksum);
+    json_.forEach(root, [&](const JsonValue& m) {
+        const std::string_view k = m.key;
+        if (k == "path")
+            path = &m;
+        else if (k == "size")
+            size = &m;
+        else if (k == "created")
+            times[0] = &m;
+        else if (k == "accessed")
+            times[1] = &m;
+        else if (k == "written")
+            times[2] = &m;
+        else if (k == "attributes")
+            attributes = &m;
+        else if (!digestKey.empty() && k == digestKey)
+            digest = &m;
+        else if (k == "device")
+            device = &m;
+        else if (k == "inode")
+            inode = &m;
+        else if (k == "path_bytes")
+            raw = &m;
+    });
     if (!path || path->type != Type::String)
         return damaged("no \"path\"");
     if (raw) {
@@ -374,16 +446,14 @@ bool SnapshotReader::readRow(const JsonValue& root, InventoryRow& row) {
     }
 
     DirEntry& e = row.entry;
-    auto number = [&](const char* key, uint64_t& n) {
-        const JsonValue* v = json_.find(root, key);
-        if (!v)
-            return true;
+    const auto number = [](const JsonValue* v, uint64_t& n) {
         return v->type == Type::Number && jsonUnsigned(v->text, n);
     };
-    if (!number("size", e.Size))
-        return damaged("bad \"size\"");
-    if (json_.find(root, "size"))
+    if (size) {
+        if (!number(size, e.Size))
+            return damaged("bad \"size\"");
         row.facts |= kFactSize;
+    }
     struct TimeKey {
         const char* key;
         unsigned fact;
@@ -395,23 +465,28 @@ bool SnapshotReader::readRow(const JsonValue& root, InventoryRow& row) {
         {"accessed", kFactAccessed, &DirEntry::LastAccessTime, &DirEntry::LastAccessExact},
         {"written", kFactWritten, &DirEntry::LastWriteTime, &DirEntry::LastWriteExact},
     };
-    for (const TimeKey& t : kTimes) {
+    for (size_t i = 0; i < 3; ++i) {
+        const TimeKey& t = kTimes[i];
         e.*t.fileTime = kFileTimeUnknown;
-        const JsonValue* v = json_.find(root, t.key);
+        const JsonValue* v = times[i];
         if (!v)
             continue;
         row.facts |= t.fact;
         if (v->type == Type::Null)
             continue;
         struct timespec ts {};
-        if (v->type != Type::String || !parseIsoTime(v->text, ts))
+        // The three times of a file are often one.
+        if (i > 0 && times[i - 1] && times[i - 1]->type == Type::String &&
+            v->type == Type::String && times[i - 1]->text == v->text)
+            ts = e.*kTimes[i - 1].exact;
+        else if (v->type != Type::String || !parseIsoTime(v->text, ts))
             return damaged(std::string("bad time in \"") + t.key + "\"");
         e.*t.exact = ts;
         e.*t.fileTime = fileTimeFromUnix(ts.tv_sec, uint32_t(ts.tv_nsec));
     }
-    if (const JsonValue* a = json_.find(root, "attributes")) {
-        bool ok = a->type == Type::Array;
-        json_.forEach(*a, [&](const JsonValue& item) {
+    if (attributes) {
+        bool ok = attributes->type == Type::Array;
+        json_.forEach(*attributes, [&](const JsonValue& item) {
             bool known = false;
             for (const AttributeName& n : kAttributeNames) {
                 if (item.type == Type::String && item.text == n.name) {
@@ -425,23 +500,20 @@ bool SnapshotReader::readRow(const JsonValue& root, InventoryRow& row) {
             return damaged("bad \"attributes\"");
         row.facts |= kFactAttributes;
     }
-    if (header_.options.checksum != DigestKind::None) {
-        const std::string_view key = digestName(header_.options.checksum);
-        if (const JsonValue* d = json_.find(root, key)) {
-            if (d->type != Type::String)
-                return damaged("bad \"" + std::string(key) + "\"");
-            if (!d->text.empty()) {
-                if (d->text.size() != digestHexLength(header_.options.checksum) ||
-                    !isLowerHex(d->text))
-                    return damaged("a checksum of the wrong length or not in hex in \"" +
-                                   std::string(key) + "\"");
-                row.digest = d->text;
-                row.facts |= kFactDigest;
-            }
+    if (digest) {
+        if (digest->type != Type::String)
+            return damaged("bad \"" + std::string(digestKey) + "\"");
+        if (!digest->text.empty()) {
+            if (digest->text.size() != digestHexLength(header_.options.checksum) ||
+                !isLowerHex(digest->text))
+                return damaged("a checksum of the wrong length or not in hex in \"" +
+                               std::string(digestKey) + "\"");
+            row.digest = digest->text;
+            row.facts |= kFactDigest;
         }
     }
-    if (json_.find(root, "inode")) {
-        if (!number("device", e.Device) || !number("inode", e.Inode))
+    if (inode) {
+        if (!device || !number(device, e.Device) || !number(inode, e.Inode))
             return damaged("bad \"device\" or \"inode\"");
         row.facts |= kFactPlace;
     }
