@@ -122,7 +122,10 @@ void ChangeJsonWriter::appendRow(std::string& out, const ListingRow&, const RowF
     out += "{\"type\":\"change\",\"change\":\"";
     out += kKinds[int(c.kind)];
     out += '"';
-    appendExactText(out, "path", r.relative);
+    // A directory's path ends in "/" whichever walk listed it.
+    appendExactText(out, "path",
+                    r.kind == RowKind::SubDir ? std::string(r.relative) + '/'
+                                              : std::string(r.relative));
     if (c.kind == Change::Kind::Moved)
         appendExactText(out, "from", c.before->relative);
     if (c.differ != 0) {

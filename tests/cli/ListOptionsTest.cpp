@@ -81,6 +81,16 @@ TEST(ListOptions, BadUsageIsOneLine) {
         {"-x", "/d"},
         {"/d", "-o"},
         {"--help-all"},
+        {"--format", "sha256sum", "--checksum", "md5", "/d"},
+        {"--compare", "a.jsonl", "--verify", "b.jsonl"},
+        {"--compare", "a.jsonl", "--pdf", "x.pdf"},
+        {"--compare", "a.jsonl", "--no-hidden-files"},
+        {"--compare", "a.jsonl", "--saved"},
+        {"--compare", "a.jsonl", "--format", "sha256sum"},
+        {"--verify", "a.jsonl", "--checksum=md5"},
+        {"--verify", "a.jsonl", "/d"},
+        {"--compare="},
+        {"--verify", ""},
     };
     for (const auto& c : cases) {
         auto r = parse(c);
@@ -92,6 +102,24 @@ TEST(ListOptions, BadUsageIsOneLine) {
     EXPECT_EQ(parse({"--help"}).outcome, ParsedArgs::Help);
     EXPECT_EQ(parse({"-h"}).outcome, ParsedArgs::Help);
     EXPECT_EQ(parse({"--version"}).outcome, ParsedArgs::Version);
+}
+
+TEST(ListOptions, ChecksumListsAndComparisonsTakeTheirOwnChecksum) {
+    auto sums = parse({"--format", "sha256sum", "/d"});
+    ASSERT_EQ(sums.outcome, ParsedArgs::Run) << sums.error;
+    EXPECT_EQ(sums.options.format, ListFormat::Sha256sum);
+    EXPECT_EQ(sums.options.flags.checksum, DigestKind::Sha256);
+
+    auto compare = parse({"--compare", "old.jsonl", "-q", "--format=json", "new", "--", "-d"});
+    ASSERT_EQ(compare.outcome, ParsedArgs::Run) << compare.error;
+    EXPECT_EQ(compare.options.compare, "old.jsonl");
+    EXPECT_EQ(compare.options.compareWith, (std::vector<std::string>{"new", "-d"}));
+    EXPECT_EQ(compare.options.flags.checksum, DigestKind::None);
+    auto own = parse({"--compare=old.jsonl", "--time-style=iso", "-o", "changes.txt"});
+    ASSERT_EQ(own.outcome, ParsedArgs::Run) << own.error;
+    EXPECT_TRUE(own.options.compareWith.empty());
+    EXPECT_EQ(own.options.format, ListFormat::Txt);
+    EXPECT_EQ(parse({"--verify", "SHA256SUMS"}).options.verify, "SHA256SUMS");
 }
 
 TEST(ListOptions, SpacingIsDefaultOrAPlainDecimalInTenthsUpToOneAndAHalf) {
