@@ -257,6 +257,13 @@ TEST_F(CompareRun, Sha256sumListIsAcceptedAndVerified) {
 
     test::ToolRun same = test::runTool({"--verify", "sums"}, here);
     EXPECT_EQ(same.status, 0) << same.out << same.err;
+    // Lines of the binary mode and in upper case, as other tools write them.
+    const std::string keep = sums.substr(sums.find("  t/keep.txt\n") - 64, 64);
+    std::string upper = keep;
+    for (char& c : upper)
+        c = char(std::toupper(uint8_t(c)));
+    test::writeFile(dir / "other", keep + " *t/keep.txt\n" + upper + "  t/keep.txt\n");
+    EXPECT_EQ(test::runTool({"--verify", "other", "-q"}, here).status, 0);
     test::writeFile(dir / "t/caf\xe9", "LATIN-1");
     ASSERT_EQ(::unlink((dir / "t/with space").c_str()), 0);
     test::ToolRun changed = test::runTool({"--verify", "sums", "-q"}, here);
