@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,8 @@ public:
     void openContainingFolder();
     // The selected rows to the clipboard, as the tab-delimited export writes them.
     void copy();
+    // Takes the Checksum menu's choice for the next listing, and stores it.
+    void chooseChecksum();
 
 protected:
     bool event(QEvent* e) override;
@@ -110,6 +113,16 @@ private:
     // rest of the window together, and start-up should not wait for it.
     QFileDialog& saveDialog();
 
+    // The checksum chosen for the next listing, as stored; none when the stored
+    // value is missing or not a checksum's name.
+    void readChecksumChoice();
+    // Shows the checksum column, titled with its algorithm, for a listing that
+    // carries checksums, and hides it for one that does not.
+    void showChecksumColumn();
+    // One box for the files of the last listing whose checksum could not be made.
+    void reportChecksumFailures();
+    void noteChecksumFailure(const QByteArray& path, int error, bool changed);
+
     // A data column's box in the format window changed.
     void showDataColumn(Column column, bool show);
     void widenNarrowPathColumn();
@@ -129,6 +142,12 @@ private:
     ListingModel* listingModel_ = nullptr;
     // The width each data column had when it was last hidden; never stored.
     int hiddenWidths_[ColumnCount] = {};
+    // Files of the listing being made whose checksum could not be made: how many,
+    // and the first few with why.
+    struct ChecksumFailures {
+        size_t count = 0;
+        QStringList first;
+    } checksumFailures_;
     QString hint_;           // the long hint last shown
     bool searching_ = false; // a search is walking or displaying
 };

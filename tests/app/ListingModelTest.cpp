@@ -53,7 +53,7 @@ TEST(ListingModel, ColumnsHaveCaptionsAndAlignments) {
         {"Path/File", Qt::AlignLeft},      {"Created", Qt::AlignHCenter},
         {"Last Access", Qt::AlignHCenter}, {"Written Last", Qt::AlignHCenter},
         {"Attributes", Qt::AlignHCenter},  {"Size KB/MB", Qt::AlignRight},
-        {"Size Bytes", Qt::AlignRight},
+        {"Size Bytes", Qt::AlignRight},    {"Checksum", Qt::AlignLeft},
     };
     ASSERT_EQ(model.columnCount(), ColumnCount);
     for (int c = 0; c < ColumnCount; ++c) {
