@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@ namespace pellex {
 class ListingModel;
 class MainWindowActions;
 enum class ExportType;
+enum class ExportResult;
 
 // The main window: the list of the last search, the button bar, the menus and the
 // status bar. It owns the search engine for the whole run.
@@ -109,6 +111,12 @@ private:
 
     // Writes the listing to fileName, showing progress; reports a failure.
     void writeListing(const std::string& fileName, ExportType type);
+    // Writes a JSON Lines snapshot of the listing to fileName, the same way.
+    void writeSnapshot(const std::string& fileName);
+    // Runs write with the result commands off and a status window once the file
+    // is open; reports a failure.
+    void writeFile(const std::string& fileName,
+                   const std::function<ExportResult(const std::function<SearchStatus*()>&)>& write);
     // The save dialog, built when it is first used: it costs more to build than the
     // rest of the window together, and start-up should not wait for it.
     QFileDialog& saveDialog();
@@ -139,6 +147,8 @@ private:
 
     std::unique_ptr<Search> search_;
     std::string searchPath_;
+    // The options the rows in the store were listed with, for their snapshot.
+    FormatOptions listedOptions_;
     ListingModel* listingModel_ = nullptr;
     // The width each data column had when it was last hidden; never stored.
     int hiddenWidths_[ColumnCount] = {};

@@ -73,6 +73,7 @@ void MainWindow::listDirectory(const std::string& path) {
     // The checksum chosen now is the one this listing carries, whatever is
     // chosen while it runs.
     engine.options.checksum = actions_->checksum();
+    listedOptions_ = engine.options;
     showChecksumColumn();
     checksumFailures_ = {};
 
