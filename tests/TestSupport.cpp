@@ -175,4 +175,28 @@ bool dropCapabilities() {
     return ::syscall(SYS_capset, &header, data) == 0;
 }
 
+LoweredCapabilities::LoweredCapabilities() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return;
+    for (int i = 0; i < 2; ++i) {
+        effective_[i] = data[i].effective;
+        data[i].effective = 0;
+    }
+    ok_ = ::syscall(SYS_capset, &header, data) == 0;
+}
+
+LoweredCapabilities::~LoweredCapabilities() {
+    if (!ok_)
+        return;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return;
+    for (int i = 0; i < 2; ++i)
+        data[i].effective = effective_[i];
+    ::syscall(SYS_capset, &header, data);
+}
+
 } // namespace pellex::test

@@ -70,4 +70,21 @@ std::string inChild(const std::function<std::string()>& body, unsigned seconds =
 // Drops every capability of the calling process (so root is bound by mode bits).
 bool dropCapabilities();
 
+// Lowers the calling thread's effective capabilities while it lives, so root is
+// bound by mode bits; threads started meanwhile start with them lowered. Unlike
+// a forked child this suits a process whose Qt thread pools a fork would leave
+// behind. The permitted ones stay, so they come back.
+class LoweredCapabilities {
+public:
+    LoweredCapabilities();
+    ~LoweredCapabilities();
+    LoweredCapabilities(const LoweredCapabilities&) = delete;
+    LoweredCapabilities& operator=(const LoweredCapabilities&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    uint32_t effective_[2] = {};
+    bool ok_ = false;
+};
+
 } // namespace pellex::test

@@ -67,6 +67,10 @@ QVariant ListingModel::headerData(int section, Qt::Orientation orientation, int 
     const auto column = Column(section);
     switch (role) {
     case Qt::DisplayRole:
+        if (column == Column::Checksum && checksum_ != DigestKind::None) {
+            const std::string_view name = digestName(checksum_);
+            return QString::fromLatin1(name.data(), qsizetype(name.size()));
+        }
         return tr(columnDescriptor(column).listTitle);
     case Qt::TextAlignmentRole:
         return int(columnInfo(column).alignment);
@@ -96,6 +100,13 @@ void ListingModel::clear() {
     order_.clear();
     order_.shrink_to_fit();
     endResetModel();
+}
+
+void ListingModel::setChecksum(DigestKind kind) {
+    if (kind == checksum_)
+        return;
+    checksum_ = kind;
+    emit headerDataChanged(Qt::Horizontal, int(Column::Checksum), int(Column::Checksum));
 }
 
 void ListingModel::sort(int column, Qt::SortOrder order) {

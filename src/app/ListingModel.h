@@ -56,6 +56,10 @@ public:
     // search has been shown.
     void reorder();
 
+    // The checksum the rows carry, whose name titles its column.
+    void setChecksum(DigestKind kind);
+    DigestKind checksum() const { return checksum_; }
+
     // Sorted or filtered: the model keeps an order (and grows no rows in walk order).
     bool isOrdered() const { return sortColumn_ >= 0 || isFiltered(); }
 
@@ -70,6 +74,7 @@ private:
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QString filterText_;
+    DigestKind checksum_ = DigestKind::None;
     std::vector<uint32_t> order_; // store numbers of the rows shown, when ordered()
 };
 

@@ -309,8 +309,9 @@ void sortFileRows(const ListingStore& store, std::vector<uint32_t>& rows, Column
         }
         break;
     case Column::Attribute:
+    case Column::Checksum: // hex digits, or none for a file that could not be read
         sortRuns<std::string_view>(
-            runs, [&] { return [&](uint32_t row) { return store[row].attribute; }; },
+            runs, [&] { return [&](uint32_t row) { return store[row].field(column); }; },
             std::less<std::string_view>(), order);
         break;
     default: {

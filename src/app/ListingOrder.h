@@ -21,10 +21,10 @@ std::vector<uint32_t> filteredRows(const ListingStore& store, const NameFilter& 
 std::vector<uint32_t> allRows(const ListingStore& store);
 
 // Sorts the file rows among rows (numbers in store) by the column's value: times
-// by time, sizes by number, names by the locale's collation, attributes by text. Only
-// runs of file rows are sorted, each in place, so headings, sub-directory and
-// sub-total rows keep their places and every file stays in its directory's
-// group. Rows of equal value keep their walk order, both ways.
+// by time, sizes by number, names by the locale's collation, attributes and
+// checksums by text. Only runs of file rows are sorted, each in place, so
+// headings, sub-directory and sub-total rows keep their places and every file
+// stays in its directory's group. Rows of equal value keep their walk order, both ways.
 void sortFileRows(const ListingStore& store, std::vector<uint32_t>& rows, Column column,
                   Qt::SortOrder order);
 

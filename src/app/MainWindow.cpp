@@ -77,6 +77,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
     setAcceptDrops(true);
     readSettings();
+    readChecksumChoice();
 }
 
 MainWindow::~MainWindow() {

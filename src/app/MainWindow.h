@@ -6,6 +6,8 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,7 @@ namespace pellex {
 class ListingModel;
 class MainWindowActions;
 enum class ExportType;
+enum class ExportResult;
 
 // The main window: the list of the last search, the button bar, the menus and the
 // status bar. It owns the search engine for the whole run.
@@ -72,6 +75,8 @@ public:
     void openContainingFolder();
     // The selected rows to the clipboard, as the tab-delimited export writes them.
     void copy();
+    // Takes the Checksum menu's choice for the next listing, and stores it.
+    void chooseChecksum();
 
 protected:
     bool event(QEvent* e) override;
@@ -106,9 +111,25 @@ private:
 
     // Writes the listing to fileName, showing progress; reports a failure.
     void writeListing(const std::string& fileName, ExportType type);
+    // Writes a JSON Lines snapshot of the listing to fileName, the same way.
+    void writeSnapshot(const std::string& fileName);
+    // Runs write with the result commands off and a status window once the file
+    // is open; reports a failure.
+    void writeFile(const std::string& fileName,
+                   const std::function<ExportResult(const std::function<SearchStatus*()>&)>& write);
     // The save dialog, built when it is first used: it costs more to build than the
     // rest of the window together, and start-up should not wait for it.
     QFileDialog& saveDialog();
+
+    // The checksum chosen for the next listing, as stored; none when the stored
+    // value is missing or not a checksum's name.
+    void readChecksumChoice();
+    // Shows the checksum column, titled with its algorithm, for a listing that
+    // carries checksums, and hides it for one that does not.
+    void showChecksumColumn();
+    // One box for the files of the last listing whose checksum could not be made.
+    void reportChecksumFailures();
+    void noteChecksumFailure(const QByteArray& path, int error, bool changed);
 
     // A data column's box in the format window changed.
     void showDataColumn(Column column, bool show);
@@ -126,9 +147,17 @@ private:
 
     std::unique_ptr<Search> search_;
     std::string searchPath_;
+    // The options the rows in the store were listed with, for their snapshot.
+    FormatOptions listedOptions_;
     ListingModel* listingModel_ = nullptr;
     // The width each data column had when it was last hidden; never stored.
     int hiddenWidths_[ColumnCount] = {};
+    // Files of the listing being made whose checksum could not be made: how many,
+    // and the first few with why.
+    struct ChecksumFailures {
+        size_t count = 0;
+        QStringList first;
+    } checksumFailures_;
     QString hint_;           // the long hint last shown
     bool searching_ = false; // a search is walking or displaying
 };

@@ -58,8 +58,31 @@ constexpr CommandRow kCommands[] = {
      true},
     {Command::Help, "helpAction", QT_TR_NOOP("&Help"), "F1", &MainWindow::showHelp, false},
     {Command::About, "aboutAction", QT_TR_NOOP("&About"), "", &MainWindow::showAbout, false},
+    {Command::ChecksumNone, "checksumNoneAction", QT_TR_NOOP("&None"), "",
+     &MainWindow::chooseChecksum, false},
+    {Command::ChecksumSha256, "checksumSha256Action", QT_TR_NOOP("SHA-&256"), "",
+     &MainWindow::chooseChecksum, false},
+    {Command::ChecksumSha512, "checksumSha512Action", QT_TR_NOOP("SHA-&512"), "",
+     &MainWindow::chooseChecksum, false},
+    {Command::ChecksumSha1, "checksumSha1Action", QT_TR_NOOP("SHA-&1"), "",
+     &MainWindow::chooseChecksum, false},
+    {Command::ChecksumMd5, "checksumMd5Action", QT_TR_NOOP("&MD5"), "", &MainWindow::chooseChecksum,
+     false},
+    {Command::ChecksumXxh128, "checksumXxh128Action", QT_TR_NOOP("&XXH128"), "",
+     &MainWindow::chooseChecksum, false},
 };
 static_assert(std::size(kCommands) == kCommandCount);
+
+// The checksum each choice of the Checksum menu stands for.
+struct ChecksumChoice {
+    Command command;
+    DigestKind kind;
+};
+constexpr ChecksumChoice kChecksumChoices[] = {
+    {Command::ChecksumNone, DigestKind::None},     {Command::ChecksumSha256, DigestKind::Sha256},
+    {Command::ChecksumSha512, DigestKind::Sha512}, {Command::ChecksumSha1, DigestKind::Sha1},
+    {Command::ChecksumMd5, DigestKind::Md5},       {Command::ChecksumXxh128, DigestKind::Xxh128},
+};
 
 // The tool buttons, left to right. The tool tip, with the shortcut added, is set
 // on the command's action.
@@ -87,10 +110,13 @@ constexpr ButtonRow kButtons[] = {
 // A place in a menu: a command's action, or a separator where there is no
 // command. With a name and a caption, the place is an item of its own that
 // stands for the command under a shorter caption, without the shortcut.
+// With items of its own and no command, the place is a submenu of that name
+// and caption.
 struct MenuItem {
     std::optional<Command> command;
     const char* name = nullptr;
     const char* text = nullptr;
+    std::span<const MenuItem> items{};
 };
 
 const MenuItem kFileMenu[] = {
@@ -98,8 +124,21 @@ const MenuItem kFileMenu[] = {
     {Command::Print},     {Command::Export},    {}, {Command::Exit},
 };
 
+const MenuItem kChecksumMenu[] = {
+    {Command::ChecksumNone},   {},
+    {Command::ChecksumSha256}, {Command::ChecksumSha512},
+    {Command::ChecksumSha1},   {Command::ChecksumMd5},
+    {Command::ChecksumXxh128},
+};
+
 const MenuItem kMiscMenu[] = {
-    {Command::Format}, {Command::Filter}, {}, {Command::Help}, {}, {Command::About},
+    {Command::Format},
+    {Command::Filter},
+    {std::nullopt, "checksumMenu", QT_TR_NOOP("&Checksum"), kChecksumMenu},
+    {},
+    {Command::Help},
+    {},
+    {Command::About},
 };
 
 const MenuItem kPopupMenu[] = {
@@ -171,6 +210,14 @@ MainWindowActions::MainWindowActions(MainWindow* window) : QObject(window) {
             resultCommands_->addAction(action);
         actions_[size_t(row.command)] = action;
     }
+    checksumChoices_ = new QActionGroup(this);
+    checksumChoices_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (const ChecksumChoice& choice : kChecksumChoices) {
+        QAction* a = action(choice.command);
+        a->setCheckable(true);
+        checksumChoices_->addAction(a);
+    }
+    action(Command::ChecksumNone)->setChecked(true);
 }
 
 QFrame* MainWindowActions::createButtonBar(QWidget* parent) {
@@ -206,6 +253,12 @@ namespace {
 
 void fillMenu(QMenu* menu, std::span<const MenuItem> items, const MainWindowActions& actions) {
     for (const MenuItem& item : items) {
+        if (!item.items.empty()) {
+            QMenu* sub = menu->addMenu(MainWindow::tr(item.text));
+            sub->setObjectName(QLatin1String(item.name));
+            fillMenu(sub, item.items, actions);
+            continue;
+        }
         if (!item.command) {
             menu->addSeparator();
             continue;
@@ -254,6 +307,19 @@ void MainWindowActions::setResultCommandsEnabled(bool enabled) {
 
 bool MainWindowActions::resultCommandsEnabled() const {
     return resultCommands_->isEnabled();
+}
+
+DigestKind MainWindowActions::checksum() const {
+    for (const ChecksumChoice& choice : kChecksumChoices)
+        if (action(choice.command)->isChecked())
+            return choice.kind;
+    return DigestKind::None;
+}
+
+void MainWindowActions::setChecksum(DigestKind kind) {
+    for (const ChecksumChoice& choice : kChecksumChoices)
+        if (choice.kind == kind)
+            action(choice.command)->setChecked(true);
 }
 
 } // namespace pellex

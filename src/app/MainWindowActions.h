@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/ContentDigest.h"
+
 #include <QObject>
 #include <array>
 
@@ -31,8 +33,15 @@ enum class Command {
     Filter,
     Help,
     About,
+    // The content checksum of the next listing, one exclusive choice each.
+    ChecksumNone,
+    ChecksumSha256,
+    ChecksumSha512,
+    ChecksumSha1,
+    ChecksumMd5,
+    ChecksumXxh128,
 };
-inline constexpr int kCommandCount = int(Command::About) + 1;
+inline constexpr int kCommandCount = int(Command::ChecksumXxh128) + 1;
 
 // One QAction per command of the main window. The main menu, the popup menu and
 // the tool buttons show these actions, so a command's shortcut, enabled state and
@@ -59,12 +68,17 @@ public:
     void setResultCommandsEnabled(bool enabled);
     bool resultCommandsEnabled() const;
 
+    // The checksum the checked choice of the Checksum menu names, and checking one.
+    DigestKind checksum() const;
+    void setChecksum(DigestKind kind);
+
 private:
     class CommandButton;
 
     std::array<QAction*, kCommandCount> actions_{};
     std::array<CommandButton*, kCommandCount> buttons_{}; // null: no button
     QActionGroup* resultCommands_ = nullptr;
+    QActionGroup* checksumChoices_ = nullptr;
 };
 
 } // namespace pellex

@@ -81,7 +81,10 @@ void MainWindow::showFormatWindow() {
         form->exec();
 
         setFormatPicture(*actions_, "bookshut.bmp");
+        // The window has no checksum box: the one the listing carries stays.
+        const DigestKind checksum = search_->options.checksum;
         search_->options = form->options();
+        search_->options.checksum = checksum;
     } catch (const std::exception& e) {
         MessageBoxes::showError(QString::fromStdString(e.what()));
     }

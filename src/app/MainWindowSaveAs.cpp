@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Save As: the listing as comma- or tab-delimited text.
+// Save As: the listing as comma- or tab-delimited text, or as a JSON Lines snapshot.
 #include "app/MainWindowSaveAs.h"
 
 #include "app/ListingModel.h"
@@ -8,6 +8,7 @@
 #include "dialogs/MessagePump.h"
 #include "dialogs/StatusWindow.h"
 #include "output/Export.h"
+#include "output/JsonLines.h"
 #include "platform/SettingsStore.h"
 
 #include <QFile>
@@ -38,6 +39,10 @@ bool askToReplace(QWidget* owner, const QString& fileName) {
 }
 
 SaveAsPrompts prompts{execDialog, askToReplace};
+
+// The third file type, after the two export types.
+constexpr int kSnapshotIndex = 3;
+constexpr std::string_view kSnapshotExtension = ".jsonl";
 
 // The save dialog refuses a name in a folder that does not exist, and stays
 // open to have it corrected, rather than failing at the write.
@@ -88,8 +93,9 @@ QFileDialog& MainWindow::saveDialog() {
         saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
         saveDialog_->setFileMode(QFileDialog::AnyFile);
         saveDialog_->setDefaultSuffix(QStringLiteral("csv"));
-        saveDialog_->setNameFilters(
-            {QStringLiteral("Comma Delimited (*.csv)"), QStringLiteral("Text Files (*.txt)")});
+        saveDialog_->setNameFilters({QStringLiteral("Comma Delimited (*.csv)"),
+                                     QStringLiteral("Text Files (*.txt)"),
+                                     QStringLiteral("JSON Lines (*.jsonl)")});
         saveDialog_->setSizeGripEnabled(true);
     }
     return *saveDialog_;
@@ -114,14 +120,19 @@ void MainWindow::saveAs() {
 
     const std::string chosen = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
     const int index = filterIndex(dialog);
-    if (index == 1 || index == 2) {
-        const auto type = ExportType(index);
-        const std::string fileName = changeFileExtension(chosen, exportExtension(type));
+    if (index >= 1 && index <= kSnapshotIndex) {
+        const std::string fileName = changeFileExtension(
+            chosen,
+            index == kSnapshotIndex ? kSnapshotExtension : exportExtension(ExportType(index)));
         // The dialog asked about the name the user typed; a different name made by
         // the forced extension is asked about here.
         if (fileName == chosen || !exists(fileName) ||
-            prompts.confirmReplace(this, QFile::decodeName(QByteArray::fromStdString(fileName))))
-            writeListing(fileName, type);
+            prompts.confirmReplace(this, QFile::decodeName(QByteArray::fromStdString(fileName)))) {
+            if (index == kSnapshotIndex)
+                writeSnapshot(fileName);
+            else
+                writeListing(fileName, ExportType(index));
+        }
     }
 
     SettingsStore reg;
@@ -132,6 +143,23 @@ void MainWindow::saveAs() {
 }
 
 void MainWindow::writeListing(const std::string& fileName, ExportType type) {
+    writeFile(fileName, [&](const std::function<SearchStatus*()>& onOpened) {
+        return writeListingFile(fileName, listingModel_->view(), search_->options, type, onOpened);
+    });
+}
+
+void MainWindow::writeSnapshot(const std::string& fileName) {
+    // The options the rows were made with, whatever the format window says now:
+    // a snapshot tells how it was listed.
+    const SnapshotHeader header = SnapshotHeader::now({searchPath_}, listedOptions_);
+    writeFile(fileName, [&](const std::function<SearchStatus*()>& onOpened) {
+        return writeSnapshotFile(fileName, listingModel_->view(), header, onOpened);
+    });
+}
+
+void MainWindow::writeFile(
+    const std::string& fileName,
+    const std::function<ExportResult(const std::function<SearchStatus*()>&)>& write) {
     // Past a file size limit the write then fails with EFBIG and is reported
     // below, instead of the signal ending the program mid-line.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -141,7 +169,7 @@ void MainWindow::writeListing(const std::string& fileName, ExportType type) {
     MessagePump::reset();
     ExportResult result = ExportResult::WriteFailed;
     try {
-        result = writeListingFile(fileName, listingModel_->view(), search_->options, type, [&] {
+        result = write([&] {
             status = std::make_unique<StatusWindow>(this);
             status->show();
             return status.get();

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowActions.h"
 #include "dialogs/DirectoryChooser.h"
 #include "dialogs/MessageBoxes.h"
 #include "dialogs/MessagePump.h"
@@ -69,6 +70,12 @@ void MainWindow::listDirectory(const std::string& path) {
     engine.totals.reset();
     if (status->cancelRequested())
         return;
+    // The checksum chosen now is the one this listing carries, whatever is
+    // chosen while it runs.
+    engine.options.checksum = actions_->checksum();
+    listedOptions_ = engine.options;
+    showChecksumColumn();
+    checksumFailures_ = {};
 
     setResultCommandsEnabled(false);
     searching_ = true;
@@ -79,6 +86,7 @@ void MainWindow::listDirectory(const std::string& path) {
                 if (inTree)
                     MessageBoxes::show("Invalid search parameters", "Invalid");
             });
+    connect(status.get(), &StatusWindow::checksumNotMade, this, &MainWindow::noteChecksumFailure);
     if (searchPath_.empty() || searchPath_.back() != '/')
         searchPath_ += '/';
     try {
@@ -99,6 +107,7 @@ void MainWindow::listDirectory(const std::string& path) {
     }
     if (engine.stoppedForMemory)
         MessageBoxes::show("The listing was stopped for lack of memory", "Search");
+    reportChecksumFailures();
     searching_ = false;
     setResultCommandsEnabled(true);
 }

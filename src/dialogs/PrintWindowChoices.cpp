@@ -49,7 +49,7 @@ void PrintWindow::measurePage() {
         return;
     printer_->setPageOrientation(QPageLayout::Landscape);
     orientationButtons_->button(1)->setChecked(true);
-    texts_ = ColumnTexts(rows_, search_.totals.maxPathLength, *printer_);
+    texts_ = ColumnTexts(rows_, search_.totals.maxPathLength, *printer_, search_.options.checksum);
     layOut();
 }
 

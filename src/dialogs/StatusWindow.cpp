@@ -108,6 +108,10 @@ void StatusWindow::listingFailed(std::string_view path, int error, bool inTree) 
     emit directoryFailed(QByteArray(path.data(), qsizetype(path.size())), error, inTree);
 }
 
+void StatusWindow::checksumFailed(std::string_view path, int error, bool changed) {
+    emit checksumNotMade(QByteArray(path.data(), qsizetype(path.size())), error, changed);
+}
+
 // Without waiting, the walk pumps next, and the queued call puts the latest
 // count on the label then, as for the status text.
 void StatusWindow::entriesRead(uint64_t count, bool waiting) {

@@ -28,6 +28,8 @@ public:
     void pump() override;
     // Passed on as directoryFailed, for the owner to decide what the user sees.
     void listingFailed(std::string_view path, int error, bool inTree) override;
+    // Passed on as checksumNotMade, for the owner to collect.
+    void checksumFailed(std::string_view path, int error, bool changed) override;
     // Without waiting, only stores the count, as setStatusText does. While the
     // walk waits, shows it at once and pumps, since the walk does not pump then.
     void entriesRead(uint64_t count, bool waiting) override;
@@ -37,6 +39,7 @@ public:
 
 signals:
     void directoryFailed(const QByteArray& path, int error, bool inTree);
+    void checksumNotMade(const QByteArray& path, int error, bool changed);
 
 protected:
     void reject() override;

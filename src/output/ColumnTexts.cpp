@@ -84,8 +84,8 @@ int32_t measurePrinterText(const QPaintDevice& device, double pointSize, std::st
 }
 
 ColumnTexts::ColumnTexts(const ListingView& rows, uint32_t maxPathLength,
-                         const QPaintDevice& device)
-    : maxPathLength_(maxPathLength) {
+                         const QPaintDevice& device, DigestKind checksum)
+    : maxPathLength_(maxPathLength), checksum_(checksum) {
     if (rows.size() == 0)
         return;
     const ListingRow first = rows[0];
@@ -131,7 +131,7 @@ ColumnMeasures ColumnTexts::measure(const QPaintDevice& device, double pointSize
     m.timeWidth = measurePrinterText(device, pointSize, firstCreated_, 20);
     m.sizeWidth = measurePrinterText(device, pointSize, "Unknown", 12);
     for (int c = 0; c < ColumnCount; ++c) {
-        qreal w = fm.horizontalAdvance(fromBytes(columnDescriptor(Column(c)).printTitle));
+        qreal w = fm.horizontalAdvance(fromBytes(printTitle(Column(c), checksum_)));
         for (const std::string& text : candidates_[size_t(c)])
             w = std::max(w, fm.horizontalAdvance(fromBytes(text)));
         m.widest[size_t(c)] = ceilWidth(w);

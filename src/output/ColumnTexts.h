@@ -30,14 +30,18 @@ public:
     ColumnTexts() = default;
     // Reads every row: ASCII texts by the advances of their characters, others
     // measured whole. Keeps the few that come within half a character of the widest.
-    ColumnTexts(const ListingView& rows, uint32_t maxPathLength, const QPaintDevice& device);
+    // checksum: what the rows carry, which titles its column.
+    ColumnTexts(const ListingView& rows, uint32_t maxPathLength, const QPaintDevice& device,
+                DigestKind checksum = DigestKind::None);
 
     ColumnMeasures measure(const QPaintDevice& device, double pointSize) const;
+    DigestKind checksum() const { return checksum_; }
 
 private:
     std::array<std::vector<std::string>, ColumnCount> candidates_;
     std::string firstPath_, firstCreated_;
     uint32_t maxPathLength_ = 0;
+    DigestKind checksum_ = DigestKind::None;
 };
 
 } // namespace pellex

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "output/Export.h"
 
+#include "platform/DirListing.h"
 #include "platform/OutputFile.h"
 
 #include <algorithm>
@@ -174,13 +175,15 @@ ExportWriter::ExportWriter(int fd, const FormatOptions& flags, ExportType type)
     lineEnded();
 }
 
-ExportResult writeListingTo(int fd, const ListingView& rows, const FormatOptions& flags,
-                            ExportType type, SearchStatus* status) {
+ExportResult writeRowsTo(LineWriter& writer, const ListingView& rows, bool withFacts,
+                         SearchStatus* status) {
     if (status)
         status->setCaption("Writing to the file, please wait...");
-    ExportWriter writer(fd, flags, type);
     const size_t n = rows.size();
     std::string progress;
+    RowFacts facts;
+    DirEntry entry;
+    std::string factsPath;
     ExportResult result = ExportResult::Written;
     for (size_t i = 0; i < n; ++i) {
         if (status && status->cancelRequested()) {
@@ -188,7 +191,10 @@ ExportResult writeListingTo(int fd, const ListingView& rows, const FormatOptions
             break;
         }
         const ListingRow row = rows[i];
-        writer.addLine(row);
+        if (!withFacts)
+            writer.row(row, RowFacts{});
+        else if (rows.store().facts(rows.storeIndex(i), facts, entry, factsPath))
+            writer.row(row, facts);
         if (writer.failed())
             return ExportResult::WriteFailed;
         if (status) {
@@ -208,9 +214,15 @@ ExportResult writeListingTo(int fd, const ListingView& rows, const FormatOptions
     return result;
 }
 
-ExportResult writeListingFile(const std::string& fileName, const ListingView& rows,
-                              const FormatOptions& flags, ExportType type,
-                              const std::function<SearchStatus*()>& onOpened) {
+ExportResult writeListingTo(int fd, const ListingView& rows, const FormatOptions& flags,
+                            ExportType type, SearchStatus* status) {
+    ExportWriter writer(fd, flags, type);
+    return writeRowsTo(writer, rows, false, status);
+}
+
+ExportResult writeOutputFile(const std::string& fileName,
+                             const std::function<SearchStatus*()>& onOpened,
+                             const std::function<ExportResult(int fd, SearchStatus*)>& write) {
     OutputFile file;
     switch (file.open(fileName, OutputFile::NonRegular::Refuse)) {
     case OutputFile::Opened::Ok:
@@ -221,11 +233,19 @@ ExportResult writeListingFile(const std::string& fileName, const ListingView& ro
         return ExportResult::OpenFailed;
     }
     SearchStatus* status = onOpened ? onOpened() : nullptr;
-    const ExportResult result = writeListingTo(file.fd(), rows, flags, type, status);
+    const ExportResult result = write(file.fd(), status);
     // A cancelled listing is kept as far as it got, as it always was.
     if (result == ExportResult::WriteFailed)
         return result;
     return file.commit() ? result : ExportResult::WriteFailed;
+}
+
+ExportResult writeListingFile(const std::string& fileName, const ListingView& rows,
+                              const FormatOptions& flags, ExportType type,
+                              const std::function<SearchStatus*()>& onOpened) {
+    return writeOutputFile(fileName, onOpened, [&](int fd, SearchStatus* status) {
+        return writeListingTo(fd, rows, flags, type, status);
+    });
 }
 
 } // namespace pellex

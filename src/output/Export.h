@@ -85,6 +85,16 @@ private:
     std::vector<Column> columns_;
 };
 
+// Hands every row of the view to writer: with status, as writeListingTo says
+// below. withFacts: each row with the raw facts its store keeps; a row stored
+// without them is passed over. Flushes at the end.
+ExportResult writeRowsTo(LineWriter& writer, const ListingView& rows, bool withFacts,
+                         SearchStatus* status);
+// Opens fileName as writeListingFile says below and has write fill it.
+ExportResult writeOutputFile(const std::string& fileName,
+                             const std::function<SearchStatus*()>& onOpened,
+                             const std::function<ExportResult(int fd, SearchStatus*)>& write);
+
 // Writes the title line and every row of the view (a store converts to one in
 // walk order) to fd, which stays open. status may be null;
 // with a status it gets its caption, "Files left: " N " File: " path per row, is asked for

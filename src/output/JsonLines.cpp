@@ -256,6 +256,21 @@ void JsonLinesWriter::writeHeader(const SnapshotHeader& header) {
     lineEnded();
 }
 
+ExportResult writeSnapshotTo(int fd, const ListingView& rows, const SnapshotHeader& header,
+                             SearchStatus* status) {
+    JsonLinesWriter writer(fd, header.options);
+    writer.writeHeader(header);
+    return writeRowsTo(writer, rows, true, status);
+}
+
+ExportResult writeSnapshotFile(const std::string& fileName, const ListingView& rows,
+                               const SnapshotHeader& header,
+                               const std::function<SearchStatus*()>& onOpened) {
+    return writeOutputFile(fileName, onOpened, [&](int fd, SearchStatus* status) {
+        return writeSnapshotTo(fd, rows, header, status);
+    });
+}
+
 void JsonLinesWriter::appendRow(std::string& out, const ListingRow&, const RowFacts& facts) {
     static constexpr const char* kTypes[] = {"directory", "file", "subdir", "subtotal"};
     out += "{\"type\":\"";

@@ -44,6 +44,16 @@ private:
     FormatOptions options_;
 };
 
+// The snapshot of the view's rows: the header line, then a line per row in the
+// view's order, made from the raw facts the store keeps (a row stored without
+// them is passed over). Status, cancel and failures as writeListingTo.
+ExportResult writeSnapshotTo(int fd, const ListingView& rows, const SnapshotHeader& header,
+                             SearchStatus* status);
+// The same into fileName, written as writeListingFile writes.
+ExportResult writeSnapshotFile(const std::string& fileName, const ListingView& rows,
+                               const SnapshotHeader& header,
+                               const std::function<SearchStatus*()>& onOpened = {});
+
 // A JSON string of text, invalid UTF-8 bytes replaced by U+FFFD.
 void appendJsonString(std::string& out, std::string_view text);
 // Standard base64 with padding.

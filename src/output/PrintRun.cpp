@@ -7,6 +7,12 @@
 
 namespace pellex {
 
+std::string_view printTitle(Column column, DigestKind checksum) {
+    if (column == Column::Checksum && checksum != DigestKind::None)
+        return digestName(checksum);
+    return columnDescriptor(column).printTitle;
+}
+
 std::string pageLineText(int choice, std::string_view searchPath, int32_t pageNumber,
                          int32_t pageCount) {
     std::string text;
@@ -143,6 +149,7 @@ void PrintRun::printRow(const ListingRow& row) {
     printColumn(row.attribute);
     printColumn(row.sizeKB);
     printColumn(row.sizeBytes);
+    printColumn(row.checksum);
 }
 
 bool PrintRun::endRow() {
@@ -170,8 +177,7 @@ void PrintRun::printTitles() {
     int slot = 0;
     for (int c = 1; c < ColumnCount; ++c)
         if (s_.visible[c])
-            canvas_.drawText(s_.slotX[++slot], y_, columnDescriptor(Column(c)).printTitle,
-                             kAnyWidth);
+            canvas_.drawText(s_.slotX[++slot], y_, printTitle(Column(c), s_.checksum), kAnyWidth);
     y_ += 2 * s_.metrics.lineHeight;
     lineOnPage_ += 3;
 }

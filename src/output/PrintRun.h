@@ -42,6 +42,7 @@ struct PrintSettings {
     int32_t pathRoom = kAnyWidth; // paths wider than this are shortened on paper
     double pointSize = kCanvasPointSize;
     std::array<bool, ColumnCount> visible{};
+    DigestKind checksum = DigestKind::None; // names the checksum column's title
     int headerChoice = 0;
     int footerChoice = 0;
     std::string searchPath;
@@ -49,6 +50,9 @@ struct PrintSettings {
     bool headerOn() const { return headerChoice != 0; }
     bool footerOn() const { return footerChoice != 0; }
 };
+
+// A column's title on paper; the checksum column's is its algorithm's name.
+std::string_view printTitle(Column column, DigestKind checksum);
 
 // The text of a header or footer choice on a page.
 std::string pageLineText(int choice, std::string_view searchPath, int32_t pageNumber,

@@ -217,6 +217,7 @@ PrintSettings layOutPrintout(const QPrinter& printer, const ColumnTexts& texts,
     s.pathRoom = fit.pathRoom;
     s.pointSize = fit.pointSize;
     s.visible = visible;
+    s.checksum = texts.checksum();
     s.headerChoice = request.headerChoice;
     s.footerChoice = request.footerChoice;
     s.searchPath = request.searchPath;
@@ -256,7 +257,7 @@ PrintResult printListing(QPrinter& printer, const ListingView& rows, const Forma
     printer.setPageOrientation(request.orientation == PageOrientation::Portrait
                                    ? QPageLayout::Portrait
                                    : QPageLayout::Landscape);
-    const ColumnTexts texts(rows, maxPathLength, printer);
+    const ColumnTexts texts(rows, maxPathLength, printer, flags.checksum);
     const PrintSettings s =
         layOutPrintout(printer, texts, visibleColumns(flags), request, rows.size());
     return printOn(printer, s, rows, status, failure, control);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "search/ListingStore.h"
 
+#include "platform/DirListing.h"
+#include "platform/FileTime.h"
+
 #include <cstring>
 
 namespace pellex {
@@ -35,10 +38,140 @@ const char* getVarint(const char* p, size_t& n) {
     }
 }
 
+// The raw record after a row's texts. Its first byte says what follows:
+enum : uint8_t {
+    kHasFacts = 0x1,
+    kPathShift = 1, // two bits: where the path comes from
+    kOwnName = 0x8, // the name's bytes follow; else it ends the row's path text
+    kHasEntry = 0x10,
+};
+enum PathFrom : uint8_t {
+    kPathIsText,        // the row's path text
+    kPathIsHeadingName, // the heading's path, then the name
+    kPathIsHeading,     // the heading's path
+    kPathIsOwn,         // its bytes follow
+};
+// The times a file row's entry knows, in its second byte.
+constexpr uint8_t kCreationKnown = 0x1, kAccessKnown = 0x2, kWriteKnown = 0x4;
+
+void putVarint128(std::string& out, ByteTotal n) {
+    while (n >= 0x80) {
+        out += char(uint8_t(n) | 0x80);
+        n >>= 7;
+    }
+    out += char(uint8_t(n));
+}
+
+const char* getVarint128(const char* p, ByteTotal& n) {
+    n = 0;
+    for (int shift = 0;; shift += 7) {
+        uint8_t b = uint8_t(*p++);
+        n |= ByteTotal(b & 0x7f) << shift;
+        if (!(b & 0x80))
+            return p;
+    }
+}
+
+void putNumber(std::string& out, uint64_t n) {
+    char bytes[10];
+    out.append(bytes, putVarint(bytes, size_t(n)));
+}
+
+void putBytes(std::string& out, std::string_view bytes) {
+    putNumber(out, bytes.size());
+    out.append(bytes);
+}
+
+const char* getBytes(const char* p, std::string_view& bytes) {
+    size_t len;
+    p = getVarint(p, len);
+    bytes = std::string_view(p, len);
+    return p + len;
+}
+
+// Times of one file lie close together: each second count is kept as its
+// distance from the one before, signed.
+uint64_t zigzag(int64_t n) {
+    return (uint64_t(n) << 1) ^ uint64_t(n >> 63);
+}
+int64_t unzigzag(uint64_t n) {
+    return int64_t(n >> 1) ^ -int64_t(n & 1);
+}
+
+bool endsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// The record of a row's raw facts; heading is the last heading stored before it.
+void makeRecord(std::string& raw, const ListingRow& texts, const RowFacts& facts,
+                std::string_view heading, size_t headingDistance) {
+    raw.clear();
+    uint8_t flags = kHasFacts;
+    PathFrom from = kPathIsOwn;
+    const bool underHeading = headingDistance > 0 && facts.path.size() >= heading.size() &&
+                              facts.path.substr(0, heading.size()) == heading;
+    if (facts.path == texts.path)
+        from = kPathIsText;
+    else if (underHeading && facts.path.size() == heading.size())
+        from = kPathIsHeading;
+    else if (underHeading && facts.path.substr(heading.size()) == facts.name)
+        from = kPathIsHeadingName;
+    flags |= uint8_t(from << kPathShift);
+    const bool ownName = !endsWith(texts.path, facts.name);
+    if (ownName)
+        flags |= kOwnName;
+    const DirEntry* e = facts.kind == RowKind::File ? facts.entry : nullptr;
+    if (e)
+        flags |= kHasEntry;
+    raw += char(flags);
+    if (from == kPathIsHeading || from == kPathIsHeadingName)
+        putNumber(raw, headingDistance);
+    else if (from == kPathIsOwn)
+        putBytes(raw, facts.path);
+    if (ownName)
+        putBytes(raw, facts.name);
+    else
+        putNumber(raw, facts.name.size());
+    if (facts.kind == RowKind::SubTotal)
+        putVarint128(raw, facts.bytes);
+    if (!e)
+        return;
+    const std::pair<uint64_t, const struct timespec*> times[] = {
+        {e->CreationTime, &e->CreationExact},
+        {e->LastAccessTime, &e->LastAccessExact},
+        {e->LastWriteTime, &e->LastWriteExact}};
+    uint8_t known = 0;
+    for (int t = 0; t < 3; ++t)
+        if (!(times[t].first & kFileTimeUnknown))
+            known |= uint8_t(1 << t);
+    raw += char(known);
+    int64_t seconds = 0;
+    for (int t = 0; t < 3; ++t) {
+        if (!(known & (1 << t)))
+            continue;
+        putNumber(raw, zigzag(int64_t(times[t].second->tv_sec) - seconds));
+        seconds = int64_t(times[t].second->tv_sec);
+        putNumber(raw, uint64_t(times[t].second->tv_nsec));
+    }
+    for (uint64_t n : {e->Size, uint64_t(e->Attributes), uint64_t(e->Mode), e->Device, e->Inode})
+        putNumber(raw, n);
+}
+
 } // namespace
 
 void ListingStore::append(const ListingRow& row, RowKind kind) {
-    size_t need = 0;
+    store(row, kind, std::string_view());
+}
+
+void ListingStore::row(const ListingRow& texts, const RowFacts& facts) {
+    const std::string_view heading = heading_ == SIZE_MAX ? std::string_view() : path(heading_);
+    makeRecord(raw_, texts, facts, heading, heading_ == SIZE_MAX ? 0 : index_.size() - heading_);
+    store(texts, facts.kind, raw_);
+}
+
+void ListingStore::store(const ListingRow& row, RowKind kind, std::string_view raw) {
+    // A row without facts still has the record's first byte, saying so.
+    size_t need = raw.empty() ? 1 : raw.size();
     for (int c = 0; c < ColumnCount; ++c) {
         size_t len = row.field(Column(c)).size();
         need += varintSize(len) + len;
@@ -68,6 +201,12 @@ void ListingStore::append(const ListingRow& row, RowKind kind) {
             std::memcpy(p, f.data(), f.size());
         p += f.size();
     }
+    if (raw.empty())
+        *p = 0;
+    else
+        std::memcpy(p, raw.data(), raw.size());
+    if (kind == RowKind::Directory)
+        heading_ = index_.size();
     index_.push_back(uint64_t(kind) << kKindShift | uint64_t(block) << 32 | offset);
     block_ = block;
     used_ = offset + need;
@@ -75,13 +214,18 @@ void ListingStore::append(const ListingRow& row, RowKind kind) {
 
 void ListingStore::clear() {
     index_.clear();
+    heading_ = SIZE_MAX;
     block_ = 0;
     used_ = 0;
 }
 
-ListingRow ListingStore::operator[](size_t i) const {
+const char* ListingStore::rowStart(size_t i) const {
     uint64_t at = index_[i];
-    const char* p = blocks_[size_t(at >> 32 & 0x3fffffff)].data.get() + uint32_t(at);
+    return blocks_[size_t(at >> 32 & 0x3fffffff)].data.get() + uint32_t(at);
+}
+
+ListingRow ListingStore::operator[](size_t i) const {
+    const char* p = rowStart(i);
     std::string_view f[ColumnCount];
     for (auto& v : f) {
         size_t len;
@@ -93,11 +237,92 @@ ListingRow ListingStore::operator[](size_t i) const {
 }
 
 std::string_view ListingStore::path(size_t i) const {
-    uint64_t at = index_[i];
-    const char* p = blocks_[size_t(at >> 32 & 0x3fffffff)].data.get() + uint32_t(at);
+    const char* p = rowStart(i);
     size_t len;
     p = getVarint(p, len);
     return std::string_view(p, len);
+}
+
+bool ListingStore::facts(size_t i, RowFacts& facts, DirEntry& entry, std::string& path) const {
+    const char* p = rowStart(i);
+    std::string_view f[ColumnCount];
+    for (auto& v : f)
+        p = getBytes(p, v);
+    const uint8_t flags = uint8_t(*p++);
+    if (!(flags & kHasFacts))
+        return false;
+    facts = RowFacts{};
+    facts.kind = kind(i);
+    const auto from = PathFrom(flags >> kPathShift & 0x3);
+    std::string_view heading;
+    if (from == kPathIsHeading || from == kPathIsHeadingName) {
+        size_t distance;
+        p = getVarint(p, distance);
+        heading = this->path(i - distance);
+    } else if (from == kPathIsOwn) {
+        p = getBytes(p, facts.path);
+    }
+    if (flags & kOwnName) {
+        p = getBytes(p, facts.name);
+    } else {
+        size_t len;
+        p = getVarint(p, len);
+        facts.name = f[0].substr(f[0].size() - len);
+    }
+    switch (from) {
+    case kPathIsText:
+        facts.path = f[0];
+        break;
+    case kPathIsHeading:
+        facts.path = heading;
+        break;
+    case kPathIsHeadingName:
+        path.assign(heading);
+        path.append(facts.name);
+        facts.path = path;
+        break;
+    case kPathIsOwn:
+        break;
+    }
+    if (facts.kind == RowKind::SubTotal)
+        p = getVarint128(p, facts.bytes);
+    // A file row is of no use to a writer without its entry.
+    if (!(flags & kHasEntry))
+        return facts.kind != RowKind::File;
+    entry = DirEntry{};
+    entry.Name = facts.name;
+    const uint8_t known = uint8_t(*p++);
+    uint64_t* fileTimes[] = {&entry.CreationTime, &entry.LastAccessTime, &entry.LastWriteTime};
+    struct timespec* exact[] = {&entry.CreationExact, &entry.LastAccessExact,
+                                &entry.LastWriteExact};
+    int64_t seconds = 0;
+    for (int t = 0; t < 3; ++t) {
+        if (!(known & (1 << t))) {
+            *fileTimes[t] = kFileTimeUnknown;
+            continue;
+        }
+        size_t n;
+        p = getVarint(p, n);
+        seconds += unzigzag(n);
+        p = getVarint(p, n);
+        exact[t]->tv_sec = time_t(seconds);
+        exact[t]->tv_nsec = long(n);
+        *fileTimes[t] = fileTimeFromUnix(seconds, uint32_t(n));
+    }
+    size_t n;
+    p = getVarint(p, n);
+    entry.Size = n;
+    p = getVarint(p, n);
+    entry.Attributes = uint32_t(n);
+    p = getVarint(p, n);
+    entry.Mode = uint32_t(n);
+    p = getVarint(p, n);
+    entry.Device = n;
+    p = getVarint(p, n);
+    entry.Inode = n;
+    facts.entry = &entry;
+    facts.digest = f[size_t(Column::Checksum)];
+    return true;
 }
 
 size_t ListingStore::reservedBytes() const {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,8 +43,9 @@ struct ListingRow {
 };
 
 // Rows packed back to back in large blocks: a length prefix per column and the text
-// bytes, plus one 8-byte index entry per row, which also holds the row's kind. A
-// million rows cost about the bytes of their texts, not a million times seven
+// bytes, then the row's raw facts in a compact record, plus one 8-byte index entry
+// per row, which also holds the row's kind. A million rows cost about the bytes
+// of their texts and some forty bytes of facts each, not a million times seven
 // heap strings.
 class ListingStore : public RowSink {
 public:
@@ -51,10 +53,14 @@ public:
     ListingStore(const ListingStore&) = delete;
     ListingStore& operator=(const ListingStore&) = delete;
 
-    // Copies the row in. On allocation failure throws std::bad_alloc and leaves
-    // the store as it was.
+    // Copies the row in, without raw facts. On allocation failure throws
+    // std::bad_alloc and leaves the store as it was.
     void append(const ListingRow& row, RowKind kind = RowKind::File);
-    void row(const ListingRow& texts, const RowFacts& facts) override { append(texts, facts.kind); }
+    // Copies the row in with its raw facts: exact times, size, attributes, mode,
+    // device and inode of a file, the path and name behind any row, a sub-total's
+    // bytes. A path the store can rebuild from the row's text and its heading is
+    // not kept twice. The same failure guarantee as append().
+    void row(const ListingRow& texts, const RowFacts& facts) override;
     // Empties the store and keeps the room it had reserved.
     void clear();
 
@@ -63,11 +69,21 @@ public:
     // The path text alone, without reading the other six fields.
     std::string_view path(size_t i) const;
     RowKind kind(size_t i) const { return RowKind(index_[i] >> kKindShift); }
+    // The raw facts of row i as the walk gave them, rebuilt: facts points into the
+    // store, into entry (a file row's examined entry, its name included) and into
+    // path (a path the store keeps in two parts). Valid until the next clear or
+    // the next call with the same entry and path. The digest is the checksum
+    // text. False for a row stored without facts, or a file row without its entry.
+    bool facts(size_t i, RowFacts& facts, DirEntry& entry, std::string& path) const;
 
     // Bytes held by the store (blocks and index), for the memory budget.
     size_t reservedBytes() const;
 
 private:
+    // Copies the texts and the record in raw_ (empty: no facts) as row kind.
+    void store(const ListingRow& row, RowKind kind, std::string_view raw);
+    const char* rowStart(size_t i) const;
+
     static constexpr size_t kBlockSize = size_t(4) << 20;
     struct Block {
         std::unique_ptr<char[]> data;
@@ -78,6 +94,8 @@ private:
     size_t used_ = 0;  // bytes used in it
     static constexpr int kKindShift = 62;
     std::vector<uint64_t> index_; // kind << 62 | block << 32 | offset
+    size_t heading_ = SIZE_MAX;   // the last directory heading stored
+    std::string raw_;             // the record being made, kept for its room
 };
 
 } // namespace pellex

@@ -219,7 +219,7 @@ void TreeWalk::emit(const ListingRow& texts, const RowFacts& facts) {
     if (o_.sink)
         o_.sink->row(texts, facts);
     else
-        o_.rows.append(texts, facts.kind);
+        o_.rows.row(texts, facts);
 }
 
 void TreeWalk::reportFailure(int error, bool inTree) {

@@ -17,23 +17,23 @@ namespace {
 // part with a sub-directory line.
 struct Fixture {
     ListingStore store;
-    void add(RowKind kind, std::string path, std::string size = "", std::string written = "") {
-        store.append({path, "", "", written, "", "", size}, kind);
+    void add(RowKind kind, std::string path, std::string size = "", std::string checksum = "") {
+        store.append({path, "", "", "", "", "", size, checksum}, kind);
     }
     Fixture() {
-        add(RowKind::Directory, "/d/");                   // 0
-        add(RowKind::File, "/d/b.txt", "300");            // 1
-        add(RowKind::File, "/d/a.pdf", "20");             // 2
-        add(RowKind::File, "/d/c.txt", "1000");           // 3
-        add(RowKind::SubTotal, "Sub Total = 1320 Bytes"); // 4
-        add(RowKind::Directory, "/d/e/");                 // 5
-        add(RowKind::File, "/d/e/z.pdf", "5");            // 6
-        add(RowKind::File, "/d/e/y.pdf", "Unknown");      // 7
-        add(RowKind::SubTotal, "Sub Total = 5 Bytes");    // 8
-        add(RowKind::Directory, "/f/");                   // 9
-        add(RowKind::File, "x.txt", "7");                 // 10
-        add(RowKind::SubDir, "--> sub");                  // 11
-        add(RowKind::File, "w.txt", "7");                 // 12
+        add(RowKind::Directory, "/d/");                    // 0
+        add(RowKind::File, "/d/b.txt", "300", "9f00");     // 1
+        add(RowKind::File, "/d/a.pdf", "20", "a1ff");      // 2
+        add(RowKind::File, "/d/c.txt", "1000");            // 3: its checksum not made
+        add(RowKind::SubTotal, "Sub Total = 1320 Bytes");  // 4
+        add(RowKind::Directory, "/d/e/");                  // 5
+        add(RowKind::File, "/d/e/z.pdf", "5", "0b");       // 6
+        add(RowKind::File, "/d/e/y.pdf", "Unknown", "10"); // 7
+        add(RowKind::SubTotal, "Sub Total = 5 Bytes");     // 8
+        add(RowKind::Directory, "/f/");                    // 9
+        add(RowKind::File, "x.txt", "7");                  // 10
+        add(RowKind::SubDir, "--> sub");                   // 11
+        add(RowKind::File, "w.txt", "7");                  // 12
     }
 };
 
@@ -61,6 +61,9 @@ TEST(ListingOrder, SortingMovesFilesWithinTheirRunsOnly) {
         // Every value equal: walk order, both ways.
         {Column::Written, Qt::AscendingOrder, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
         {Column::Written, Qt::DescendingOrder, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        // Hex digits in text order, a file without a checksum first.
+        {Column::Checksum, Qt::AscendingOrder, {0, 3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {Column::Checksum, Qt::DescendingOrder, {0, 2, 1, 3, 4, 5, 7, 6, 8, 9, 10, 11, 12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.column) << " " << c.order);

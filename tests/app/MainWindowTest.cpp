@@ -199,8 +199,15 @@ TEST(MainWindow, MenusHoldTheirItemsInOrder) {
               (QStringList{"chooseDirAction|&Choose Dir.|Ctrl+O", "listAgainAction|&List Again|F5",
                            "-", "saveAsAction|&Save As...|Ctrl+S", "printAction|&Print|Ctrl+P",
                            "exportAction|&Export|", "-", "exitAction|E&xit|Ctrl+Q"}));
-    EXPECT_EQ(items(misc), (QStringList{"formatAction|&Format Form|", "filterAction|F&ilter|Ctrl+F",
-                                        "-", "helpAction|&Help|F1", "-", "aboutAction|&About|"}));
+    auto* checksum = part<QMenu>(w, "checksumMenu");
+    EXPECT_EQ(items(misc),
+              (QStringList{"formatAction|&Format Form|", "filterAction|F&ilter|Ctrl+F",
+                           "|&Checksum|", "-", "helpAction|&Help|F1", "-", "aboutAction|&About|"}));
+    EXPECT_EQ(misc->actions().at(2), checksum->menuAction());
+    EXPECT_EQ(items(checksum),
+              (QStringList{"checksumNoneAction|&None|", "-", "checksumSha256Action|SHA-&256|",
+                           "checksumSha512Action|SHA-&512|", "checksumSha1Action|SHA-&1|",
+                           "checksumMd5Action|&MD5|", "checksumXxh128Action|&XXH128|"}));
     EXPECT_EQ(items(part<QMenu>(w, "popupMenu")),
               (QStringList{"openAction|Open|", "openFolderAction|Open Containing Folder|",
                            "copyAction|Copy|Ctrl+C", "-", "popupChooseDirAction|Choose Dir|", "-",

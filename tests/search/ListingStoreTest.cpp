@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "search/ListingStore.h"
 
+#include "platform/DirListing.h"
+#include "platform/FileTime.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -92,3 +95,96 @@ TEST(ListingStore, EachRowKeepsItsKind) {
 }
 
 } // namespace
+
+// Rows as a walk hands them over, and what the store gives back of their facts.
+TEST(ListingStore, RawFactsComeBackAsTheWalkGaveThem) {
+    using namespace pellex;
+    struct Row {
+        RowKind kind;
+        std::vector<std::string> texts;
+        std::string path, name;
+        bool withEntry = false;
+        ByteTotal bytes = 0;
+    };
+    DirEntry e;
+    e.CreationTime = kFileTimeUnknown;  // not reported
+    e.LastAccessExact = {-31536000, 5}; // before 1970
+    e.LastAccessTime = fileTimeFromUnix(-31536000, 5);
+    e.LastWriteExact = {4102444800, 999999999};
+    e.LastWriteTime = fileTimeFromUnix(4102444800, 999999999);
+    e.Size = (uint64_t(1) << 40) + 3;
+    e.Attributes = 0x821;
+    e.Mode = 0100644;
+    e.Device = (uint64_t(1) << 33) + 1;
+    e.Inode = (uint64_t(1) << 63) + 5;
+    auto texts = [](std::string path, std::string checksum = "") {
+        std::vector<std::string> t(ColumnCount, "");
+        t[0] = std::move(path);
+        t[size_t(Column::Checksum)] = std::move(checksum);
+        return t;
+    };
+    const std::vector<Row> rows = {
+        {RowKind::Directory, texts("/d/"), "/d/", ""},
+        // The full path shown; then the name alone, the path made from the heading.
+        {RowKind::File, texts("/d/a.txt", "ab12"), "/d/a.txt", "a.txt", true},
+        {RowKind::File, texts("b\nc\xff"), "/d/b\nc\xff", "b\nc\xff", true},
+        {RowKind::SubDir, texts("--> sub"), "/d/sub", "sub"},
+        {RowKind::SubTotal, texts("Sub Total = big"), "/d/", "", false, (ByteTotal(1) << 70) + 9},
+        // Neither the text nor the heading gives path or name: both kept whole.
+        {RowKind::File, texts("elsewhere"), "/x/y", "q", true},
+        {RowKind::Directory, texts(std::string(5 << 20, 'h') + "/"),
+         std::string(5 << 20, 'h') + "/", ""},
+        {RowKind::File, texts("z"), std::string(5 << 20, 'h') + "/z", "z", true},
+    };
+    ListingStore store;
+    store.append(view(texts("no facts")));
+    for (const Row& r : rows) {
+        const auto t = view(r.texts);
+        store.row(
+            t, RowFacts{r.kind, r.path, r.name, r.withEntry ? &e : nullptr, r.bytes, t.checksum});
+    }
+    // A file row without its entry is of no use to a writer.
+    store.row(view(texts("/d/lost")), RowFacts{RowKind::File, "/d/lost", "lost", nullptr, 0});
+
+    RowFacts f;
+    DirEntry got;
+    std::string buffer;
+    EXPECT_FALSE(store.facts(0, f, got, buffer));
+    EXPECT_FALSE(store.facts(rows.size() + 1, f, got, buffer));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(store.facts(i + 1, f, got, buffer));
+        EXPECT_EQ(f.kind, r.kind);
+        EXPECT_EQ(f.path, r.path);
+        EXPECT_EQ(f.name, r.name);
+        EXPECT_TRUE(f.bytes == r.bytes);
+        EXPECT_EQ(f.digest, r.texts[size_t(Column::Checksum)]);
+        ASSERT_EQ(f.entry != nullptr, r.withEntry);
+        if (!r.withEntry)
+            continue;
+        EXPECT_EQ(f.entry, &got);
+        EXPECT_EQ(got.Name, r.name);
+        EXPECT_EQ(got.CreationTime, kFileTimeUnknown);
+        EXPECT_EQ(got.LastAccessTime, e.LastAccessTime);
+        EXPECT_EQ(got.LastAccessExact.tv_sec, e.LastAccessExact.tv_sec);
+        EXPECT_EQ(got.LastAccessExact.tv_nsec, e.LastAccessExact.tv_nsec);
+        EXPECT_EQ(got.LastWriteTime, e.LastWriteTime);
+        EXPECT_EQ(got.LastWriteExact.tv_sec, e.LastWriteExact.tv_sec);
+        EXPECT_EQ(got.LastWriteExact.tv_nsec, e.LastWriteExact.tv_nsec);
+        EXPECT_EQ(got.Size, e.Size);
+        EXPECT_EQ(got.Attributes, e.Attributes);
+        EXPECT_EQ(got.Mode, e.Mode);
+        EXPECT_EQ(got.Device, e.Device);
+        EXPECT_EQ(got.Inode, e.Inode);
+    }
+    // The texts are as they were, facts or not.
+    expectRow(store, 2, rows[1].texts);
+
+    // A cleared store has no heading to build a path from.
+    store.clear();
+    const auto t = view(texts("n"));
+    store.row(t, RowFacts{RowKind::File, "/old/n", "n", &e, 0});
+    ASSERT_TRUE(store.facts(0, f, got, buffer));
+    EXPECT_EQ(f.path, "/old/n");
+}
