@@ -112,15 +112,16 @@ ColumnSlots computeSlots(int32_t pathWidth, int32_t timeWidth, int32_t sizeWidth
 namespace {
 
 // Where the path starts: the left margin, or past the status column, which is
-// as wide as its widest text and an average character, at most a third of the
-// page; room is where a status is shortened then, else 0.
+// as wide as its widest text and an average character, at most a fifth of the
+// page (a long "Moved from" must not starve the path); room is where a status
+// is shortened then, else 0.
 int32_t pathStart(const std::array<bool, ColumnCount>& visible, const ColumnMeasures& m,
                   int32_t gap, int32_t pageWidth, int32_t& room) {
     room = 0;
     if (!visible[size_t(Column::Status)])
         return kLeftMargin;
     const int32_t wanted = m.widest[size_t(Column::Status)] + m.averageChar;
-    const int32_t most = std::max(m.averageChar * 12, (pageWidth - kLeftMargin) / 3);
+    const int32_t most = std::max(m.averageChar * 12, (pageWidth - kLeftMargin) / 5);
     if (wanted > most)
         room = most - m.averageChar;
     return kLeftMargin + std::min(wanted, most) + gap;

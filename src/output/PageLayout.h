@@ -87,7 +87,7 @@ using MeasureAt = std::function<ColumnMeasures(double pointSize)>;
 // the row is wider than the page, the path slot narrows down to its title; when
 // that is not enough, the font shrinks until the row fits. A visible status
 // column comes first, as wide as its widest text and an average character but
-// no more than a third of the page, and moves the slots right.
+// no more than a fifth of the page, and moves the slots right.
 ColumnFit fitColumns(const std::array<bool, ColumnCount>& visible, std::string_view spacing,
                      int32_t pageWidth, const MeasureAt& measure);
 

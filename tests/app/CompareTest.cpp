@@ -9,14 +9,19 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowCompare.h"
 #include "app/MainWindowSaveAs.h"
+#include "dialogs/PrintWindow.h"
+#include "output/PrintTestSupport.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <unistd.h>
 
@@ -25,6 +30,7 @@ namespace {
 
 // A far past, so nothing the test does to the tree lands on the same times.
 constexpr int64_t kThen = 1700000000;
+constexpr const char* kThenIso = "2023-11-14T22:13:20Z";
 
 class Compare : public ::testing::Test {
 protected:
@@ -94,6 +100,11 @@ TEST_F(Compare, ReportShowsEachChangeFiltersByStatusAndSavesAsPellexListWrites) 
     pellexList({"--format=json", "--no-creation-time", "--no-last-access", "-o",
                 QString::fromStdString(snapshot), QString::fromStdString(tree.path())},
                0);
+    // Made when the files were last written: the heading's date is theirs.
+    test::writeFile(snapshot, std::regex_replace(test::readFile(snapshot),
+                                                 std::regex("\"created\":\"[^\"]*\""),
+                                                 std::string("\"created\":\"") + kThenIso + "\"",
+                                                 std::regex_constants::format_first_only));
     test::writeFile(tree / "grow.txt", "grown longer");
     test::setTimes(tree / "grow.txt", kThen, kThen + 60);
     // Made before the removal: on the removed file's inode it would be a move.
@@ -124,6 +135,12 @@ TEST_F(Compare, ReportShowsEachChangeFiltersByStatusAndSavesAsPellexListWrites) 
     EXPECT_EQ(window->columnWidth(Column::Created), 0);
     EXPECT_EQ(window->columnWidth(Column::Access), 0);
     EXPECT_GT(window->columnWidth(Column::Written), 0);
+    const ListingModel& model = *window->listingModel();
+    QString keepWritten;
+    for (int r = 0; r < model.rowCount(); ++r)
+        if (model.index(r, int(Column::Path)).data().toString().endsWith("keep.txt"))
+            keepWritten = model.index(r, int(Column::Written)).data().toString();
+    ASSERT_FALSE(keepWritten.isEmpty());
 
     // One kind of change; the counts stay those of the whole report.
     auto* filter = test::part<QComboBox>(*window, "statusFilterCombo");
@@ -146,6 +163,33 @@ TEST_F(Compare, ReportShowsEachChangeFiltersByStatusAndSavesAsPellexListWrites) 
             expected += line + "\n";
     ASSERT_NE(expected.find("Moved from "), std::string::npos);
     EXPECT_EQ(test::readFile(out / "report.csv"), expected);
+
+    // Print too: under "Changes in FOLDER since DATE", the status before the path.
+    auto& runPrintDialog = PrintWindow::printDialogRunner();
+    const auto oldRunner = runPrintDialog;
+    runPrintDialog = [&](QPrinter& printer, QWidget*) {
+        test::setUpPdfPrinter(printer, out / "report.pdf");
+        return true;
+    };
+    QTimer::singleShot(0, window.get(), [] {
+        QWidget* print = QApplication::activeModalWidget();
+        if (!print)
+            return;
+        if (auto* button = print->findChild<QPushButton*>(QStringLiteral("printButton")))
+            button->click();
+        print->close();
+    });
+    window->print();
+    runPrintDialog = oldRunner;
+    const auto pages = test::readPdfPages(out / "report.pdf");
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].size(), 3u);
+    EXPECT_EQ(pages[0][0], "Changes in " + root + " since " + keepWritten.toStdString());
+    EXPECT_TRUE(std::regex_match(pages[0][1], std::regex("Status +Path/File +Written Last .*")))
+        << pages[0][1];
+    // Paths are shortened in their middle to fit the page; their ends stay.
+    EXPECT_TRUE(pages[0][2].starts_with("Moved from ")) << pages[0][2];
+    EXPECT_NE(pages[0][2].find("/new-name.txt "), std::string::npos) << pages[0][2];
 
     // Listing again leaves the report.
     test::action(*window, "listAgainAction")->trigger();
