@@ -18,7 +18,7 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 const ColumnInfo kListColumns[ColumnCount] = {
     {kLeft, 150, "PathWidth"},      {kCentre, 100, "CreatedWidth"},   {kCentre, 100, "AccessWidth"},
     {kCentre, 100, "WrittenWidth"}, {kCentre, 100, "AttributeWidth"}, {kRight, 100, "SizeKBWidth"},
-    {kRight, 100, "SizeByteWidth"}, {kLeft, 100, "ChecksumWidth"},
+    {kRight, 100, "SizeByteWidth"}, {kLeft, 100, "ChecksumWidth"},    {kLeft, 150, "StatusWidth"},
 };
 
 // Qt counts rows in int.
@@ -122,13 +122,21 @@ void ListingModel::setFilter(const QString& text) {
     reorder();
 }
 
+void ListingModel::setStatusFilter(const std::string& status) {
+    if (status == statusFilter_)
+        return;
+    statusFilter_ = status;
+    reorder();
+}
+
 void ListingModel::reorder() {
     beginResetModel();
     // The old order goes first: a million rows need not be held twice.
     order_.clear();
     order_.shrink_to_fit();
     if (isOrdered()) {
-        order_ = isFiltered() ? filteredRows(rows_, NameFilter(filterText_)) : allRows(rows_);
+        order_ = isFiltered() ? filteredRows(rows_, NameFilter(filterText_), statusFilter_)
+                              : allRows(rows_);
         if (order_.size() > kMaxRows)
             order_.resize(kMaxRows);
         if (sortColumn_ >= 0)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace pellex {
@@ -51,7 +52,11 @@ public:
     // Keeps the file rows whose name matches (see NameFilter) and their headings;
     // an empty text keeps every row.
     void setFilter(const QString& text);
-    bool isFiltered() const { return !filterText_.isEmpty(); }
+    // Of a change report, keeps the rows whose status starts with status
+    // ("Added", "Modified", ...) too; empty keeps every status.
+    void setStatusFilter(const std::string& status);
+    const std::string& statusFilter() const { return statusFilter_; }
+    bool isFiltered() const { return !filterText_.isEmpty() || !statusFilter_.empty(); }
     // Orders the stored rows again as sort() and setFilter() asked; after a new
     // search has been shown.
     void reorder();
@@ -74,6 +79,7 @@ private:
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QString filterText_;
+    std::string statusFilter_;
     DigestKind checksum_ = DigestKind::None;
     std::vector<uint32_t> order_; // store numbers of the rows shown, when ordered()
 };

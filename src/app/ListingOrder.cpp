@@ -258,14 +258,16 @@ std::vector<uint32_t> allRows(const ListingStore& store) {
     return rows;
 }
 
-std::vector<uint32_t> filteredRows(const ListingStore& store, const NameFilter& filter) {
+std::vector<uint32_t> filteredRows(const ListingStore& store, const NameFilter& filter,
+                                   std::string_view status) {
     std::vector<uint32_t> rows;
     size_t heading = SIZE_MAX; // the directory of the rows that follow, not yet kept
     for (size_t i = 0; i < store.size(); ++i) {
         const RowKind kind = store.kind(i);
         if (kind == RowKind::Directory) {
             heading = i;
-        } else if (kind == RowKind::File && filter.matches(fileName(store.path(i)))) {
+        } else if (kind == RowKind::File && filter.matches(fileName(store.path(i))) &&
+                   (status.empty() || store[i].status.starts_with(status))) {
             if (heading != SIZE_MAX) {
                 rows.push_back(uint32_t(heading));
                 heading = SIZE_MAX;
@@ -310,6 +312,7 @@ void sortFileRows(const ListingStore& store, std::vector<uint32_t>& rows, Column
         break;
     case Column::Attribute:
     case Column::Checksum: // hex digits, or none for a file that could not be read
+    case Column::Status:
         sortRuns<std::string_view>(
             runs, [&] { return [&](uint32_t row) { return store[row].field(column); }; },
             std::less<std::string_view>(), order);

@@ -14,9 +14,11 @@ namespace pellex {
 std::string_view fileName(std::string_view path);
 
 // The rows of the store the filter keeps, in walk order: the file rows whose name
-// it matches and the heading of each directory with one of them. Sub-directory
-// and sub-total rows are left out: they would count rows no longer shown.
-std::vector<uint32_t> filteredRows(const ListingStore& store, const NameFilter& filter);
+// it matches (and, of a change report, whose status starts with status) and the
+// heading of each directory with one of them. Sub-directory and sub-total rows
+// are left out: they would count rows no longer shown.
+std::vector<uint32_t> filteredRows(const ListingStore& store, const NameFilter& filter,
+                                   std::string_view status = {});
 // Every row of the store, in walk order.
 std::vector<uint32_t> allRows(const ListingStore& store);
 

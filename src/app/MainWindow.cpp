@@ -12,6 +12,7 @@
 #include "dialogs/PrintWindow.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFrame>
@@ -35,12 +36,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     popupMenu_ = actions_->createPopupMenu(this);
     createListView();
     createFilterBar();
+    createReportBar();
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buttonBar_);
+    layout->addWidget(reportBar_);
     layout->addWidget(filterBar_);
     layout->addWidget(listView_);
     setCentralWidget(central);
@@ -74,6 +77,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         header->resizeSection(i, columnInfo(Column(i)).designedWidth);
     // Shown once a checksum is asked for.
     setColumnWidth(Column::Checksum, 0);
+    // Shown, first, by a change report only.
+    header->moveSection(header->visualIndex(int(Column::Status)), 0);
+    setColumnWidth(Column::Status, 0);
 
     setAcceptDrops(true);
     readSettings();
@@ -81,6 +87,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() {
+    // The widths stored are the listing's, not those of a report's columns.
+    if (report_)
+        showColumnsOf(search_->options);
     // Bounds and widths are stored before the engine stores its flags.
     writeSettings();
     // The view outlives this body and may still ask for rows while it closes: it
@@ -117,6 +126,7 @@ void MainWindow::setResultCommandsEnabled(bool enabled) {
     // Sorting and filtering rebuild the order a writer may be reading.
     listView_->horizontalHeader()->setSectionsClickable(enabled);
     filterEdit_->setEnabled(enabled);
+    statusFilterCombo_->setEnabled(enabled);
     actions_->setResultCommandsEnabled(enabled);
 }
 
@@ -126,6 +136,12 @@ bool MainWindow::resultCommandsEnabled() const {
 
 void MainWindow::print() {
     // Prints the rows as shown: sorted, filtered or in walk order.
+    if (report_) {
+        PrintWindow window(this, *search_, {}, listingModel_->view(), report_->options,
+                           report_->heading);
+        window.exec();
+        return;
+    }
     PrintWindow window(this, *search_, searchPath_, {}, listingModel_->view());
     window.exec();
 }
@@ -160,8 +176,21 @@ void MainWindow::showHint(const QString& hint) {
 }
 
 void MainWindow::showTotals() {
-    QString text =
-        tr("Total dirs: %1\\Total files: %2").arg(search_->totals.dirs).arg(search_->totals.files);
+    QString text;
+    if (report_) {
+        // The report's counts, whatever the filter shows of it.
+        const InventoryCompare::Counts& n = report_->counts;
+        text = tr("%1 added, %2 removed, %3 modified, %4 moved, %5 attributes only")
+                   .arg(qulonglong(n.added))
+                   .arg(qulonglong(n.removed))
+                   .arg(qulonglong(n.modified))
+                   .arg(qulonglong(n.moved))
+                   .arg(qulonglong(n.attributes));
+    } else {
+        text = tr("Total dirs: %1\\Total files: %2")
+                   .arg(search_->totals.dirs)
+                   .arg(search_->totals.files);
+    }
     if (listingModel_->isFiltered())
         text += tr("\\Shown: %1 of %2 rows")
                     .arg(listingModel_->rowCount())

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "inventory/InventoryCompare.h"
 #include "search/ListingStore.h"
 #include "search/Search.h"
 
@@ -10,7 +11,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+class QComboBox;
 class QFileDialog;
 class QFrame;
 class QLabel;
@@ -77,6 +80,16 @@ public:
     void copy();
     // Takes the Checksum menu's choice for the next listing, and stores it.
     void chooseChecksum();
+    // Lists the folder shown (or the snapshot's own) again against a JSON Lines
+    // snapshot chosen in a file dialog, and shows the change report.
+    void compareWithSnapshot();
+
+    // Lists the folder again against the snapshot file and shows what changed:
+    // a row per change, its status first. A snapshot that cannot be read is
+    // one message, and the rows shown stay, as they do when the user cancels.
+    void compareWith(const std::string& snapshotFile);
+    // A change report is shown, not a listing.
+    bool showsChangeReport() const { return report_ != nullptr; }
 
 protected:
     bool event(QEvent* e) override;
@@ -93,6 +106,21 @@ private:
 
     void showHint(const QString& hint);
     void showTotals();
+
+    // The bar over a change report: its heading and the status filter.
+    void createReportBar();
+    // Shows the report just stored, with its columns, heading and totals.
+    void showChangeReport();
+    // Back to a listing: the user's columns, no status column, no report bar.
+    void leaveChangeReport();
+    void chooseStatusFilter(int index);
+    // The data columns the options show, and only those.
+    void showColumnsOf(const FormatOptions& options);
+    // The options that choose the columns of Save As, Copy and Print: the
+    // report's, or the format options.
+    const FormatOptions& shownOptions() const;
+    // Their columns as a line holds them: a report's with its status first.
+    std::vector<Column> shownColumns() const;
 
     // A click on a column heading: ascending, descending, then walk order again.
     void cycleSort(int column);
@@ -124,9 +152,9 @@ private:
     // The checksum chosen for the next listing, as stored; none when the stored
     // value is missing or not a checksum's name.
     void readChecksumChoice();
-    // Shows the checksum column, titled with its algorithm, for a listing that
-    // carries checksums, and hides it for one that does not.
-    void showChecksumColumn();
+    // Shows the checksum column, titled with its algorithm, for rows that carry
+    // checksums of that kind, and hides it for none.
+    void showChecksumColumn(DigestKind kind);
     // One box for the files of the last listing whose checksum could not be made.
     void reportChecksumFailures();
     void noteChecksumFailure(const QByteArray& path, int error, bool changed);
@@ -144,6 +172,9 @@ private:
     QStatusBar* statusBar_ = nullptr; // hints on the left
     QLabel* totalsLabel_ = nullptr;   // the last search's totals, on the right, kept
     QFileDialog* saveDialog_ = nullptr;
+    QWidget* reportBar_ = nullptr;
+    QLabel* reportHeading_ = nullptr;
+    QComboBox* statusFilterCombo_ = nullptr;
 
     std::unique_ptr<Search> search_;
     std::string searchPath_;
@@ -158,6 +189,13 @@ private:
         size_t count = 0;
         QStringList first;
     } checksumFailures_;
+    // The change report the store holds; null while it holds a listing.
+    struct ChangeReport {
+        std::string heading;             // "Changes in FOLDER since DATE"
+        FormatOptions options;           // the snapshot's, as the columns show them
+        InventoryCompare::Counts counts; // of the whole report
+    };
+    std::unique_ptr<ChangeReport> report_;
     QString hint_;           // the long hint last shown
     bool searching_ = false; // a search is walking or displaying
 };

@@ -47,6 +47,8 @@ constexpr CommandRow kCommands[] = {
      &MainWindow::chooseDirectory, true},
     {Command::ListAgain, "listAgainAction", QT_TR_NOOP("&List Again"), "F5", &MainWindow::listAgain,
      true},
+    {Command::Compare, "compareAction", QT_TR_NOOP("Co&mpare with Snapshot..."), "",
+     &MainWindow::compareWithSnapshot, true},
     {Command::SaveAs, "saveAsAction", QT_TR_NOOP("&Save As..."), "Ctrl+S", &MainWindow::saveAs,
      true},
     {Command::Print, "printAction", QT_TR_NOOP("&Print"), "Ctrl+P", &MainWindow::print, true},
@@ -120,8 +122,9 @@ struct MenuItem {
 };
 
 const MenuItem kFileMenu[] = {
-    {Command::ChooseDir}, {Command::ListAgain}, {}, {Command::SaveAs},
-    {Command::Print},     {Command::Export},    {}, {Command::Exit},
+    {Command::ChooseDir}, {Command::ListAgain}, {Command::Compare}, {},
+    {Command::SaveAs},    {Command::Print},     {Command::Export},  {},
+    {Command::Exit},
 };
 
 const MenuItem kChecksumMenu[] = {

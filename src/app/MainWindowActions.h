@@ -25,6 +25,7 @@ enum class Command {
     Copy,
     ChooseDir,
     ListAgain,
+    Compare,
     SaveAs,
     Print,
     Export,

@@ -71,8 +71,7 @@ void MainWindow::chooseChecksum() {
                      SettingsStore::filePath().c_str(), reg.lastError().c_str());
 }
 
-void MainWindow::showChecksumColumn() {
-    const DigestKind kind = search_->options.checksum;
+void MainWindow::showChecksumColumn(DigestKind kind) {
     const DigestKind before = listingModel_->checksum();
     listingModel_->setChecksum(kind);
     if (kind == DigestKind::None) {

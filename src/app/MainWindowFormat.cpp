@@ -91,6 +91,9 @@ void MainWindow::showFormatWindow() {
 }
 
 void MainWindow::showDataColumn(Column column, bool show) {
+    // A report's columns are what it saves and prints.
+    if (report_)
+        report_->options.*columnDescriptor(column).option = show;
     int& saved = hiddenWidths_[static_cast<int>(column)];
     if (show) {
         if (saved == 0)

@@ -8,6 +8,7 @@
 #include "app/MainWindowActions.h"
 #include "dialogs/MessageBoxes.h"
 #include "output/Export.h"
+#include "platform/DirListing.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -44,8 +45,14 @@ std::string headingAbove(const ListingStore& store, size_t row) {
 }
 
 // The file or folder a row stands for, as a full path; "" for a sub-total. A
-// path text without "/" is a bare name: the full-path option was off.
+// path text without "/" is a bare name: the full-path option was off. A file's
+// facts hold its full path (a change report has no headings to go by).
 std::string pathOf(const ListingStore& store, size_t row) {
+    RowFacts facts;
+    DirEntry entry;
+    std::string factsPath;
+    if (store.kind(row) == RowKind::File && store.facts(row, facts, entry, factsPath))
+        return std::string(facts.path);
     std::string_view text = store.path(row);
     switch (store.kind(row)) {
     case RowKind::Directory:
@@ -121,7 +128,7 @@ void MainWindow::copy() {
         ranges.emplace_back(range.top(), range.bottom());
     std::sort(ranges.begin(), ranges.end());
     const ListingView rows = listingModel_->view();
-    const std::vector<Column> columns = exportColumns(search_->options);
+    const std::vector<Column> columns = shownColumns();
     std::string text;
     int next = 0; // rows before next are written; ranges may overlap
     for (auto [top, bottom] : ranges) {

@@ -93,11 +93,15 @@ QFileDialog& MainWindow::saveDialog() {
         saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
         saveDialog_->setFileMode(QFileDialog::AnyFile);
         saveDialog_->setDefaultSuffix(QStringLiteral("csv"));
-        saveDialog_->setNameFilters({QStringLiteral("Comma Delimited (*.csv)"),
-                                     QStringLiteral("Text Files (*.txt)"),
-                                     QStringLiteral("JSON Lines (*.jsonl)")});
         saveDialog_->setSizeGripEnabled(true);
     }
+    // A change report is no listing to take a snapshot of.
+    QStringList filters{QStringLiteral("Comma Delimited (*.csv)"),
+                        QStringLiteral("Text Files (*.txt)")};
+    if (!report_)
+        filters << QStringLiteral("JSON Lines (*.jsonl)");
+    if (saveDialog_->nameFilters() != filters)
+        saveDialog_->setNameFilters(filters);
     return *saveDialog_;
 }
 
@@ -144,7 +148,8 @@ void MainWindow::saveAs() {
 
 void MainWindow::writeListing(const std::string& fileName, ExportType type) {
     writeFile(fileName, [&](const std::function<SearchStatus*()>& onOpened) {
-        return writeListingFile(fileName, listingModel_->view(), search_->options, type, onOpened);
+        return writeListingFile(fileName, listingModel_->view(), shownOptions(), shownColumns(),
+                                type, onOpened);
     });
 }
 

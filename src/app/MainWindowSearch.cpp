@@ -68,13 +68,14 @@ void MainWindow::listDirectory(const std::string& path) {
     Search& engine = *search_;
     engine.rows.clear();
     engine.totals.reset();
+    leaveChangeReport();
     if (status->cancelRequested())
         return;
     // The checksum chosen now is the one this listing carries, whatever is
     // chosen while it runs.
     engine.options.checksum = actions_->checksum();
     listedOptions_ = engine.options;
-    showChecksumColumn();
+    showChecksumColumn(engine.options.checksum);
     checksumFailures_ = {};
 
     setResultCommandsEnabled(false);

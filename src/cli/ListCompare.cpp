@@ -6,13 +6,13 @@
 #include "cli/CliStatus.h"
 #include "inventory/ChangeWriters.h"
 #include "inventory/ChecksumList.h"
+#include "inventory/CompareWalk.h"
 #include "inventory/InventoryCompare.h"
 #include "inventory/SnapshotReader.h"
 #include "platform/OutputFile.h"
 #include "search/DigestStage.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -23,59 +23,6 @@
 namespace pellex {
 
 namespace {
-
-// The facts a walk's file row carries: what a snapshot of the same options
-// would hold.
-unsigned walkFacts(const FormatOptions& o) {
-    unsigned facts = 0;
-    if (columnShown(o, Column::SizeKB) || columnShown(o, Column::SizeByte))
-        facts |= kFactSize;
-    if (columnShown(o, Column::Created))
-        facts |= kFactCreated;
-    if (columnShown(o, Column::Access))
-        facts |= kFactAccessed;
-    if (columnShown(o, Column::Written))
-        facts |= kFactWritten;
-    if (columnShown(o, Column::Attribute))
-        facts |= kFactAttributes;
-    return facts;
-}
-
-// A walk's rows, or files examined now, to the comparison as its new side.
-class NewSide : public RowSink {
-public:
-    NewSide(InventoryCompare& compare, unsigned facts) : compare_(compare), facts_(facts) {}
-    void startRoot(size_t index, size_t length) {
-        root_ = index;
-        rootLength_ = length;
-    }
-    void row(const ListingRow&, const RowFacts& f) override {
-        if (f.kind == RowKind::SubTotal)
-            return;
-        InventoryRow r;
-        r.kind = f.kind;
-        r.path = f.path;
-        r.root = root_;
-        r.relative = f.path.substr(std::min(rootLength_, f.path.size()));
-        if (f.kind == RowKind::File && f.entry) {
-            r.entry = *f.entry;
-            r.facts = facts_ | (f.entry->Inode != 0 ? unsigned(kFactPlace) : 0u);
-        } else {
-            r.entry.Attributes = kAttrDirectory;
-        }
-        r.entry.Name = f.name;
-        r.digest = f.digest;
-        if (!f.digest.empty())
-            r.facts |= kFactDigest;
-        compare_.addNew(r);
-    }
-
-private:
-    InventoryCompare& compare_;
-    unsigned facts_;
-    size_t root_ = 0;
-    size_t rootLength_ = 0;
-};
 
 // What a run shares: standard error, the signals and the output.
 class CompareRun {
@@ -118,7 +65,7 @@ public:
     bool walk(const std::vector<std::string>& roots, const FormatOptions& options,
               InventoryCompare& compare) {
         Search engine(options);
-        NewSide side(compare, walkFacts(options));
+        CompareWalkSide side(compare, walkFacts(options));
         engine.sink = &side;
         engine.status = &status;
         for (size_t i = 0; i < roots.size(); ++i) {
@@ -186,25 +133,6 @@ private:
     OutputFile file_;
     std::unique_ptr<LineWriter> writer_;
 };
-
-// The directories a snapshot was made of, as they can be walked from here:
-// relative ones as they were where the snapshot was made here, else from there.
-std::vector<std::string> walkableRoots(const SnapshotHeader& h) {
-    std::string here;
-    if (char* cwd = ::getcwd(nullptr, 0)) {
-        here = cwd;
-        std::free(cwd);
-    }
-    std::vector<std::string> roots;
-    for (const std::string& root : h.roots) {
-        if (root.front() == '/' || h.workingDirectory.empty() || h.workingDirectory == here)
-            roots.push_back(root);
-        else
-            roots.push_back(h.workingDirectory + (h.workingDirectory.back() == '/' ? "" : "/") +
-                            root);
-    }
-    return roots;
-}
 
 // Reads every row of an opened snapshot into the comparison's old side.
 bool readOld(SnapshotReader& reader, InventoryCompare& compare) {
@@ -335,7 +263,7 @@ int verifyChecksumList(const ListOptions& o) {
         ChecksumListReader again;
         if (!again.open(o.verify))
             return run.unreadable(again.error());
-        NewSide side(compare, 0);
+        CompareWalkSide side(compare, 0);
         DigestStage digests(options.checksum, side, &run.status);
         while (!run.status.cancelRequested() && again.next(row)) {
             const std::string path(row.path);

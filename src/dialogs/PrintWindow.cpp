@@ -69,13 +69,30 @@ PrintWindow::PrintWindow(QWidget* parent, const Search& search, std::string sear
 PrintWindow::PrintWindow(QWidget* parent, const Search& search, std::string searchPath,
                          std::unique_ptr<QPrinter> printer, const ListingView& rows)
     : QDialog(parent), search_(search), rows_(rows), searchPath_(std::move(searchPath)),
+      options_(search.options),
       printer_(printer ? std::move(printer)
                        : std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     buildControls();
     rowCount_ = int32_t(std::min<size_t>(rows_.size(), INT32_MAX));
-    visible_ = visibleColumns(search_.options);
+    visible_ = visibleColumns(options_);
     fillChoiceLists();
     measurePage();
+}
+
+PrintWindow::PrintWindow(QWidget* parent, const Search& search, std::unique_ptr<QPrinter> printer,
+                         const ListingView& rows, const FormatOptions& options, std::string heading)
+    : QDialog(parent), search_(search), rows_(rows), options_(options),
+      contentsLine_(std::move(heading)),
+      printer_(printer ? std::move(printer)
+                       : std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    buildControls();
+    rowCount_ = int32_t(std::min<size_t>(rows_.size(), INT32_MAX));
+    visible_ = visibleColumns(options_);
+    visible_[size_t(Column::Status)] = true;
+    fillChoiceLists();
+    measurePage();
+    // A report's pages say what they compare.
+    headerCombo_->setCurrentIndex(int(PageLine::Contents));
 }
 
 PrintWindow::~PrintWindow() = default;

@@ -42,6 +42,11 @@ public:
     // reads must outlive the window.
     PrintWindow(QWidget* parent, const Search& search, std::string searchPath,
                 std::unique_ptr<QPrinter> printer, const ListingView& rows);
+    // Prints the rows of a change report: options, the ones its rows were made
+    // with, choose the columns, the status column comes first, and the header's
+    // Contents choice, chosen at first, is heading.
+    PrintWindow(QWidget* parent, const Search& search, std::unique_ptr<QPrinter> printer,
+                const ListingView& rows, const FormatOptions& options, std::string heading);
     ~PrintWindow() override;
 
     // Runs the print dialog on the window's printer; false when cancelled.
@@ -104,6 +109,8 @@ private:
     const Search& search_;
     const ListingView rows_;
     const std::string searchPath_;
+    const FormatOptions options_;    // the columns printed
+    const std::string contentsLine_; // a report's heading; empty: "Contents of " the folder
     std::unique_ptr<QPrinter> printer_;
     int32_t rowCount_ = 0; // rows in the store when the window was built
     ColumnTexts texts_;    // the widest texts of the columns

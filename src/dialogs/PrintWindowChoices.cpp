@@ -24,7 +24,9 @@ QString fromBytes(std::string_view s) {
 
 void PrintWindow::fillChoiceLists() {
     const QString items[] = {QStringLiteral("(none)"),
-                             QStringLiteral("Contents of ") + fromBytes(searchPath_),
+                             contentsLine_.empty()
+                                 ? QStringLiteral("Contents of ") + fromBytes(searchPath_)
+                                 : fromBytes(contentsLine_),
                              QStringLiteral("Page 1"), QStringLiteral("Page 1 of ?")};
     for (const QString& item : items) {
         headerCombo_->addItem(item);
@@ -49,7 +51,7 @@ void PrintWindow::measurePage() {
         return;
     printer_->setPageOrientation(QPageLayout::Landscape);
     orientationButtons_->button(1)->setChecked(true);
-    texts_ = ColumnTexts(rows_, search_.totals.maxPathLength, *printer_, search_.options.checksum);
+    texts_ = ColumnTexts(rows_, search_.totals.maxPathLength, *printer_, options_.checksum);
     layOut();
 }
 
@@ -120,6 +122,7 @@ PrintRequest PrintWindow::request() const {
     request.footerChoice = footerOn_ ? footerChoice_ : 0;
     request.spacing = spacingEdit_->text().toStdString();
     request.searchPath = searchPath_;
+    request.contentsLine = contentsLine_;
     return request;
 }
 

@@ -50,12 +50,33 @@ std::string changeStatus(const Change& c) {
     return status + ")";
 }
 
+ListingRow changeRow(const Change& c, const FormatOptions& options, bool isoTimes,
+                     std::array<std::string, ColumnCount>& fields) {
+    const InventoryRow& r = c.after ? *c.after : *c.before;
+    for (std::string& f : fields)
+        f.clear();
+    fields[size_t(Column::Status)] = changeStatus(c);
+    if (isDirectory(r)) {
+        fields[0].assign(r.path);
+        if (fields[0].back() != '/')
+            fields[0] += '/';
+        if (columnShown(options, Column::Attribute))
+            fields[size_t(Column::Attribute)] = "Directory";
+    } else {
+        fields[0].assign(options.showFullPath ? r.path : r.entry.Name);
+        for (const ColumnDescriptor& d : kColumnTable)
+            if (columnShown(options, d.column))
+                appendListingField(d.column, r.entry, options, isoTimes, fields[size_t(d.column)]);
+        fields[size_t(Column::Checksum)].assign(r.digest);
+    }
+    return ListingRow{fields[0], fields[1], fields[2], fields[3], fields[4],
+                      fields[5], fields[6], fields[7], fields[8]};
+}
+
 ChangeTextWriter::ChangeTextWriter(int fd, const FormatOptions& options, ExportType type,
                                    bool isoTimes)
     : LineWriter(fd), options_(options), type_(type), isoTimes_(isoTimes),
-      columns_(exportColumns(options)) {
-    buf_ += "Status";
-    buf_ += exportSeparator(type);
+      columns_(changeColumns(options)) {
     appendTitleLine(buf_, columns_, type_, options_);
     lineEnded();
 }
@@ -67,31 +88,7 @@ void ChangeTextWriter::change(const Change& c) {
 }
 
 void ChangeTextWriter::appendRow(std::string& out, const ListingRow&, const RowFacts&) {
-    const Change& c = *change_;
-    const InventoryRow& r = c.after ? *c.after : *c.before;
-    // The status as a field of its own, quoted as any field would be.
-    appendExportLine(out, ListingRow{changeStatus(c), {}, {}, {}, {}, {}, {}}, {Column::Path},
-                     type_);
-    out.resize(out.size() - 2); // its line end
-    for (std::string& f : fields_)
-        f.clear();
-    if (isDirectory(r)) {
-        // As the listing's heading for the directory.
-        fields_[0].assign(r.path);
-        if (fields_[0].back() != '/')
-            fields_[0] += '/';
-        if (columnShown(options_, Column::Attribute))
-            fields_[size_t(Column::Attribute)] = "Directory";
-    } else {
-        fields_[0].assign(options_.showFullPath ? r.path : r.entry.Name);
-        for (Column col : columns_)
-            appendListingField(col, r.entry, options_, isoTimes_, fields_[size_t(col)]);
-        fields_[size_t(Column::Checksum)].assign(r.digest);
-    }
-    appendExportLine(out,
-                     ListingRow{fields_[0], fields_[1], fields_[2], fields_[3], fields_[4],
-                                fields_[5], fields_[6], fields_[7]},
-                     columns_, type_);
+    appendExportLine(out, changeRow(*change_, options_, isoTimes_, fields_), columns_, type_);
 }
 
 void RowJson::append(std::string& out, const InventoryRow& row) {

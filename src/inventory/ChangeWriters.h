@@ -14,9 +14,14 @@ namespace pellex {
 // "Added", "Removed", "Modified (size, written)", "Moved from OLDPATH", "Attributes".
 std::string changeStatus(const Change& c);
 
+// The row of a change as a report shows it: its status, and the row's texts as
+// the listing writes them (the new row's, the old one's for a missing file; a
+// directory as the listing's heading for it). The texts are kept in fields.
+ListingRow changeRow(const Change& c, const FormatOptions& options, bool isoTimes,
+                     std::array<std::string, ColumnCount>& fields);
+
 // The changes as csv or txt: a title line, "Status" and the listing's columns,
-// then a line per change, the row's texts as the listing writes them (the new
-// row's, the old one's for a missing file).
+// then a line per change as changeRow() has it.
 class ChangeTextWriter : public LineWriter, public ChangeSink {
 public:
     ChangeTextWriter(int fd, const FormatOptions& options, ExportType type, bool isoTimes);

@@ -273,7 +273,7 @@ unsigned InventoryCompare::compareFiles(const RowArchive::Record& old, uint32_t 
     return differ;
 }
 
-void InventoryCompare::emit(Change::Kind kind, unsigned differ, const InventoryRow* before,
+void InventoryCompare::tell(Change::Kind kind, unsigned differ, const InventoryRow* before,
                             const InventoryRow* after) {
     switch (kind) {
     case Change::Kind::Added:
@@ -322,7 +322,7 @@ void InventoryCompare::addNew(const InventoryRow& row) {
     InventoryRow before;
     std::string hex;
     old_.get(i, before, hex);
-    emit(differ == kDifferAttributes ? Change::Kind::Attributes : Change::Kind::Modified, differ,
+    tell(differ == kDifferAttributes ? Change::Kind::Attributes : Change::Kind::Modified, differ,
          &before, &row);
 }
 
@@ -422,18 +422,18 @@ void InventoryCompare::finish() {
     for (uint32_t a = 0; a < added_.size(); ++a) {
         added_.get(a, after, afterHex);
         if (pairedOld[a] == 0) {
-            emit(Change::Kind::Added, 0, nullptr, &after);
+            tell(Change::Kind::Added, 0, nullptr, &after);
             continue;
         }
         const uint32_t o = pairedOld[a] - 1;
         old_.get(o, before, beforeHex);
-        emit(Change::Kind::Moved, compareFiles(old_.record(o), o, after), &before, &after);
+        tell(Change::Kind::Moved, compareFiles(old_.record(o), o, after), &before, &after);
     }
     for (uint32_t i = 0; i < old_.size(); ++i) {
         if (old_.record(i).state & (kMatched | kPaired))
             continue;
         old_.get(i, before, beforeHex);
-        emit(Change::Kind::Removed, 0, &before, nullptr);
+        tell(Change::Kind::Removed, 0, &before, nullptr);
     }
 }
 

@@ -125,7 +125,7 @@ private:
     unsigned compareFiles(const RowArchive::Record& old, uint32_t oldIndex,
                           const InventoryRow& row) const;
     void pairMoves(std::vector<uint32_t>& pairedOld);
-    void emit(Change::Kind kind, unsigned differ, const InventoryRow* before,
+    void tell(Change::Kind kind, unsigned differ, const InventoryRow* before,
               const InventoryRow* after);
 
     Mode mode_;

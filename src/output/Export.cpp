@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace pellex {
 
@@ -47,8 +48,14 @@ void appendLine(std::string& out, const std::vector<Column>& columns, ExportType
     const std::string_view sep = exportSeparator(type);
     // The designed columns each end in a separator but the byte size; a column
     // after them starts with one where the line has none yet, and ends the line.
+    // A change report's status leads the line as a field of its own.
     bool open = false;
     for (Column c : columns) {
+        if (c == Column::Status) {
+            appendField(out, fieldOf(c), sep[0]);
+            out += sep;
+            continue;
+        }
         if (c > Column::SizeByte && open)
             out += sep;
         appendField(out, fieldOf(c), sep[0]);
@@ -88,6 +95,12 @@ std::vector<Column> exportColumns(const FormatOptions& flags) {
     for (const ColumnDescriptor& d : kColumnTable)
         if (columnShown(flags, d.column))
             cols.push_back(d.column);
+    return cols;
+}
+
+std::vector<Column> changeColumns(const FormatOptions& flags) {
+    std::vector<Column> cols = exportColumns(flags);
+    cols.insert(cols.begin(), Column::Status);
     return cols;
 }
 
@@ -170,7 +183,11 @@ bool LineWriter::flush() {
 }
 
 ExportWriter::ExportWriter(int fd, const FormatOptions& flags, ExportType type)
-    : LineWriter(fd), type_(type), columns_(exportColumns(flags)) {
+    : ExportWriter(fd, flags, exportColumns(flags), type) {}
+
+ExportWriter::ExportWriter(int fd, const FormatOptions& flags, std::vector<Column> columns,
+                           ExportType type)
+    : LineWriter(fd), type_(type), columns_(std::move(columns)) {
     appendTitleLine(buf_, columns_, type_, flags);
     lineEnded();
 }
@@ -216,7 +233,13 @@ ExportResult writeRowsTo(LineWriter& writer, const ListingView& rows, bool withF
 
 ExportResult writeListingTo(int fd, const ListingView& rows, const FormatOptions& flags,
                             ExportType type, SearchStatus* status) {
-    ExportWriter writer(fd, flags, type);
+    return writeListingTo(fd, rows, flags, exportColumns(flags), type, status);
+}
+
+ExportResult writeListingTo(int fd, const ListingView& rows, const FormatOptions& flags,
+                            const std::vector<Column>& columns, ExportType type,
+                            SearchStatus* status) {
+    ExportWriter writer(fd, flags, columns, type);
     return writeRowsTo(writer, rows, false, status);
 }
 
@@ -243,8 +266,14 @@ ExportResult writeOutputFile(const std::string& fileName,
 ExportResult writeListingFile(const std::string& fileName, const ListingView& rows,
                               const FormatOptions& flags, ExportType type,
                               const std::function<SearchStatus*()>& onOpened) {
+    return writeListingFile(fileName, rows, flags, exportColumns(flags), type, onOpened);
+}
+
+ExportResult writeListingFile(const std::string& fileName, const ListingView& rows,
+                              const FormatOptions& flags, const std::vector<Column>& columns,
+                              ExportType type, const std::function<SearchStatus*()>& onOpened) {
     return writeOutputFile(fileName, onOpened, [&](int fd, SearchStatus* status) {
-        return writeListingTo(fd, rows, flags, type, status);
+        return writeListingTo(fd, rows, flags, columns, type, status);
     });
 }
 

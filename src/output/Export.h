@@ -21,6 +21,8 @@ std::string_view exportExtension(ExportType type); // ".csv" or ".txt"
 
 // The columns a line holds, as the column table shows them for the flags.
 std::vector<Column> exportColumns(const FormatOptions& flags);
+// The columns of a change report's line: its status, then the listing's.
+std::vector<Column> changeColumns(const FormatOptions& flags);
 
 // Replaces the extension (from the last "." after the last "/") or appends one.
 std::string changeFileExtension(const std::string& name, std::string_view ext);
@@ -73,6 +75,8 @@ private:
 class ExportWriter : public LineWriter {
 public:
     ExportWriter(int fd, const FormatOptions& flags, ExportType type);
+    // The given columns instead of those the flags show; the flags title them.
+    ExportWriter(int fd, const FormatOptions& flags, std::vector<Column> columns, ExportType type);
     void addLine(const ListingRow& texts) { row(texts, RowFacts{}); }
 
 protected:
@@ -101,6 +105,10 @@ ExportResult writeOutputFile(const std::string& fileName,
 // cancel before each row, and the application's pump runs after each row.
 ExportResult writeListingTo(int fd, const ListingView& rows, const FormatOptions& flags,
                             ExportType type, SearchStatus* status);
+// The same with the given columns, such as a change report's.
+ExportResult writeListingTo(int fd, const ListingView& rows, const FormatOptions& flags,
+                            const std::vector<Column>& columns, ExportType type,
+                            SearchStatus* status);
 // Writes fileName through a temporary file that replaces it once written whole
 // (a link to a file keeps being a link); a failed write leaves the old file as
 // it was. Anything but a regular file or a new name is NotRegular and left
@@ -109,5 +117,8 @@ ExportResult writeListingTo(int fd, const ListingView& rows, const FormatOptions
 ExportResult writeListingFile(const std::string& fileName, const ListingView& rows,
                               const FormatOptions& flags, ExportType type,
                               const std::function<SearchStatus*()>& onOpened = {});
+ExportResult writeListingFile(const std::string& fileName, const ListingView& rows,
+                              const FormatOptions& flags, const std::vector<Column>& columns,
+                              ExportType type, const std::function<SearchStatus*()>& onOpened = {});
 
 } // namespace pellex

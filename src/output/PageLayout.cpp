@@ -100,29 +100,46 @@ int32_t spacingGap(std::string_view spacing, int32_t timeWidth) {
 }
 
 ColumnSlots computeSlots(int32_t pathWidth, int32_t timeWidth, int32_t sizeWidth, int32_t gap) {
-    const int32_t widths[ColumnCount - 1] = {pathWidth, timeWidth, timeWidth, timeWidth,
-                                             sizeWidth, sizeWidth, sizeWidth};
+    const int32_t widths[kSlotCount - 1] = {pathWidth, timeWidth, timeWidth, timeWidth,
+                                            sizeWidth, sizeWidth, sizeWidth};
     ColumnSlots x{};
     x[0] = kLeftMargin;
-    for (int i = 1; i < ColumnCount; ++i)
+    for (int i = 1; i < kSlotCount; ++i)
         x[i] = x[i - 1] + widths[i - 1] + gap;
     return x;
 }
 
 namespace {
 
-// Slots for the measures: each visible column as wide as designed or as its
-// widest text and an average character; pathWidth, when set, takes the path slot.
+// Where the path starts: the left margin, or past the status column, which is
+// as wide as its widest text and an average character, at most a fifth of the
+// page (a long "Moved from" must not starve the path); room is where a status
+// is shortened then, else 0.
+int32_t pathStart(const std::array<bool, ColumnCount>& visible, const ColumnMeasures& m,
+                  int32_t gap, int32_t pageWidth, int32_t& room) {
+    room = 0;
+    if (!visible[size_t(Column::Status)])
+        return kLeftMargin;
+    const int32_t wanted = m.widest[size_t(Column::Status)] + m.averageChar;
+    const int32_t most = std::max(m.averageChar * 12, (pageWidth - kLeftMargin) / 5);
+    if (wanted > most)
+        room = most - m.averageChar;
+    return kLeftMargin + std::min(wanted, most) + gap;
+}
+
+// Slots for the measures from left on: each visible column as wide as designed
+// or as its widest text and an average character; pathWidth, when set, takes the
+// path slot.
 ColumnSlots fittedSlots(const std::array<bool, ColumnCount>& visible, std::string_view spacing,
-                        const ColumnMeasures& m, int32_t pathWidth = -1) {
-    const int32_t designed[ColumnCount - 1] = {m.pathWidth, m.timeWidth, m.timeWidth, m.timeWidth,
-                                               m.sizeWidth, m.sizeWidth, m.sizeWidth};
+                        const ColumnMeasures& m, int32_t left, int32_t pathWidth = -1) {
+    const int32_t designed[kSlotCount - 1] = {m.pathWidth, m.timeWidth, m.timeWidth, m.timeWidth,
+                                              m.sizeWidth, m.sizeWidth, m.sizeWidth};
     const int32_t gap = spacingGap(spacing, m.timeWidth);
     ColumnSlots x{};
-    x[0] = kLeftMargin;
+    x[0] = left;
     int slot = 0;
-    for (int c = 0; c < ColumnCount; ++c) {
-        if (!visible[c] || slot + 1 >= ColumnCount)
+    for (int c = 0; c < kSlotCount; ++c) {
+        if (!visible[c] || slot + 1 >= kSlotCount)
             continue;
         int32_t width = std::max(designed[slot], m.widest[c] + m.averageChar);
         if (slot == 0 && pathWidth >= 0)
@@ -131,17 +148,17 @@ ColumnSlots fittedSlots(const std::array<bool, ColumnCount>& visible, std::strin
         ++slot;
     }
     // Slots no column takes stay as designed.
-    for (; slot + 1 < ColumnCount; ++slot)
+    for (; slot + 1 < kSlotCount; ++slot)
         x[slot + 1] = x[slot] + designed[slot] + gap;
     return x;
 }
 
-// Where the texts after the path end, at most; the left margin when there are none.
+// Where the texts after the path end, at most; the path's start when there are none.
 int32_t rightEdgeAfterPath(const std::array<bool, ColumnCount>& visible, const ColumnSlots& x,
                            const ColumnMeasures& m) {
-    int32_t right = kLeftMargin;
+    int32_t right = x[0];
     int slot = 0;
-    for (int c = 1; c < ColumnCount; ++c)
+    for (int c = 1; c < kSlotCount; ++c)
         if (visible[c]) {
             ++slot;
             right = std::max(right, x[slot] + m.widest[c]);
@@ -154,31 +171,33 @@ int32_t rightEdgeAfterPath(const std::array<bool, ColumnCount>& visible, const C
 ColumnFit fitColumns(const std::array<bool, ColumnCount>& visible, std::string_view spacing,
                      int32_t pageWidth, const MeasureAt& measure) {
     bool others = false;
-    for (int c = 1; c < ColumnCount; ++c)
+    for (int c = 1; c < kSlotCount; ++c)
         others = others || visible[c];
     double size = kCanvasPointSize;
     for (int attempt = 0;; ++attempt) {
         const ColumnMeasures m = measure(size);
         const int32_t gap = spacingGap(spacing, m.timeWidth);
-        ColumnSlots x = fittedSlots(visible, spacing, m);
+        int32_t statusRoom = 0;
+        const int32_t left = pathStart(visible, m, gap, pageWidth, statusRoom);
+        ColumnSlots x = fittedSlots(visible, spacing, m, left);
         const int32_t pathSlot = x[1] - x[0] - gap;
         // The path text keeps an average character clear of the next column.
         const int32_t clearance = others ? m.averageChar : 0;
         const int32_t least = m.pathTitle + clearance;
         // The path slot gives up what the columns after it run over the page.
         const int32_t over = std::max(0, rightEdgeAfterPath(visible, x, m) - pageWidth);
-        const bool fits = pathSlot - over >= least && kLeftMargin + m.pathTitle <= pageWidth;
+        const bool fits = pathSlot - over >= least && left + m.pathTitle <= pageWidth;
         if (fits || size <= kLeastPointSize || attempt == 40) {
             const int32_t pathWidth = std::max(pathSlot - over, least);
             if (over > 0)
-                x = fittedSlots(visible, spacing, m, pathWidth);
-            const int32_t room = std::min(pathWidth - clearance, pageWidth - kLeftMargin);
-            return {x, m.widest[0] > room ? std::max(room, m.pathTitle) : 0, size};
+                x = fittedSlots(visible, spacing, m, left, pathWidth);
+            const int32_t room = std::min(pathWidth - clearance, pageWidth - left);
+            return {x, statusRoom, m.widest[0] > room ? std::max(room, m.pathTitle) : 0, size};
         }
         // Everything but the left margin grows with the font: shrink it by what
         // the row with the narrowest path slot runs over, and a little more.
-        const int32_t narrowest = std::max(rightEdgeAfterPath(visible, x, m) - (pathSlot - least),
-                                           kLeftMargin + m.pathTitle);
+        const int32_t narrowest =
+            std::max(rightEdgeAfterPath(visible, x, m) - (pathSlot - least), left + m.pathTitle);
         const double ratio = double(pageWidth - kLeftMargin) / (narrowest - kLeftMargin);
         size = std::max(kLeastPointSize, size * std::min(ratio, 0.99));
     }

@@ -49,7 +49,10 @@ std::string stepSpacing(std::string_view spacing, bool up);
 // The extra gap between columns for a 20-character time width.
 int32_t spacingGap(std::string_view spacing, int32_t timeWidth);
 
-using ColumnSlots = std::array<int32_t, ColumnCount>;
+// A row prints in slots from the path on: the path and the data columns after
+// it. A change report's status prints before them, at the left margin.
+inline constexpr int kSlotCount = int(Column::Status);
+using ColumnSlots = std::array<int32_t, kSlotCount>;
 // The designed slots: path, three times and two sizes wide, each plus the gap.
 ColumnSlots computeSlots(int32_t pathWidth, int32_t timeWidth, int32_t sizeWidth, int32_t gap);
 
@@ -69,6 +72,8 @@ struct ColumnMeasures {
 // Where the columns go on paper.
 struct ColumnFit {
     ColumnSlots slotX{};
+    // A status wider than this is shortened in the middle; 0 when every one fits.
+    int32_t statusRoom = 0;
     // Paths wider than this are shortened in the middle; 0 when every path fits.
     int32_t pathRoom = 0;
     double pointSize = kCanvasPointSize; // of the font the rows are printed in
@@ -80,7 +85,9 @@ using MeasureAt = std::function<ColumnMeasures(double pointSize)>;
 // Each visible column's slot is as wide as designed or as its widest text plus an
 // average character, whichever is more, and the spacing gap comes on top. When
 // the row is wider than the page, the path slot narrows down to its title; when
-// that is not enough, the font shrinks until the row fits.
+// that is not enough, the font shrinks until the row fits. A visible status
+// column comes first, as wide as its widest text and an average character but
+// no more than a fifth of the page, and moves the slots right.
 ColumnFit fitColumns(const std::array<bool, ColumnCount>& visible, std::string_view spacing,
                      int32_t pageWidth, const MeasureAt& measure);
 

@@ -142,6 +142,8 @@ bool PrintRun::startPage() {
 void PrintRun::printRow(const ListingRow& row) {
     column_ = 0;
     slot_ = 0;
+    if (s_.visible[size_t(Column::Status)])
+        canvas_.drawText(kLeftMargin, y_, row.status, s_.statusRoom);
     canvas_.drawText(s_.slotX[0], y_, row.path, s_.pathRoom);
     printColumn(row.created);
     printColumn(row.access);
@@ -173,9 +175,11 @@ void PrintRun::printColumn(std::string_view text) {
 void PrintRun::printTitles() {
     if (!s_.headerOn())
         y_ = s_.metrics.lineHeight;
+    if (s_.visible[size_t(Column::Status)])
+        canvas_.drawText(kLeftMargin, y_, columnDescriptor(Column::Status).printTitle, kAnyWidth);
     canvas_.drawText(s_.slotX[0], y_, columnDescriptor(Column::Path).printTitle, kAnyWidth);
     int slot = 0;
-    for (int c = 1; c < ColumnCount; ++c)
+    for (int c = 1; c < kSlotCount; ++c)
         if (s_.visible[c])
             canvas_.drawText(s_.slotX[++slot], y_, printTitle(Column(c), s_.checksum), kAnyWidth);
     y_ += 2 * s_.metrics.lineHeight;
@@ -184,23 +188,25 @@ void PrintRun::printTitles() {
 
 void PrintRun::printHeader() {
     y_ = s_.metrics.lineHeight;
-    canvas_.drawText(s_.slotX[0], y_,
-                     pageLineText(s_.headerChoice, s_.searchPath, pageNumber_, s_.pageCount),
-                     pageLineRoom());
+    canvas_.drawText(kLeftMargin, y_, pageLine(s_.headerChoice), pageLineRoom());
     y_ *= 3;
     lineOnPage_ += 3;
 }
 
 void PrintRun::printFooter() {
     y_ = s_.metrics.pageHeight - s_.metrics.lineHeight;
-    canvas_.drawText(s_.slotX[0], y_,
-                     pageLineText(s_.footerChoice, s_.searchPath, pageNumber_, s_.pageCount),
-                     pageLineRoom());
+    canvas_.drawText(kLeftMargin, y_, pageLine(s_.footerChoice), pageLineRoom());
 }
 
 int32_t PrintRun::pageLineRoom() const {
     // A header or footer runs as far as the page, not off it.
-    return s_.metrics.pageWidth > s_.slotX[0] ? s_.metrics.pageWidth - s_.slotX[0] : kAnyWidth;
+    return s_.metrics.pageWidth > kLeftMargin ? s_.metrics.pageWidth - kLeftMargin : kAnyWidth;
+}
+
+std::string PrintRun::pageLine(int choice) const {
+    if (choice == int(PageLine::Contents) && !s_.contentsLine.empty())
+        return s_.contentsLine;
+    return pageLineText(choice, s_.searchPath, pageNumber_, s_.pageCount);
 }
 
 } // namespace pellex

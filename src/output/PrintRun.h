@@ -39,13 +39,17 @@ enum class PageLine : int { None = 0, Contents = 1, Page = 2, PageOf = 3 };
 struct PrintSettings {
     PageMetrics metrics;
     ColumnSlots slotX{};
-    int32_t pathRoom = kAnyWidth; // paths wider than this are shortened on paper
+    int32_t pathRoom = kAnyWidth;   // paths wider than this are shortened on paper
+    int32_t statusRoom = kAnyWidth; // the same for a change report's status
     double pointSize = kCanvasPointSize;
     std::array<bool, ColumnCount> visible{};
     DigestKind checksum = DigestKind::None; // names the checksum column's title
     int headerChoice = 0;
     int footerChoice = 0;
     std::string searchPath;
+    // The header or footer line of the Contents choice in place of "Contents of "
+    // and the folder: "Changes in FOLDER since DATE" for a change report.
+    std::string contentsLine;
     int32_t pageCount = 1;
     bool headerOn() const { return headerChoice != 0; }
     bool footerOn() const { return footerChoice != 0; }
@@ -96,6 +100,7 @@ private:
     void printHeader();
     void printFooter();
     int32_t pageLineRoom() const;
+    std::string pageLine(int choice) const;
 
     const PrintSettings& s_;
     PrintCanvas& canvas_;

@@ -215,12 +215,14 @@ PrintSettings layOutPrintout(const QPrinter& printer, const ColumnTexts& texts,
                    [&](double pointSize) { return texts.measure(printer, pointSize); });
     s.slotX = fit.slotX;
     s.pathRoom = fit.pathRoom;
+    s.statusRoom = fit.statusRoom;
     s.pointSize = fit.pointSize;
     s.visible = visible;
     s.checksum = texts.checksum();
     s.headerChoice = request.headerChoice;
     s.footerChoice = request.footerChoice;
     s.searchPath = request.searchPath;
+    s.contentsLine = request.contentsLine;
     s.pageCount = countPages(rows, s.metrics, s.headerOn(), s.footerOn());
     return s;
 }

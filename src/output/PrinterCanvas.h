@@ -70,6 +70,7 @@ struct PrintRequest {
     int footerChoice = 0;
     std::string spacing{kDefaultSpacing};
     std::string searchPath;
+    std::string contentsLine; // see PrintSettings
 };
 
 // The page metrics of the printer as it is set now (orientation, paper), the

@@ -12,9 +12,20 @@ namespace pellex {
 
 // The columns of a listing line, in the order every reader uses: list view,
 // stored column widths, export and print. The seven designed ones, then the
-// content checksum, shown only when one is asked for.
-enum class Column : int { Path, Created, Access, Written, Attribute, SizeKB, SizeByte, Checksum };
-inline constexpr int ColumnCount = 8;
+// content checksum, shown only when one is asked for, then the status of a
+// change report, which only a report shows (first, before the path).
+enum class Column : int {
+    Path,
+    Created,
+    Access,
+    Written,
+    Attribute,
+    SizeKB,
+    SizeByte,
+    Checksum,
+    Status
+};
+inline constexpr int ColumnCount = 9;
 // The columns the designed layout has, and stores the widths of.
 inline constexpr int kDesignedColumnCount = 7;
 
@@ -49,6 +60,8 @@ inline constexpr std::array<ColumnDescriptor, ColumnCount> kColumnTable = {{
      "size"},
     // Titled and keyed with the algorithm's name wherever it shows (columnTitle()).
     {Column::Checksum, nullptr, "", "Checksum", "Checksum", ""},
+    // "Added", "Removed", "Modified (size, written)", "Moved from OLDPATH", "Attributes".
+    {Column::Status, nullptr, "Status", "Status", "Status", ""},
 }};
 
 constexpr const ColumnDescriptor& columnDescriptor(Column c) {
@@ -57,6 +70,8 @@ constexpr const ColumnDescriptor& columnDescriptor(Column c) {
 
 // Whether the options show the column.
 constexpr bool columnShown(const FormatOptions& options, Column c) {
+    if (c == Column::Status)
+        return false; // a change report's, whatever the options say
     if (c == Column::Checksum)
         return options.checksum != DigestKind::None;
     const auto option = columnDescriptor(c).option;

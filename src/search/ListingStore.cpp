@@ -5,6 +5,7 @@
 #include "platform/FileTime.h"
 
 #include <cstring>
+#include <utility>
 
 namespace pellex {
 
@@ -219,6 +220,15 @@ void ListingStore::clear() {
     used_ = 0;
 }
 
+void ListingStore::swap(ListingStore& other) noexcept {
+    blocks_.swap(other.blocks_);
+    std::swap(block_, other.block_);
+    std::swap(used_, other.used_);
+    index_.swap(other.index_);
+    std::swap(heading_, other.heading_);
+    raw_.swap(other.raw_);
+}
+
 const char* ListingStore::rowStart(size_t i) const {
     uint64_t at = index_[i];
     return blocks_[size_t(at >> 32 & 0x3fffffff)].data.get() + uint32_t(at);
@@ -233,7 +243,7 @@ ListingRow ListingStore::operator[](size_t i) const {
         v = std::string_view(p, len);
         p += len;
     }
-    return ListingRow{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]};
+    return ListingRow{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]};
 }
 
 std::string_view ListingStore::path(size_t i) const {

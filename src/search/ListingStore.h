@@ -18,6 +18,7 @@ namespace pellex {
 struct ListingRow {
     std::string_view path, created, access, written, attribute, sizeKB, sizeBytes;
     std::string_view checksum{}; // in hex; empty when not asked for or not read
+    std::string_view status{};   // a change report's row: what changed; else empty
 
     std::string_view field(Column c) const {
         switch (c) {
@@ -37,6 +38,8 @@ struct ListingRow {
             return sizeBytes;
         case Column::Checksum:
             return checksum;
+        case Column::Status:
+            return status;
         }
         return {};
     }
@@ -63,6 +66,8 @@ public:
     void row(const ListingRow& texts, const RowFacts& facts) override;
     // Empties the store and keeps the room it had reserved.
     void clear();
+    // Trades rows with other: a result made aside takes the place of the shown one.
+    void swap(ListingStore& other) noexcept;
 
     size_t size() const { return index_.size(); }
     ListingRow operator[](size_t i) const;

@@ -54,6 +54,7 @@ TEST(ListingModel, ColumnsHaveCaptionsAndAlignments) {
         {"Last Access", Qt::AlignHCenter}, {"Written Last", Qt::AlignHCenter},
         {"Attributes", Qt::AlignHCenter},  {"Size KB/MB", Qt::AlignRight},
         {"Size Bytes", Qt::AlignRight},    {"Checksum", Qt::AlignLeft},
+        {"Status", Qt::AlignLeft},
     };
     ASSERT_EQ(model.columnCount(), ColumnCount);
     for (int c = 0; c < ColumnCount; ++c) {

@@ -26,12 +26,14 @@ using test::button;
 using test::isEnabled;
 
 // Every place a command shows, and the row commands, which only the popup has.
-constexpr const char* kEntries[] = {"chooseDirButton",   "chooseDirAction",  "popupChooseDirAction",
-                                    "listAgainAction",   "formatButton",     "formatAction",
-                                    "filterAction",      "printButton",      "printAction",
-                                    "popupPrintAction",  "saveAsButton",     "saveAsAction",
-                                    "popupSaveAsAction", "exportAction",     "popupExportAction",
-                                    "openAction",        "openFolderAction", "copyAction"};
+constexpr const char* kEntries[] = {
+    "chooseDirButton",   "chooseDirAction",   "popupChooseDirAction",
+    "listAgainAction",   "compareAction",     "formatButton",
+    "formatAction",      "filterAction",      "printButton",
+    "printAction",       "popupPrintAction",  "saveAsButton",
+    "saveAsAction",      "popupSaveAsAction", "exportAction",
+    "popupExportAction", "openAction",        "openFolderAction",
+    "copyAction"};
 constexpr const char* kAlwaysOn[] = {"exitButton", "exitAction", "popupExitAction", "helpAction",
                                      "aboutAction"};
 

@@ -34,10 +34,10 @@ inline QString totalsText(const MainWindow& w) {
 // The commands that start a search or read its results, switched off together
 // while a search runs or a file is written; and those that always stay on.
 inline constexpr const char* kResultCommands[] = {
-    "chooseDirButton",  "chooseDirAction",  "listAgainAction",   "popupChooseDirAction",
-    "formatButton",     "formatAction",     "printButton",       "printAction",
-    "popupPrintAction", "exportAction",     "popupExportAction", "saveAsButton",
-    "saveAsAction",     "popupSaveAsAction"};
+    "chooseDirButton",  "chooseDirAction",   "listAgainAction",   "popupChooseDirAction",
+    "formatButton",     "formatAction",      "printButton",       "printAction",
+    "popupPrintAction", "exportAction",      "popupExportAction", "saveAsButton",
+    "saveAsAction",     "popupSaveAsAction", "compareAction"};
 inline constexpr const char* kAlwaysOnCommands[] = {"exitButton", "exitAction", "popupExitAction",
                                                     "helpAction", "aboutAction"};
 

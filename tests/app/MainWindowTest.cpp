@@ -197,7 +197,8 @@ TEST(MainWindow, MenusHoldTheirItemsInOrder) {
     EXPECT_EQ(misc->title(), "&Misc.");
     EXPECT_EQ(items(file),
               (QStringList{"chooseDirAction|&Choose Dir.|Ctrl+O", "listAgainAction|&List Again|F5",
-                           "-", "saveAsAction|&Save As...|Ctrl+S", "printAction|&Print|Ctrl+P",
+                           "compareAction|Co&mpare with Snapshot...|", "-",
+                           "saveAsAction|&Save As...|Ctrl+S", "printAction|&Print|Ctrl+P",
                            "exportAction|&Export|", "-", "exitAction|E&xit|Ctrl+Q"}));
     auto* checksum = part<QMenu>(w, "checksumMenu");
     EXPECT_EQ(items(misc),

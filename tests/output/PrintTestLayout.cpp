@@ -128,12 +128,12 @@ MeasureAt scaled(const ColumnMeasures& at8) {
 constexpr std::array<bool, ColumnCount> kAllColumns = {true, true, true, true,
                                                        true, true, true, false};
 
-// The right end of the widest text of every visible column.
+// The right end of the widest text of every visible column from the path on.
 int32_t rowEnd(const ColumnFit& fit, const std::array<bool, ColumnCount>& visible,
                const ColumnMeasures& m) {
     int32_t end = 0;
     int slot = 0;
-    for (int c = 0; c < ColumnCount; ++c)
+    for (int c = 0; c < kSlotCount; ++c)
         if (visible[c])
             end = std::max(end, fit.slotX[slot++] +
                                     (c == 0 && fit.pathRoom ? fit.pathRoom : m.widest[c]));
@@ -221,6 +221,39 @@ TEST(PrintLayout, TheRowStaysOnThePage) {
     const ColumnFit alone = fitColumns(pathOnly, "Default", 1000, scaled(m));
     EXPECT_EQ(alone.pathRoom, 1000 - 50);
     EXPECT_EQ(alone.pointSize, 8);
+}
+
+// A change report's status prints at the margin and moves the row right by its
+// width, a fifth of the page at most, and the row still ends on the page.
+TEST(PrintLayout, StatusComesFirstAndTakesAFifthOfThePageAtMost) {
+    std::array<bool, ColumnCount> visible = kAllColumns;
+    visible[size_t(Column::Status)] = true;
+    struct Case {
+        int32_t status; // its widest text
+        int32_t page;
+        int32_t pathStart;
+        int32_t statusRoom;
+    };
+    const Case cases[] = {
+        {90, 100000, 50 + 100, 0},          // as wide as its text and an average character
+        {30000, 100000, 50 + 19990, 19980}, // a fifth of what lies right of the margin
+        {400, 1050, 50 + 200, 190},         // on a narrow page too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        ColumnMeasures m = fittingTexts();
+        m.widest[size_t(Column::Status)] = c.status;
+        const ColumnFit fit = fitColumns(visible, "Default", c.page, scaled(m));
+        EXPECT_EQ(fit.pointSize, 8);
+        EXPECT_EQ(fit.slotX[0], c.pathStart);
+        EXPECT_EQ(fit.statusRoom, c.statusRoom);
+        EXPECT_LE(rowEnd(fit, visible, m), c.page);
+        // Without the status the slots are where they were, only further left.
+        const ColumnFit plain = fitColumns(kAllColumns, "Default", 100000, scaled(m));
+        if (c.page == 100000)
+            for (int s = 0; s < kSlotCount; ++s)
+                EXPECT_EQ(fit.slotX[s] - plain.slotX[s], c.pathStart - 50) << s;
+    }
 }
 
 TEST(PrintLayout, MeasuredTextsOnThePrinter) {

@@ -23,7 +23,7 @@ std::vector<std::string> texts(int row) {
 }
 
 ListingRow view(const std::vector<std::string>& t) {
-    return {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]};
+    return {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8]};
 }
 
 void expectRow(const ListingStore& store, size_t i, const std::vector<std::string>& t) {
@@ -70,7 +70,7 @@ TEST(ListingStore, EmptyTextsAndBinaryBytesSurvive) {
     std::vector<std::string> empty(pellex::ColumnCount, "");
     store.append(view(empty));
     std::vector<std::string> odd = {
-        std::string("a\0b\nc,\t\xff", 8), "", "x", "", "", "", "z", "0f"};
+        std::string("a\0b\nc,\t\xff", 8), "", "x", "", "", "", "z", "0f", "Moved from \n"};
     store.append(view(odd));
     expectRow(store, 0, empty);
     expectRow(store, 1, odd);
