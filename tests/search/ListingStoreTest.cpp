@@ -183,8 +183,8 @@ TEST(ListingStore, RawFactsComeBackAsTheWalkGaveThem) {
 
     // A cleared store has no heading to build a path from.
     store.clear();
-    const auto t = view(texts("n"));
-    store.row(t, RowFacts{RowKind::File, "/old/n", "n", &e, 0});
+    const auto n = texts("n");
+    store.row(view(n), RowFacts{RowKind::File, "/old/n", "n", &e, 0});
     ASSERT_TRUE(store.facts(0, f, got, buffer));
     EXPECT_EQ(f.path, "/old/n");
 }
