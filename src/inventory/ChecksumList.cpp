@@ -2,17 +2,10 @@
 #include "inventory/ChecksumList.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace pellex {
-
-namespace {
-
-constexpr size_t kReadSize = size_t(1) << 20;
-
-} // namespace
 
 void appendChecksumLine(std::string& out, std::string_view hex, std::string_view path) {
     const bool escaped = path.find_first_of("\\\n\r") != std::string_view::npos;
@@ -42,57 +35,31 @@ void ChecksumListWriter::appendRow(std::string& out, const ListingRow&, const Ro
         appendChecksumLine(out, facts.digest, facts.path);
 }
 
-ChecksumListReader::~ChecksumListReader() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
+ChecksumListReader::~ChecksumListReader() = default;
 
 bool ChecksumListReader::damaged(const std::string& reason) {
-    error_ = file_ + ":" + std::to_string(lineNumber_) + ": " + reason;
+    error_ = lines_.damaged(reason);
     return false;
 }
 
 bool ChecksumListReader::open(const std::string& file) {
-    file_ = file;
-    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-        error_ = "cannot open '" + file + "': " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-bool ChecksumListReader::fill() {
-    buf_.erase(0, pos_);
-    pos_ = 0;
-    const size_t had = buf_.size();
-    buf_.resize(had + kReadSize);
-    ssize_t n;
-    do
-        n = ::read(fd_, buf_.data() + had, kReadSize);
-    while (n < 0 && errno == EINTR);
-    if (n < 0) {
-        buf_.resize(had);
-        error_ = "cannot read '" + file_ + "': " + std::strerror(errno);
-        return false;
-    }
-    buf_.resize(had + size_t(n));
-    eof_ = n == 0;
-    return true;
+    if (lines_.open(file))
+        return true;
+    error_ = lines_.error();
+    return false;
 }
 
 bool ChecksumListReader::next(InventoryRow& row) {
-    size_t end;
-    while ((end = buf_.find('\n', pos_)) == std::string::npos && !eof_)
-        if (!fill())
-            return false;
-    if (end == std::string::npos && pos_ == buf_.size())
+    std::string_view line;
+    switch (lines_.next(line)) {
+    case LineFile::Next::Line:
+        break;
+    case LineFile::Next::End:
         return false;
-    ++lineNumber_;
-    if (end == std::string::npos)
-        end = buf_.size();
-    std::string_view line = std::string_view(buf_).substr(pos_, end - pos_);
-    pos_ = end == buf_.size() ? end : end + 1;
+    case LineFile::Next::Failed:
+        error_ = lines_.error();
+        return false;
+    }
 
     const bool escaped = !line.empty() && line[0] == '\\';
     if (escaped)
@@ -145,7 +112,7 @@ bool ChecksumListReader::next(InventoryRow& row) {
     row.entry.Name = base.substr(base.rfind('/') + 1);
     row.digest = hex_;
     row.facts = kFactDigest;
-    row.line = lineNumber_;
+    row.line = lines_.lineNumber();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "inventory/LineFile.h"
 #include "inventory/SnapshotReader.h"
 #include "output/Export.h"
 
@@ -42,14 +43,8 @@ public:
 
 private:
     bool damaged(const std::string& reason);
-    bool fill();
 
-    std::string file_;
-    int fd_ = -1;
-    std::string buf_;
-    size_t pos_ = 0;
-    bool eof_ = false;
-    size_t lineNumber_ = 0;
+    LineFile lines_;
     DigestKind kind_ = DigestKind::None;
     std::string path_, hex_;
     std::string error_;

@@ -3,16 +3,9 @@
 
 #include "platform/FileTime.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace pellex {
 
 namespace {
-
-constexpr size_t kReadSize = size_t(1) << 20;
 
 // The attribute names a snapshot writes, and their bits.
 struct AttributeName {
@@ -195,73 +188,43 @@ bool decodeBase64(std::string_view text, std::string& bytes) {
     return true;
 }
 
-SnapshotReader::~SnapshotReader() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
+SnapshotReader::~SnapshotReader() = default;
 
 bool SnapshotReader::damaged(const std::string& reason) {
-    error_ = file_ + ":" + std::to_string(lineNumber_) + ": " + reason;
+    error_ = lines_.damaged(reason);
     return false;
 }
 
 SnapshotReader::Line SnapshotReader::nextLine(std::string_view& line) {
-    while (true) {
-        const size_t end = buf_.find('\n', pos_);
-        if (end != std::string::npos) {
-            line = std::string_view(buf_).substr(pos_, end - pos_);
-            pos_ = end + 1;
-            ++lineNumber_;
-            lineCut_ = false;
-            return Line::Got;
-        }
-        if (eof_) {
-            if (pos_ == buf_.size())
-                return Line::End;
-            line = std::string_view(buf_).substr(pos_);
-            pos_ = buf_.size();
-            ++lineNumber_;
-            lineCut_ = true;
-            return Line::Got;
-        }
-        buf_.erase(0, pos_);
-        pos_ = 0;
-        const size_t had = buf_.size();
-        buf_.resize(had + kReadSize);
-        ssize_t n;
-        do
-            n = ::read(fd_, buf_.data() + had, kReadSize);
-        while (n < 0 && errno == EINTR);
-        if (n < 0) {
-            buf_.resize(had);
-            error_ = "cannot read '" + file_ + "': " + std::strerror(errno);
-            return Line::Failed;
-        }
-        buf_.resize(had + size_t(n));
-        eof_ = n == 0;
+    switch (lines_.next(line)) {
+    case LineFile::Next::Line:
+        return Line::Got;
+    case LineFile::Next::End:
+        return Line::End;
+    case LineFile::Next::Failed:
+        break;
     }
+    error_ = lines_.error();
+    return Line::Failed;
 }
 
 bool SnapshotReader::open(const std::string& file) {
-    file_ = file;
-    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-        error_ = "cannot open '" + file + "': " + std::strerror(errno);
+    if (!lines_.open(file)) {
+        error_ = lines_.error();
         return false;
     }
-    buf_.reserve(kReadSize * 2);
     std::string_view line;
     switch (nextLine(line)) {
     case Line::Failed:
         return false;
     case Line::End:
-        lineNumber_ = 1;
-        return damaged("empty, not a listing");
+        error_ = file + ":1: empty, not a listing";
+        return false;
     case Line::Got:
         break;
     }
     if (!json_.parse(line))
-        return damaged(lineCut_ ? "cut short: " + json_.error() : json_.error());
+        return damaged(lines_.cut() ? "cut short: " + json_.error() : json_.error());
     const JsonValue& root = json_.root();
     const JsonValue* type = json_.find(root, "type");
     if (root.type != JsonValue::Type::Object || !type || type->type != JsonValue::Type::String)
@@ -366,7 +329,7 @@ bool SnapshotReader::next(InventoryRow& row) {
             if (got != Line::Got)
                 return false;
             if (!json_.parse(line))
-                return damaged(lineCut_ ? "cut short: " + json_.error() : json_.error());
+                return damaged(lines_.cut() ? "cut short: " + json_.error() : json_.error());
         }
         pending_ = false;
         const JsonValue& root = json_.root();
@@ -387,7 +350,7 @@ bool SnapshotReader::next(InventoryRow& row) {
             return damaged("a second header");
         else
             return damaged("unknown type \"" + std::string(type->text) + "\"");
-        row.line = lineNumber_;
+        row.line = lines_.lineNumber();
         return readRow(root, row);
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "inventory/JsonLine.h"
+#include "inventory/LineFile.h"
 #include "output/JsonLines.h"
 #include "platform/DirListing.h"
 #include "search/RowSink.h"
@@ -58,7 +59,7 @@ public:
     // with error() set.
     bool next(InventoryRow& row);
     const std::string& error() const { return error_; }
-    const std::string& fileName() const { return file_; }
+    const std::string& fileName() const { return lines_.name(); }
 
 private:
     enum class Line { Got, End, Failed };
@@ -68,13 +69,7 @@ private:
     bool placeUnderRoot(InventoryRow& row);
     bool damaged(const std::string& reason);
 
-    std::string file_;
-    int fd_ = -1;
-    std::string buf_;
-    size_t pos_ = 0;
-    bool eof_ = false;
-    size_t lineNumber_ = 0;
-    bool lineCut_ = false; // the last line read has no line end
+    LineFile lines_;
     JsonLine json_;
     bool pending_ = false; // the first row of a file without a header is parsed already
     bool hasHeader_ = false;
