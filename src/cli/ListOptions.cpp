@@ -151,7 +151,24 @@ std::string listUsage() {
         if (!o.valueName.empty())
             left += "=" + o.valueName;
         left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
-        text += left + o.help + "\n";
+        // Words wrap within 79 columns, under the first one.
+        std::string line = left;
+        size_t from = 0;
+        while (from < o.help.size()) {
+            size_t to = o.help.find(' ', from);
+            if (to == std::string::npos)
+                to = o.help.size();
+            const std::string_view word = std::string_view(o.help).substr(from, to - from);
+            if (line.size() > 26 && line.size() + 1 + word.size() > 79) {
+                text += line + "\n";
+                line = std::string(26, ' ');
+            } else if (line.size() > left.size()) {
+                line += ' ';
+            }
+            line += word;
+            from = to + 1;
+        }
+        text += line + "\n";
     }
     text += "\n"
             "Exit status: 0 when all was listed and written, 1 when a directory could not\n"
