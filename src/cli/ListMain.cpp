@@ -30,6 +30,14 @@ namespace pellex {
 
 namespace {
 
+// Standard output written whole, or a line on standard error that says why not.
+int flushedOrSaid() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    std::fprintf(stderr, "pellex-list: write error: %s\n", std::strerror(errno ? errno : EIO));
+    return 1;
+}
+
 std::string dirOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -213,10 +221,16 @@ int runList(int argc, char** argv, PdfPrinter printPdf) {
         return usageError(parsed.error);
     case ParsedArgs::Help:
         std::fputs(listUsage().c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return flushedOrSaid();
     case ParsedArgs::Version:
-        std::printf("pellex-list %s\n", PELLEX_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        // The form help2man and the GNU tools use.
+        std::printf("pellex-list (Trelm Pellex) %s\n"
+                    "Copyright (C) 2026 Trelm.\n"
+                    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                    "This is free software: you are free to change and redistribute it.\n"
+                    "There is NO WARRANTY, to the extent permitted by law.\n",
+                    PELLEX_VERSION);
+        return flushedOrSaid();
     case ParsedArgs::Run:
         break;
     }

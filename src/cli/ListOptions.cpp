@@ -53,7 +53,7 @@ std::vector<OptionSpec> makeTable() {
     t.push_back({"spacing", 0, "V", "column spacing: default, or -1.5 to 1.5 by 0.1", {"default"}});
     t.push_back({"quiet", 'q', "", "no progress and no totals on standard error", {}});
     t.push_back({"help", 'h', "", "show this help and exit", {}});
-    t.push_back({"version", 'v', "", "show the version and exit", {}});
+    t.push_back({"version", 'V', "", "show the version and exit", {}});
     return t;
 }
 

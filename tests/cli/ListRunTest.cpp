@@ -117,6 +117,25 @@ TEST_F(ListRun, ExitStatusTellsWhatWentWrong) {
     ToolRun help = runTool({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_LT(std::count(help.out.begin(), help.out.end(), '\n'), 40);
+    // Help and version that cannot be written say so, as the GNU tools do.
+    for (const char* ask : {"--help", "-V"}) {
+        Launch full;
+        full.stdoutFd = ::open("/dev/full", O_WRONLY);
+        ToolRun r = runTool({ask}, full);
+        ::close(full.stdoutFd);
+        EXPECT_EQ(r.status, 1) << ask;
+        EXPECT_EQ(r.err, "pellex-list: write error: No space left on device\n") << ask;
+    }
+}
+
+// The form help2man reads: name, package and version, then the licence lines.
+TEST(ListVersion, IsInTheGnuForm) {
+    const ToolRun r = runTool({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "pellex-list (Trelm Pellex) " PELLEX_VERSION);
+    EXPECT_NE(r.out.find("\nLicense MIT: <https://opensource.org/licenses/MIT>.\n"),
+              std::string::npos);
+    EXPECT_EQ(runTool({"-V"}).out, r.out);
 }
 
 TEST_F(ListRun, NamesThatAreNotUtf8ReachTheFileSystemAsGiven) {
