@@ -66,7 +66,7 @@ std::string bash() {
            choices + "        " + fileOptions +
            ")\n"
            "            compopt -o filenames 2>/dev/null\n"
-           "            COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+           "            mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
            "            return ;;\n"
            "    esac\n"
            "    if [[ $cur == -* ]]; then\n"
@@ -75,8 +75,9 @@ std::string bash() {
            "' -- \"$cur\"))\n"
            "        return\n"
            "    fi\n"
+           "    # One name a line, kept whole: a name may hold spaces.\n"
            "    compopt -o filenames 2>/dev/null\n"
-           "    COMPREPLY=($(compgen -d -- \"$cur\"))\n"
+           "    mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")\n"
            "}\n"
            "complete -F _pellex_list pellex-list\n";
 }

@@ -53,6 +53,18 @@ TEST(Completion, BashCompletesOptionsValuesAndDirectories) {
     EXPECT_EQ(complete("--no-hid", 1), "--no-hidden-files\n");
     EXPECT_EQ(complete("-o f", 2), "file folder\n");
     EXPECT_EQ(complete("f", 1), "folder\n");
+    // Names with spaces come whole, one reply each (in the order bash sorts them in).
+    test::makeDir(dir / "my dir");
+    test::makeDir(dir / "my docs");
+    test::writeFile(dir / "my file", "");
+    const auto replies = [&](const std::string& words, int index) {
+        return run("cd '" + dir.path() + "' && bash -c 'source \"" + script +
+                   "\" && COMP_WORDS=(pellex-list " + words +
+                   ") && COMP_CWORD=" + std::to_string(index) +
+                   " && _pellex_list && printf \"[%s]\\n\" \"${COMPREPLY[@]}\" | sort'");
+    };
+    EXPECT_EQ(replies("my", 1), "[my dir]\n[my docs]\n");
+    EXPECT_EQ(replies("-o my", 2), "[my dir]\n[my docs]\n[my file]\n");
 }
 
 TEST(Completion, ZshAndFishReadTheirScripts) {
