@@ -2,6 +2,7 @@
 #include "cli/ListOptions.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace pellex {
 
@@ -61,6 +62,27 @@ const OptionSpec* findLong(std::string_view name) {
     for (const OptionSpec& o : listOptionTable())
         if (o.longName == name)
             return &o;
+    return nullptr;
+}
+
+// A long option by its name or, as the GNU tools take them, by a prefix only
+// one option has; error says why there is none.
+const OptionSpec* findLongOrPrefix(std::string_view name, std::string& error) {
+    if (const OptionSpec* exact = findLong(name))
+        return exact;
+    std::vector<const OptionSpec*> matches;
+    for (const OptionSpec& o : listOptionTable())
+        if (o.longName.starts_with(name))
+            matches.push_back(&o);
+    if (matches.size() == 1 && !name.empty())
+        return matches.front();
+    if (matches.empty() || name.empty()) {
+        error = "unrecognized option '--" + std::string(name) + "'";
+    } else {
+        error = "option '--" + std::string(name) + "' is ambiguous; possibilities:";
+        for (const OptionSpec* o : matches)
+            error += " '--" + o->longName + "'";
+    }
     return nullptr;
 }
 
@@ -194,18 +216,24 @@ ParsedArgs parseListArgs(const std::vector<std::string>& args,
     std::vector<Given> given;
     std::vector<std::string> positional;
     bool optionsEnded = false;
+    // As in the GNU tools: options may follow the directories, unless
+    // POSIXLY_CORRECT asks for the first one to end them.
+    const bool posixOrder = std::getenv("POSIXLY_CORRECT") != nullptr;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (optionsEnded || a.size() < 2 || a[0] != '-') {
             positional.push_back(a);
+            optionsEnded = optionsEnded || posixOrder;
         } else if (a == "--") {
             optionsEnded = true;
         } else if (a[1] == '-') {
             const size_t eq = a.find('=');
-            const std::string name = a.substr(2, eq == std::string::npos ? eq : eq - 2);
-            const OptionSpec* spec = findLong(name);
+            const std::string typed = a.substr(2, eq == std::string::npos ? eq : eq - 2);
+            std::string error;
+            const OptionSpec* spec = findLongOrPrefix(typed, error);
             if (!spec)
-                return usage("unrecognized option '--" + name + "'");
+                return usage(error);
+            const std::string& name = spec->longName;
             if (spec->valueName.empty() && eq != std::string::npos)
                 return usage("option '--" + name + "' doesn't allow an argument");
             if (spec->valueName.empty())

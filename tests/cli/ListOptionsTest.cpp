@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/ListOptions.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,29 @@ TEST(ListOptions, BadUsageIsOneLine) {
     EXPECT_EQ(parse({"--help"}).outcome, ParsedArgs::Help);
     EXPECT_EQ(parse({"-h"}).outcome, ParsedArgs::Help);
     EXPECT_EQ(parse({"--version"}).outcome, ParsedArgs::Version);
+}
+
+// Long options as the GNU tools take them: a prefix only one option has will do,
+// and POSIXLY_CORRECT ends the options at the first directory.
+TEST(ListOptions, UniquePrefixesAndPosixOrder) {
+    auto json = parse({"--form=json", "--qui", "--vers"});
+    EXPECT_EQ(json.outcome, ParsedArgs::Version);
+    json = parse({"--form=json", "--qui", "/d"});
+    ASSERT_EQ(json.outcome, ParsedArgs::Run) << json.error;
+    EXPECT_EQ(json.options.format, ListFormat::Json);
+    EXPECT_TRUE(json.options.quiet);
+    EXPECT_EQ(parse({"--no-sub"}).error,
+              "option '--no-sub' is ambiguous; possibilities: '--no-sub-dirs' '--no-sub-totals'");
+    EXPECT_EQ(parse({"--form"}).error, "option '--format' requires an argument");
+    EXPECT_EQ(parse({"--he=1"}).outcome, ParsedArgs::Usage);
+
+    EXPECT_TRUE(parse({"/d", "-q"}).options.quiet);
+    test::ScopedEnv posix("POSIXLY_CORRECT", "1");
+    const auto ordered = parse({"--no-sub-dirs", "/d", "-q"});
+    ASSERT_EQ(ordered.outcome, ParsedArgs::Run) << ordered.error;
+    EXPECT_FALSE(ordered.options.quiet);
+    EXPECT_EQ(ordered.options.directories, (std::vector<std::string>{"/d", "-q"}));
+    EXPECT_FALSE(ordered.options.flags.includeSubDirs);
 }
 
 TEST(ListOptions, ChecksumListsAndComparisonsTakeTheirOwnChecksum) {
