@@ -46,8 +46,18 @@ install(FILES ${PELLEX_MAN_OUTPUTS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # Shell completions where each shell looks for those of installed packages.
 install(FILES ${CMAKE_BINARY_DIR}/completion/pellex-list.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME pellex-list)
-install(FILES ${CMAKE_BINARY_DIR}/completion/pellex-list.zsh
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions RENAME _pellex-list)
+# zsh looks in vendor-completions for the system's packages (under /usr) and in
+# site-functions under any other prefix; the prefix is known at install time only.
+install(CODE "set(PELLEX_ZSH_FILE \"${CMAKE_BINARY_DIR}/completion/pellex-list.zsh\")
+  set(PELLEX_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
+install(CODE [[
+  if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    set(zsh_dir "${CMAKE_INSTALL_PREFIX}/${PELLEX_DATADIR}/zsh/vendor-completions")
+  else()
+    set(zsh_dir "${CMAKE_INSTALL_PREFIX}/${PELLEX_DATADIR}/zsh/site-functions")
+  endif()
+  file(INSTALL "${PELLEX_ZSH_FILE}" DESTINATION "${zsh_dir}" RENAME _pellex-list)
+]])
 install(FILES ${CMAKE_BINARY_DIR}/completion/pellex-list.fish
   DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 

@@ -30,7 +30,7 @@ std::vector<OptionSpec> makeTable() {
     t.push_back({"compare",
                  0,
                  "SNAPSHOT",
-                 "list what changed since SNAPSHOT (--format json): in the DIRECTORYs, "
+                 "list what changed since SNAPSHOT (--format json): in each DIRECTORY, "
                  "in a second snapshot, or in its own directories",
                  {}});
     t.push_back({"verify",

@@ -26,7 +26,7 @@ struct ListOptions {
     int footer = 0;
     std::optional<double> spacing; // empty: the default spacing
     bool quiet = false;
-    // --compare: the old snapshot, and the DIRECTORYs or the new snapshot as
+    // --compare: the old snapshot, and each DIRECTORY or the new snapshot as
     // given (none: the snapshot's own roots).
     std::string compare;
     std::vector<std::string> compareWith;
