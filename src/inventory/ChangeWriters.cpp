@@ -69,8 +69,10 @@ ListingRow changeRow(const Change& c, const FormatOptions& options, bool isoTime
                 appendListingField(d.column, r.entry, options, isoTimes, fields[size_t(d.column)]);
         fields[size_t(Column::Checksum)].assign(r.digest);
     }
-    return ListingRow{fields[0], fields[1], fields[2], fields[3], fields[4],
-                      fields[5], fields[6], fields[7], fields[8]};
+    std::string_view views[ColumnCount];
+    for (size_t c = 0; c < ColumnCount; ++c)
+        views[c] = fields[c];
+    return ListingRow::fromColumns(views);
 }
 
 ChangeTextWriter::ChangeTextWriter(int fd, const FormatOptions& options, ExportType type,

@@ -5,6 +5,7 @@
 #include "search/Search.h"
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,6 +34,10 @@ struct DigestStage::Pending {
     int error = 0;
     std::string hex;
 
+    // A read the cancel stopped leaves a row that never goes on.
+    bool deliverable() const {
+        return done && !(outcome == FileDigester::Outcome::Unreadable && error == ECANCELED);
+    }
     std::string_view part(size_t i) const {
         const uint32_t from = i == 0 ? 0 : ends[i - 1];
         return std::string_view(bytes).substr(from, ends[i] - from);
@@ -159,35 +164,31 @@ void DigestStage::deliver(std::unique_lock<std::mutex>& lock, bool wait) {
                 return;
         }
     }
-    while (!queue_.empty() && queue_.front()->done) {
+    while (!queue_.empty() && queue_.front()->deliverable()) {
         std::unique_ptr<Pending> p = std::move(queue_.front());
         queue_.pop_front();
         if (nextJob_ > 0)
             --nextJob_;
         heldBytes_ -= p->bytes.size();
         lock.unlock();
-        ListingRow texts;
         std::string_view fields[ColumnCount];
         for (size_t c = 0; c < ColumnCount; ++c)
             fields[c] = p->part(c);
-        texts = ListingRow{fields[0], fields[1], fields[2], fields[3],
-                           fields[4], fields[5], fields[6], fields[7]};
+        ListingRow texts = ListingRow::fromColumns(fields);
         RowFacts facts = p->facts;
         facts.path = p->part(ColumnCount);
         facts.name = p->part(ColumnCount + 1);
-        if (p->wanted) {
+        if (facts.entry) {
             p->entry.Name = facts.name;
             facts.entry = &p->entry;
+        }
+        if (p->wanted) {
             texts.checksum = p->hex;
             facts.digest = p->hex;
             if (status_ && p->outcome == FileDigester::Outcome::Unreadable)
                 status_->checksumFailed(facts.path, p->error, false);
             else if (status_ && p->outcome == FileDigester::Outcome::Changed)
                 status_->checksumFailed(facts.path, 0, true);
-        } else {
-            facts.entry = p->facts.entry ? &p->entry : nullptr;
-            if (facts.entry)
-                p->entry.Name = facts.name;
         }
         try {
             next_.row(texts, facts);

@@ -243,7 +243,7 @@ ListingRow ListingStore::operator[](size_t i) const {
         v = std::string_view(p, len);
         p += len;
     }
-    return ListingRow{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]};
+    return ListingRow::fromColumns(f);
 }
 
 std::string_view ListingStore::path(size_t i) const {

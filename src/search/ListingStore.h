@@ -20,6 +20,12 @@ struct ListingRow {
     std::string_view checksum{}; // in hex; empty when not asked for or not read
     std::string_view status{};   // a change report's row: what changed; else empty
 
+    // The row of texts given in column order.
+    static ListingRow fromColumns(const std::string_view (&f)[ColumnCount]) {
+        static_assert(ColumnCount == 9, "a field for each column");
+        return {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]};
+    }
+
     std::string_view field(Column c) const {
         switch (c) {
         case Column::Path:
