@@ -188,31 +188,14 @@ FileDigester::Outcome FileDigester::digest(int dirFd, const char* path, std::str
         outcome = Outcome::Unreadable;
     } else if (S_ISREG(before.st_mode)) {
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); // reads wait for their data again
-        outcome = hashFrom(fd, before, 0, hex, error, stop);
+        outcome = hashFrom(fd, before, hex, error, stop);
     }
     ::close(fd);
     return outcome;
 }
 
-FileDigester::Outcome FileDigester::digestOpen(int fd, std::string& hex, int& error,
-                                               const std::atomic<bool>* stop) {
-    hex.clear();
-    struct stat before;
-    if (::fstat(fd, &before) != 0) {
-        error = errno;
-        return Outcome::Unreadable;
-    }
-    if (!S_ISREG(before.st_mode))
-        return Outcome::NotRegular;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0 && (flags & O_NONBLOCK))
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return hashFrom(fd, before, std::max<off_t>(0, ::lseek(fd, 0, SEEK_CUR)), hex, error, stop);
-}
-
-FileDigester::Outcome FileDigester::hashFrom(int fd, const struct stat& before, off_t from,
-                                             std::string& hex, int& error,
-                                             const std::atomic<bool>* stop) {
+FileDigester::Outcome FileDigester::hashFrom(int fd, const struct stat& before, std::string& hex,
+                                             int& error, const std::atomic<bool>* stop) {
     // A large file read once is not kept in the page cache, unless it was
     // there already: hashing a tree must not push out what others use.
     const bool dropAfter = before.st_size >= kUncachedFrom && !inCache(fd, before.st_size);
@@ -222,42 +205,43 @@ FileDigester::Outcome FileDigester::hashFrom(int fd, const struct stat& before, 
         error = ENOMEM;
         return Outcome::Unreadable;
     }
-    off_t total = 0;
-    off_t dropped = from;
+    off_t total = 0; // read so far, from the start
+    off_t dropped = 0;
+    const auto stopped = [&] {
+        if (!stop || !stop->load(std::memory_order_relaxed))
+            return false;
+        error = ECANCELED;
+        return true;
+    };
     // A hole reads as zeros: they are hashed from memory instead of copied in
     // by the kernel, which makes a sparse disk image cost its data only.
-    off_t hole = off_t(before.st_blocks) * 512 < before.st_size ? nextHole(fd, from) : -1;
+    off_t hole = off_t(before.st_blocks) * 512 < before.st_size ? nextHole(fd, 0) : -1;
     for (;;) {
-        if (stop && stop->load(std::memory_order_relaxed)) {
-            error = ECANCELED;
+        if (stopped())
             return Outcome::Unreadable;
-        }
-        const off_t at = from + total;
-        if (hole >= 0 && at == hole) {
-            off_t data = ::lseek(fd, at, SEEK_DATA);
+        if (hole >= 0 && total == hole) {
+            off_t data = ::lseek(fd, total, SEEK_DATA);
             if (data < 0 && errno == ENXIO)
-                data = std::max(at, before.st_size); // a hole to the end
+                data = std::max(total, before.st_size); // a hole to the end
             if (data < 0 || ::lseek(fd, data, SEEK_SET) != data) {
-                ::lseek(fd, at, SEEK_SET);
+                ::lseek(fd, total, SEEK_SET);
                 hole = -1; // no hole map here: read it all
                 continue;
             }
-            for (off_t left = data - at; left > 0;) {
-                if (stop && stop->load(std::memory_order_relaxed)) {
-                    error = ECANCELED;
+            for (off_t left = data - total; left > 0;) {
+                if (stopped())
                     return Outcome::Unreadable;
-                }
                 const size_t n = size_t(std::min<off_t>(left, off_t(sizeof kZeros)));
                 state_->add(kZeros, n);
                 left -= off_t(n);
             }
-            total += data - at;
+            total = data;
             hole = nextHole(fd, data);
             continue;
         }
         size_t want = kReadSize;
-        if (hole > at)
-            want = size_t(std::min<off_t>(off_t(want), hole - at));
+        if (hole > total)
+            want = size_t(std::min<off_t>(off_t(want), hole - total));
         const ssize_t n = ::read(fd, state_->buffer.get(), want);
         if (n < 0) {
             if (errno == EINTR)
@@ -271,12 +255,12 @@ FileDigester::Outcome FileDigester::hashFrom(int fd, const struct stat& before, 
         total += n;
         // Read to the size it had: whatever came after shows in the second
         // fstat. (A size of 0 may be a kernel file's, which says nothing.)
-        if (before.st_size > 0 && from + total == before.st_size)
+        if (before.st_size > 0 && total == before.st_size)
             break;
         // Dropped as it goes, so the cache never holds more than a stretch of it.
-        if (dropAfter && from + total - dropped >= off_t(32) << 20) {
-            ::posix_fadvise(fd, dropped, from + total - dropped, POSIX_FADV_DONTNEED);
-            dropped = from + total;
+        if (dropAfter && total - dropped >= off_t(32) << 20) {
+            ::posix_fadvise(fd, dropped, total - dropped, POSIX_FADV_DONTNEED);
+            dropped = total;
         }
     }
     if (dropAfter)
@@ -286,7 +270,7 @@ FileDigester::Outcome FileDigester::hashFrom(int fd, const struct stat& before, 
         error = errno;
         return Outcome::Unreadable;
     }
-    if (!sameState(before, after) || from + total != before.st_size)
+    if (!sameState(before, after) || total != before.st_size)
         return Outcome::Changed;
     state_->finish(hex);
     return Outcome::Done;

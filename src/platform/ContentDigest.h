@@ -44,12 +44,9 @@ public:
     // with ECANCELED.
     Outcome digest(int dirFd, const char* path, std::string& hex, int& error,
                    const std::atomic<bool>* stop = nullptr);
-    // An open file from where it stands to its end.
-    Outcome digestOpen(int fd, std::string& hex, int& error,
-                       const std::atomic<bool>* stop = nullptr);
 
 private:
-    Outcome hashFrom(int fd, const struct stat& before, off_t from, std::string& hex, int& error,
+    Outcome hashFrom(int fd, const struct stat& before, std::string& hex, int& error,
                      const std::atomic<bool>* stop);
     struct State;
     std::unique_ptr<State> state_;
