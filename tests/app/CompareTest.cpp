@@ -165,22 +165,7 @@ TEST_F(Compare, ReportShowsEachChangeFiltersByStatusAndSavesAsPellexListWrites) 
     EXPECT_EQ(test::readFile(out / "report.csv"), expected);
 
     // Print too: under "Changes in FOLDER since DATE", the status before the path.
-    auto& runPrintDialog = PrintWindow::printDialogRunner();
-    const auto oldRunner = runPrintDialog;
-    runPrintDialog = [&](QPrinter& printer, QWidget*) {
-        test::setUpPdfPrinter(printer, out / "report.pdf");
-        return true;
-    };
-    QTimer::singleShot(0, window.get(), [] {
-        QWidget* print = QApplication::activeModalWidget();
-        if (!print)
-            return;
-        if (auto* button = print->findChild<QPushButton*>(QStringLiteral("printButton")))
-            button->click();
-        print->close();
-    });
-    window->print();
-    runPrintDialog = oldRunner;
+    test::printToPdf(*window, out / "report.pdf");
     const auto pages = test::readPdfPages(out / "report.pdf");
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_EQ(pages[0].size(), 3u);

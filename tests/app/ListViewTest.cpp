@@ -156,22 +156,7 @@ TEST_F(ListView, FilterKeepsMatchingFilesWithHeadingsAndSaveAsWritesExactlyThose
     EXPECT_EQ(std::vector<std::string>(written.begin() + 1, written.end()), expected);
 
     // Print takes the same rows in the same order.
-    auto& runPrintDialog = PrintWindow::printDialogRunner();
-    const auto oldRunner = runPrintDialog;
-    runPrintDialog = [&](QPrinter& printer, QWidget*) {
-        test::setUpPdfPrinter(printer, out / "x.pdf");
-        return true;
-    };
-    QTimer::singleShot(0, window.get(), [] {
-        QWidget* print = QApplication::activeModalWidget();
-        if (!print)
-            return;
-        if (auto* button = print->findChild<QPushButton*>(QStringLiteral("printButton")))
-            button->click();
-        print->close();
-    });
-    window->print();
-    runPrintDialog = oldRunner;
+    test::printToPdf(*window, out / "x.pdf");
     // The print shortens long paths in their middle: a heading is known by its end.
     const std::set<std::string> files = {"a.txt", "b.txt", "c.txt", "d.txt", "notes.pdf", "e.pdf"};
     std::vector<std::string> printed;

@@ -3,16 +3,43 @@
 
 #include "app/MainWindow.h"
 #include "controls/UiDriver.h"
+#include "dialogs/PrintWindow.h"
+#include "output/PrintTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+#include <string>
 
 namespace pellex::test {
+
+// Print, as the Print command and the print window's Print button would, into
+// the PDF file pdf.
+inline void printToPdf(MainWindow& w, const std::string& pdf) {
+    auto& runPrintDialog = PrintWindow::printDialogRunner();
+    const auto oldRunner = runPrintDialog;
+    runPrintDialog = [&](QPrinter& printer, QWidget*) {
+        setUpPdfPrinter(printer, pdf);
+        return true;
+    };
+    QTimer::singleShot(0, &w, [] {
+        QWidget* print = QApplication::activeModalWidget();
+        if (!print)
+            return;
+        if (auto* button = print->findChild<QPushButton*>(QStringLiteral("printButton")))
+            button->click();
+        print->close();
+    });
+    w.print();
+    runPrintDialog = oldRunner;
+}
 
 inline QAction* action(const MainWindow& w, const char* name) {
     return part<QAction>(w, name);
