@@ -13,21 +13,36 @@ if(NOT CMAKE_INSTALL_BINDIR STREQUAL "bin" OR NOT CMAKE_INSTALL_DATADIR STREQUAL
                       "CMAKE_INSTALL_DATADIR=share and CMAKE_INSTALL_LIBEXECDIR=libexec.")
 endif()
 
-install(TARGETS pellex pellex-list RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS pellex-list-print RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pellex)
+# Two parts, which the Debian build makes two packages of: "list" is pellex-list with
+# what it needs and has no Qt; "window" is the window and pellex-list's print helper.
+install(TARGETS pellex-list RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT list)
+install(TARGETS pellex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT window)
+install(TARGETS pellex-list-print RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pellex
+  COMPONENT window)
 
 # The same files data/CMakeLists.txt copies into the build tree.
 file(GLOB PELLEX_INSTALL_DATA CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/data/*.txt ${PROJECT_SOURCE_DIR}/data/*.bmp ${PROJECT_SOURCE_DIR}/data/*.png)
 list(FILTER PELLEX_INSTALL_DATA EXCLUDE REGEX "/CMakeLists\\.txt$")
-install(FILES ${PELLEX_INSTALL_DATA} DESTINATION ${CMAKE_INSTALL_DATADIR}/pellex)
+install(FILES ${PELLEX_INSTALL_DATA} DESTINATION ${CMAKE_INSTALL_DATADIR}/pellex COMPONENT window)
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/${PELLEX_APP_ID}.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
 install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/${PELLEX_APP_ID}.metainfo.xml
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT window)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/icons/hicolor
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons COMPONENT window)
+# "List with Trelm Pellex" in the context menus of file managers that read
+# installed actions: Dolphin's service menus, Nemo's actions, and the file-manager
+# actions that Caja reads.
+install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/${PELLEX_APP_ID}.servicemenu.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus RENAME ${PELLEX_APP_ID}.desktop
+  COMPONENT window)
+install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/${PELLEX_APP_ID}.nemo_action
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/nemo/actions COMPONENT window)
+install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/${PELLEX_APP_ID}.action.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/file-manager/actions RENAME ${PELLEX_APP_ID}.desktop
+  COMPONENT window)
 
 # Man pages go in compressed, as Debian keeps them.
 find_program(PELLEX_GZIP gzip REQUIRED)
@@ -41,15 +56,19 @@ foreach(page pellex.1 pellex-list.1)
   list(APPEND PELLEX_MAN_OUTPUTS ${out})
 endforeach()
 add_custom_target(pellex_man ALL DEPENDS ${PELLEX_MAN_OUTPUTS})
-install(FILES ${PELLEX_MAN_OUTPUTS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/man/pellex-list.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+  COMPONENT list)
+install(FILES ${CMAKE_BINARY_DIR}/man/pellex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+  COMPONENT window)
 
 # Shell completions where each shell looks for those of installed packages.
 install(FILES ${CMAKE_BINARY_DIR}/completion/pellex-list.bash
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME pellex-list)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME pellex-list
+  COMPONENT list)
 # zsh looks in vendor-completions for the system's packages (under /usr) and in
 # site-functions under any other prefix; the prefix is known at install time only.
 install(CODE "set(PELLEX_ZSH_FILE \"${CMAKE_BINARY_DIR}/completion/pellex-list.zsh\")
-  set(PELLEX_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
+  set(PELLEX_DATADIR \"${CMAKE_INSTALL_DATADIR}\")" COMPONENT list)
 install(CODE [[
   if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     set(zsh_dir "${CMAKE_INSTALL_PREFIX}/${PELLEX_DATADIR}/zsh/vendor-completions")
@@ -57,12 +76,11 @@ install(CODE [[
     set(zsh_dir "${CMAKE_INSTALL_PREFIX}/${PELLEX_DATADIR}/zsh/site-functions")
   endif()
   file(INSTALL "${PELLEX_ZSH_FILE}" DESTINATION "${zsh_dir}" RENAME _pellex-list)
-]])
+]] COMPONENT list)
 install(FILES ${CMAKE_BINARY_DIR}/completion/pellex-list.fish
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT list)
 
 # The licence, machine-readable, and the changelog, as Debian keeps them.
-set(PELLEX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/pellex)
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE PELLEX_LICENSE_LINES)
 set(PELLEX_LICENSE_BODY)
 set(PELLEX_PAST_NOTICE OFF)
@@ -91,21 +109,34 @@ foreach(name changelog changelog.Debian)
   list(APPEND PELLEX_CHANGELOGS ${out})
 endforeach()
 add_custom_target(pellex_changelog ALL DEPENDS ${PELLEX_CHANGELOGS})
-install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${PELLEX_CHANGELOGS} DESTINATION ${PELLEX_DOC_DIR})
-install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME pellex)
+install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pellex COMPONENT window)
+# What only a Debian package carries: the package's own changelog and each
+# package's documents under its own name. A plain install leaves
+# them out (EXCLUDE_FROM_ALL); the package build installs its parts one by one
+# and so takes them in.
+install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pellex COMPONENT window EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${PELLEX_CHANGELOGS}
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pellex-list COMPONENT list EXCLUDE_FROM_ALL)
 
 # A stripped install (cpack, cmake --install --strip) also drops the compiler's
 # .comment note, as Debian's own packages do.
-install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program ${CMAKE_INSTALL_BINDIR}/pellex ${CMAKE_INSTALL_BINDIR}/pellex-list
-                    ${CMAKE_INSTALL_LIBEXECDIR}/pellex/pellex-list-print)
-      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\"
-        COMMAND_ERROR_IS_FATAL ANY)
-    endforeach()
-  endif()")
+foreach(component list window)
+  if(component STREQUAL "list")
+    set(programs ${CMAKE_INSTALL_BINDIR}/pellex-list)
+  else()
+    set(programs ${CMAKE_INSTALL_BINDIR}/pellex ${CMAKE_INSTALL_LIBEXECDIR}/pellex/pellex-list-print)
+  endif()
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(program ${programs})
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\"
+          COMMAND_ERROR_IS_FATAL ANY)
+      endforeach()
+    endif()" COMPONENT ${component})
+endforeach()
 
 # A plugin the staged-install check loads into the installed window; not installed.
 if(PELLEX_TESTS)
@@ -115,33 +146,58 @@ if(PELLEX_TESTS)
   target_link_libraries(pellex_help_probe PRIVATE Qt6::Widgets)
 endif()
 
+# Two packages from the one source: pellex-list, which needs no Qt and suits a
+# server, and pellex, the window, which depends on it. Each description's first
+# line is its package's summary.
 set(CPACK_PACKAGE_NAME pellex)
 set(CPACK_PACKAGE_VENDOR Trelm)
 set(CPACK_PACKAGE_CONTACT "Trelm <pellex@trelm.example>")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://www.trelm.example/)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list a folder or a whole tree, then save or print the list")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Trelm Pellex lists a directory, or the whole tree below it, one line per file:\n"
-  "path or name, creation, last-access and last-write times, attributes and\n"
-  "sizes. The listing is saved as comma- or tab-delimited text or printed.\n"
-  "pellex-list writes the same listing from scripts and without a display.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY pellex)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_COMPONENTS_ALL list window)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+set(CPACK_COMPONENT_WINDOW_DEPENDS list)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 2)
+# Up to 3.1-1 pellex carried pellex-list itself.
+set(CPACK_DEBIAN_LIST_PACKAGE_BREAKS "pellex (<< 3.1-2)")
+set(CPACK_DEBIAN_LIST_PACKAGE_REPLACES "pellex (<< 3.1-2)")
+set(CPACK_DEBIAN_PACKAGE_SOURCE pellex)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Dependencies from the libraries the programs link (dpkg-dev), else the Qt
-# libraries by name. libqt6gui6 also holds the xcb and offscreen platform plugins.
+set(CPACK_DEBIAN_LIST_PACKAGE_NAME pellex-list)
+set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME pellex)
+set(CPACK_DEBIAN_LIST_DESCRIPTION
+  "list a folder or a whole tree from the command line\n"
+  "pellex-list lists a directory, or the whole tree below it, one line per file:\n"
+  "path or name, creation, last-access and last-write times, attributes and\n"
+  "sizes, as comma- or tab-delimited text or JSON Lines, with checksums,\n"
+  "snapshots and their comparison. It needs no display and no desktop\n"
+  "libraries. Printing to PDF comes with the pellex package.")
+set(CPACK_DEBIAN_WINDOW_DESCRIPTION
+  "list a folder or a whole tree, then save or print the list\n"
+  "Trelm Pellex lists a directory, or the whole tree below it, one line per file:\n"
+  "path or name, creation, last-access and last-write times, attributes and\n"
+  "sizes. The listing is sorted and filtered in a window, saved as comma- or\n"
+  "tab-delimited text or printed. This package has the window and the print\n"
+  "code, which pellex-list uses for --pdf.")
+foreach(var CPACK_DEBIAN_LIST_DESCRIPTION CPACK_DEBIAN_WINDOW_DESCRIPTION)
+  string(JOIN "" ${var} ${${var}})
+endforeach()
+# Dependencies from the libraries the programs link (dpkg-dev), else by name.
+# libqt6gui6 also holds the xcb and offscreen platform plugins.
 find_program(PELLEX_SHLIBDEPS dpkg-shlibdeps)
 if(PELLEX_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), \
+  set(CPACK_DEBIAN_LIST_PACKAGE_DEPENDS "libssl3, libxxhash0")
+  set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), \
 libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), libssl3, libxxhash0")
 endif()
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils")
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_WINDOW_PACKAGE_SUGGESTS "xdg-utils")
+set(CPACK_DEBIAN_LIST_PACKAGE_SUGGESTS "pellex")
 include(CPack)

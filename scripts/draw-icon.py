@@ -3,10 +3,14 @@
 """Draws the program's icon for the desktop's icon theme, under data/icons/hicolor/:
 scalable/apps/ID.svg and NxN/apps/ID.png for the usual sizes.
 
-It is the picture the window carries (drawn in code in src/app/Glyphs.cpp): a sheet
-with a heading bar and three lines of a listing, on a 16 x 16 grid. At 16 pixels
-the PNG is that glyph pixel for pixel; larger sizes scale the same shapes, with
-exact pixel coverage at the edges.
+Up to 48 pixels it is the picture the window carries (drawn in code in
+src/app/Glyphs.cpp): a sheet with a heading bar and three lines of a listing, on a
+16 x 16 grid; at 16 pixels the PNG is that glyph pixel for pixel. From 64 pixels on,
+and in the SVG, it is the same sheet drawn on a 256 x 256 grid with the detail that
+room allows: a shadow, a folder in the heading, names of different lengths, times
+and right-aligned sizes, and a total under a rule. Its edges fall on multiples of
+4, so they are sharp at 64, 128 and 256 pixels. Both are filled with exact pixel
+coverage at the edges.
 
     scripts/draw-icon.py
 """
@@ -16,6 +20,7 @@ import zlib
 
 APP_ID = "example.trelm.Pellex"
 SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+LARGE_FROM = 64
 
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
@@ -33,18 +38,44 @@ for row_y in (7, 9, 11):
     SHAPES.append((4, row_y, 3, 1, BLUE))   # name
     SHAPES.append((8, row_y, 4, 1, GREY))   # details
 
+SHADOW = (0, 0, 0, 0.22)
+OUTLINE = (48, 48, 48)
+LIGHT_GREY = (200, 200, 200)
+FOLDER = (200, 150, 40)
+
+# The same sheet on a 256 x 256 grid: (x, y, width, height, colour[, alpha]).
+LARGE = [
+    (48, 20, 176, 224, SHADOW),              # shadow, down and to the right
+    (36, 8, 176, 224, OUTLINE),              # the sheet's outline...
+    (40, 12, 168, 216, WHITE),               # ...and the paper
+    (56, 28, 136, 32, YELLOW),               # heading
+    (64, 36, 24, 16, FOLDER),                # a folder in it
+    (64, 32, 12, 4, FOLDER),                 # the folder's tab
+    (96, 40, 84, 8, WHITE),                  # the folder's name
+]
+for i, name in enumerate((52, 36, 64, 44, 28, 56, 40)):
+    y = 76 + i * 16
+    LARGE.append((56, y, name, 8, BLUE))     # a name, as long as it is
+    LARGE.append((124, y, 32, 8, GREY))      # its time
+    size = (20, 28, 12, 24, 16, 28, 20)[i]
+    LARGE.append((192 - size, y, size, 8, GREY))  # its size, right-aligned
+LARGE += [
+    (56, 196, 136, 4, LIGHT_GREY),           # a rule
+    (152, 208, 40, 8, BLACK),                # the total under the sizes
+]
+
 
 def svg():
     def hex_colour(c):
-        return "#%02x%02x%02x" % c
-    # The outline is a stroke on the pixel centres, so the sheet is one shape.
-    parts = ['<rect x="2.5" y="1.5" width="11" height="13" fill="#ffffff" '
-             'stroke="#000000" stroke-width="1"/>']
-    for x, y, w, h, colour in SHAPES[2:]:
-        parts.append('<rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>'
-                     % (x, y, w, h, hex_colour(colour)))
+        return "#%02x%02x%02x" % c[:3]
+    parts = []
+    for shape in LARGE:
+        x, y, w, h, colour = shape
+        opacity = ' fill-opacity="%g"' % colour[3] if len(colour) == 4 else ""
+        parts.append('<rect x="%d" y="%d" width="%d" height="%d" fill="%s"%s/>'
+                     % (x, y, w, h, hex_colour(colour), opacity))
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
-            '<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">\n  '
+            '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">\n  '
             + "\n  ".join(parts) + "\n</svg>\n")
 
 
@@ -53,14 +84,17 @@ def overlap(a0, a1, b0, b1):
 
 
 def render(size):
-    scale = size / 16.0
+    shapes, grid = (LARGE, 256.0) if size >= LARGE_FROM else (SHAPES, 16.0)
+    scale = size / grid
     rgba = [[(0.0, 0.0, 0.0, 0.0)] * size for _ in range(size)]
-    for x, y, w, h, colour in SHAPES:
+    for x, y, w, h, colour in shapes:
+        opacity = colour[3] if len(colour) == 4 else 1.0
+        colour = colour[:3]
         x0, y0, x1, y1 = x * scale, y * scale, (x + w) * scale, (y + h) * scale
         for py in range(int(y0), min(size, int(y1 + 0.999999))):
             cover_y = overlap(py, py + 1, y0, y1)
             for px in range(int(x0), min(size, int(x1 + 0.999999))):
-                a = cover_y * overlap(px, px + 1, x0, x1)
+                a = cover_y * overlap(px, px + 1, x0, x1) * opacity
                 if a <= 0:
                     continue
                 r, g, b, da = rgba[py][px]

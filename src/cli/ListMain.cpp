@@ -11,7 +11,6 @@
 #include "platform/OutputFile.h"
 #include "search/FieldFormat.h"
 
-#include <QtGlobal>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -64,8 +63,6 @@ bool sameFile(const std::string& output, const std::string& pdf) {
     };
     return place(output) == place(pdf);
 }
-
-void dropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 // Rows to the store, for the PDF, and to the text writer when there is one.
 class TeeSink : public RowSink {
@@ -208,10 +205,6 @@ int runList(int argc, char** argv, PdfPrinter printPdf) {
     ::signal(SIGXFSZ, SIG_IGN);
     // For the widths of characters on the progress line.
     std::setlocale(LC_CTYPE, "");
-    // Qt's own warnings (a missing runtime folder, fonts) are not for the user of
-    // a command-line tool.
-    if (!std::getenv("PELLEX_DEBUG"))
-        qInstallMessageHandler(dropQtMessage);
 
     // Raw bytes: a name that is not UTF-8 must reach the file system as given.
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -247,6 +240,13 @@ int runList(int argc, char** argv, PdfPrinter printPdf) {
     if (!parsed.options.pdf.empty() && !printPdf) {
         const std::string printer = libexecFile("pellex-list-print");
         ::execv(printer.c_str(), argv);
+        if (errno == ENOENT) {
+            // pellex-list is packaged without the window and its print code.
+            std::fputs("pellex-list: --pdf needs the print helper of the package 'pellex', "
+                       "which is not installed\n",
+                       stderr);
+            return 1;
+        }
         std::fprintf(stderr, "pellex-list: cannot run '%s': %s\n", escapeControls(printer).c_str(),
                      std::strerror(errno));
         return 1;

@@ -29,6 +29,8 @@ bool descriptorsToSpare(int count) {
     return got == count;
 }
 
+void dropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 } // namespace
 
 bool printListingPdf(const ListOptions& o, const Search& engine, const std::string& title,
@@ -58,6 +60,10 @@ bool printListingPdf(const ListOptions& o, const Search& engine, const std::stri
     // which would take "-display" or "-style" among the arguments for its own.
     std::unique_ptr<QGuiApplication> app;
     if (!QCoreApplication::instance()) {
+        // Qt's own warnings (a missing runtime folder, fonts) are not for the user of
+        // a command-line tool.
+        if (!std::getenv("PELLEX_DEBUG"))
+            qInstallMessageHandler(dropQtMessage);
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "pellex-list";

@@ -5,7 +5,16 @@
 #include "cli/ListOptions.h"
 #include "cli/ToolRun.h"
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace pellex;
 
@@ -65,6 +74,98 @@ TEST(Completion, BashCompletesOptionsValuesAndDirectories) {
     };
     EXPECT_EQ(replies("my", 1), "[my dir]\n[my docs]\n");
     EXPECT_EQ(replies("-o my", 2), "[my dir]\n[my docs]\n[my file]\n");
+}
+
+// An interactive bash on a terminal of its own, driven by keystrokes, as a
+// user at the shell is: what readline inserts and lists is what the user sees.
+class BashOnTerminal {
+public:
+    explicit BashOnTerminal(const std::string& home) {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+            return;
+        const std::string terminal = ::ptsname(master_);
+        const winsize size{24, 100, 0, 0};
+        ::ioctl(master_, TIOCSWINSZ, &size);
+        const std::string homeVariable = "HOME=" + home;
+        const char* const environment[] = {homeVariable.c_str(), "TERM=dumb",
+                                           "INPUTRC=/dev/null",  "PATH=/usr/bin:/bin",
+                                           "LC_ALL=C.UTF-8",     nullptr};
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::setsid();
+            const int slave = ::open(terminal.c_str(), O_RDWR);
+            ::ioctl(slave, TIOCSCTTY, 0);
+            for (int fd = 0; fd < 3; ++fd)
+                ::dup2(slave, fd);
+            ::execle("/bin/bash", "bash", "--norc", "--noprofile", "-i", nullptr, environment);
+            ::_exit(127);
+        }
+    }
+    ~BashOnTerminal() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    bool started() const { return pid_ > 0; }
+    void type(const std::string& keys) { (void)!::write(master_, keys.data(), keys.size()); }
+    // What the terminal shows from now until text appears (or the shell goes
+    // quiet for long: then the test fails on what came).
+    std::string readUntil(const std::string& text) {
+        std::string seen;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (seen.find(text) == std::string::npos && std::chrono::steady_clock::now() < giveUp) {
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 200) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = ::read(master_, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            seen.append(buffer, size_t(got));
+        }
+        return seen;
+    }
+
+private:
+    int master_ = -1;
+    pid_t pid_ = -1;
+};
+
+TEST(Completion, BashOnATerminalOffersAndInsertsNamesWhole) {
+    test::TempDir dir;
+    for (const char* name : {"my dir", "my docs", "it's \"q\"", "tab\tname"})
+        test::makeDir(dir / name);
+    BashOnTerminal bash(dir.path());
+    ASSERT_TRUE(bash.started());
+    // The prompt is spelled apart so the echo of this line is not taken for it.
+    bash.type("source '" + completionFile("bash") + "'; cd '" + dir.path() +
+              "'; pellex-list() { printf '<%s>\\n' \"$@\"; }; PS1='RE''ADY> '\n");
+    bash.readUntil("READY> ");
+
+    // Two names that share "my d": that much is put on the line, then both are
+    // offered, each whole.
+    bash.type("pellex-list my\t");
+    EXPECT_NE(bash.readUntil("\\ d").find("\\ d"), std::string::npos); // after the bell
+    bash.type("\t\t");
+    const std::string listed = bash.readUntil("READY> ");
+    EXPECT_NE(listed.find("my dir/"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("my docs/"), std::string::npos) << listed;
+    bash.type("\x15"); // Ctrl+U: the line is dropped
+    // One match, put on the line quoted so the command gets the name as it is.
+    const struct {
+        const char* typed;
+        const char* argument;
+    } cases[] = {{"it", "<it's \"q\"/>"}, {"tab", "<tab\tname/>"}, {"my\\ do", "<my docs/>"}};
+    for (const auto& c : cases) {
+        bash.type(std::string("pellex-list ") + c.typed + "\t\n");
+        const std::string ran = bash.readUntil(c.argument + std::string("\r"));
+        EXPECT_NE(ran.find(std::string("\n") + c.argument + "\r"), std::string::npos)
+            << c.typed << ": " << ran;
+    }
 }
 
 TEST(Completion, ZshAndFishReadTheirScripts) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -153,6 +154,24 @@ TEST_F(ListRun, NamesThatAreNotUtf8ReachTheFileSystemAsGiven) {
     ToolRun pdf = runTool({"-q", "--pdf", out / "l\xfe.pdf", dir});
     EXPECT_EQ(pdf.status, 0) << pdf.err;
     EXPECT_EQ(test::readFile(out / "l\xfe.pdf").substr(0, 5), "%PDF-");
+}
+
+// Installed from its own package, pellex-list has no print helper beside it.
+TEST_F(ListRun, PdfWithoutThePrintHelperNamesItsPackage) {
+    test::TempDir prefix;
+    test::makeDir(prefix / "bin");
+    Launch alone;
+    alone.program = prefix / "bin/pellex-list";
+    test::writeFile(alone.program, test::readFile(toolPath()));
+    ASSERT_EQ(::chmod(alone.program.c_str(), 0755), 0);
+    test::writeFile(tree / "f", "x");
+    ToolRun r = runTool({"-q", "--pdf", prefix / "l.pdf", tree.path()}, alone);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "pellex-list: --pdf needs the print helper of the package 'pellex', which "
+                     "is not installed\n");
+    EXPECT_NE(::access((prefix / "l.pdf").c_str(), F_OK), 0);
+    // Text needs no helper.
+    EXPECT_EQ(runTool({"-q", tree.path()}, alone).status, 0);
 }
 
 TEST_F(ListRun, MessagesShowControlCharactersAsEscapes) {

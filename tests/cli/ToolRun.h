@@ -36,6 +36,7 @@ inline std::string toolPath() {
 
 // How to start the tool besides its arguments.
 struct Launch {
+    std::string program;          // empty: the built pellex-list
     std::string cwd;              // empty: the test's own
     std::vector<std::string> env; // NAME=VALUE set on top of the test's environment
     rlim_t fileSizeLimit = RLIM_INFINITY;
@@ -62,7 +63,7 @@ inline void waitForInterruptHandler(pid_t pid) {
 inline ToolRun runTool(const std::vector<std::string>& args, const Launch& launch = {}) {
     TempDir io;
     const std::string outFile = io / "out", errFile = io / "err";
-    std::vector<std::string> all{toolPath()};
+    std::vector<std::string> all{launch.program.empty() ? toolPath() : launch.program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all)
