@@ -10,6 +10,7 @@
 #include "dialogs/AboutWindow.h"
 #include "dialogs/HelpWindow.h"
 #include "dialogs/PrintWindow.h"
+#include "dialogs/WindowGeometry.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,6 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTableView>
@@ -73,13 +77,26 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
             &MainWindow::updateRowCommands);
     connect(listingModel_, &QAbstractItemModel::modelReset, this, &MainWindow::updateRowCommands);
     updateRowCommands();
+    // A column resized by hand; the spare width of a view grown or shrunk.
+    connect(header, &QHeaderView::sectionResized, this, &MainWindow::noteColumnResized);
+    header->viewport()->installEventFilter(this);
+    listView_->viewport()->installEventFilter(this);
+    actions_->createHeaderMenu(header);
     for (int i = 0; i < ColumnCount; ++i)
         header->resizeSection(i, columnInfo(Column(i)).designedWidth);
     // Shown once a checksum is asked for.
-    setColumnWidth(Column::Checksum, 0);
+    resizeColumn(Column::Checksum, 0);
     // Shown, first, by a change report only.
     header->moveSection(header->visualIndex(int(Column::Status)), 0);
-    setColumnWidth(Column::Status, 0);
+    resizeColumn(Column::Status, 0);
+
+    // Small enough for any screen, big enough for the buttons, the menus, the
+    // column titles and a few rows.
+    listView_->setMinimumSize(40 * fontMetrics().averageCharWidth(),
+                              2 * listView_->frameWidth() +
+                                  listView_->horizontalHeader()->sizeHint().height() +
+                                  6 * listView_->verticalHeader()->defaultSectionSize() +
+                                  listView_->horizontalScrollBar()->sizeHint().height());
 
     setAcceptDrops(true);
     readSettings();
@@ -190,8 +207,14 @@ void MainWindow::showTotals() {
         text = tr("Total dirs: %1\\Total files: %2")
                    .arg(search_->totals.dirs)
                    .arg(search_->totals.files);
+        // Counts of a walk stopped early are no totals of the folder.
+        if (cut_ == Cut::Cancelled)
+            text += tr(" (cancelled, partial)");
+        else if (cut_ == Cut::OutOfMemory)
+            text += tr(" (out of memory, partial)");
     }
-    if (listingModel_->isFiltered())
+    // Filtered, or a display cancelled: fewer rows shown than stored.
+    if (listingModel_->isFiltered() || size_t(listingModel_->rowCount()) < search_->rows.size())
         text += tr("\\Shown: %1 of %2 rows")
                     .arg(listingModel_->rowCount())
                     .arg(qulonglong(search_->rows.size()));
@@ -216,8 +239,28 @@ bool MainWindow::event(QEvent* e) {
 void MainWindow::contextMenuEvent(QContextMenuEvent* e) {
     // Controls without a menu of their own pass right clicks up to here.
     updateRowCommands();
-    popupMenu_->exec(e->globalPos());
+    QPoint at = e->globalPos();
+    // The menu key in the list opens the menu on the row it acts on, wherever
+    // the pointer happens to be.
+    if (e->reason() == QContextMenuEvent::Keyboard && listView_->hasFocus())
+        if (const QRect row = currentRowRect(); !row.isEmpty())
+            at = listView_->viewport()->mapToGlobal(QPoint(row.left(), row.center().y()));
+    popupMenu_->exec(at);
     e->accept();
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!placedAsDesigned_ || e->spontaneous())
+        return;
+    placedAsDesigned_ = false;
+    // The frame is known now: it goes on the screen too, not only the window.
+    const QRect frame = frameGeometry();
+    const QRect fitted = fitInto(frame, screen() ? screen()->availableGeometry() : availableArea());
+    if (fitted != frame)
+        setGeometry(geometry().adjusted(fitted.left() - frame.left(), fitted.top() - frame.top(),
+                                        fitted.right() - frame.right(),
+                                        fitted.bottom() - frame.bottom()));
 }
 
 } // namespace pellex

@@ -6,6 +6,7 @@
 #include "search/Search.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -49,7 +50,9 @@ public:
 
     // Width of a list column; 0 when it is hidden.
     int columnWidth(Column column) const;
-    // 0 hides the column, a positive width shows it at that width.
+    // Sets a width as the user does: 0 hides the column, a positive width shows
+    // it at that width. From then on the widths are the user's: they are stored,
+    // and listings no longer fit the columns to their rows.
     void setColumnWidth(Column column, int width);
 
     // Fills the list view with the stored rows, then shows the totals.
@@ -76,8 +79,12 @@ public:
     // the desktop's default application.
     void openCurrent();
     void openContainingFolder();
-    // The selected rows to the clipboard, as the tab-delimited export writes them.
+    // The selected rows to the clipboard, as the tab-delimited export writes them
+    // but with LF line ends. Serves the event loop while it builds the text.
     void copy();
+    // Forgets the widths the user gave the columns: they fit the rows shown, and
+    // every listing after, again.
+    void resetColumns();
     // Takes the Checksum menu's choice for the next listing, and stores it.
     void chooseChecksum();
     // Lists the folder shown (or the snapshot's own) again against a JSON Lines
@@ -93,6 +100,8 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -163,6 +172,19 @@ private:
     void showDataColumn(Column column, bool show);
     void widenNarrowPathColumn();
 
+    // Sets a column's width for the program, not as the user's choice; 0 hides it.
+    void resizeColumn(Column column, int width);
+    // Without widths of the user's: the columns the options show, each as wide
+    // as its title and the rows shown (a sample of them in a long listing), and
+    // the path column takes the room the view has left.
+    void fitColumns();
+    void givePathColumnTheSpareWidth();
+    // A column border dragged (or double-clicked) on the header.
+    void noteColumnResized();
+    // The row of the current cell (else the first selected one), scrolled into
+    // view, across the view in viewport coordinates; empty when there is none.
+    QRect currentRowRect();
+
     MainWindowActions* actions_ = nullptr;
     QFrame* buttonBar_ = nullptr;
     QMenu* popupMenu_ = nullptr;
@@ -183,6 +205,12 @@ private:
     ListingModel* listingModel_ = nullptr;
     // The width each data column had when it was last hidden; never stored.
     int hiddenWidths_[ColumnCount] = {};
+    // The widths are the user's: read from the settings or set by hand since.
+    // Only then are they stored.
+    bool columnsSetByUser_ = false;
+    bool pressedOnHeader_ = false;  // a mouse button is down on the column titles
+    int fittedPathWidth_ = 0;       // what the path column's rows need; 0: not fitted
+    bool placedAsDesigned_ = false; // no stored bounds: first shown wholly on the screen
     // Files of the listing being made whose checksum could not be made: how many,
     // and the first few with why.
     struct ChecksumFailures {
@@ -198,6 +226,8 @@ private:
     std::unique_ptr<ChangeReport> report_;
     QString hint_;           // the long hint last shown
     bool searching_ = false; // a search is walking or displaying
+    // How the rows of the store came to be fewer than the whole listing.
+    enum class Cut { None, Cancelled, OutOfMemory } cut_ = Cut::None;
 };
 
 } // namespace pellex

@@ -43,6 +43,8 @@ constexpr CommandRow kCommands[] = {
     {Command::OpenFolder, "openFolderAction", QT_TR_NOOP("Open Containing Folder"), "",
      &MainWindow::openContainingFolder, true},
     {Command::Copy, "copyAction", QT_TR_NOOP("Copy"), "Ctrl+C", &MainWindow::copy, true},
+    {Command::ResetColumns, "resetColumnsAction", QT_TR_NOOP("&Reset Columns"), "",
+     &MainWindow::resetColumns, false},
     {Command::ChooseDir, "chooseDirAction", QT_TR_NOOP("&Choose Dir."), "Ctrl+O",
      &MainWindow::chooseDirectory, true},
     {Command::ListAgain, "listAgainAction", QT_TR_NOOP("&List Again"), "F5", &MainWindow::listAgain,
@@ -156,6 +158,10 @@ const MenuItem kPopupMenu[] = {
     {Command::Export, "popupExportAction", QT_TR_NOOP("Export")},
     {},
     {Command::Exit, "popupExitAction", QT_TR_NOOP("Exit")},
+};
+
+const MenuItem kHeaderMenu[] = {
+    {Command::ResetColumns},
 };
 
 } // namespace
@@ -298,6 +304,12 @@ QMenu* MainWindowActions::createPopupMenu(QWidget* parent) {
     // while the popup is closed.
     parent->addAction(action(Command::Copy));
     return popup;
+}
+
+void MainWindowActions::createHeaderMenu(QWidget* header) {
+    header->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const MenuItem& item : kHeaderMenu)
+        header->addAction(action(*item.command));
 }
 
 void MainWindowActions::setButtonPicture(Command command, const QIcon& picture) {

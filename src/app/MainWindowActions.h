@@ -23,6 +23,7 @@ enum class Command {
     Open,
     OpenFolder,
     Copy,
+    ResetColumns,
     ChooseDir,
     ListAgain,
     Compare,
@@ -60,6 +61,8 @@ public:
     QFrame* createButtonBar(QWidget* parent);
     void createMenus(QMenuBar* menuBar);
     QMenu* createPopupMenu(QWidget* parent);
+    // The column titles' own menu, opened by a right click on them.
+    void createHeaderMenu(QWidget* header);
 
     // Changes the picture of a command's tool button.
     void setButtonPicture(Command command, const QIcon& picture);

@@ -80,7 +80,7 @@ void MainWindow::showChecksumColumn(DigestKind kind) {
             listingModel_->sort(-1);
             listView_->horizontalHeader()->setSortIndicatorShown(false);
         }
-        setColumnWidth(Column::Checksum, 0);
+        resizeColumn(Column::Checksum, 0);
         return;
     }
     // A width the user gave the column stays while the algorithm does.
@@ -90,8 +90,8 @@ void MainWindow::showChecksumColumn(DigestKind kind) {
     int digit = 0;
     for (const char c : std::string_view("0123456789abcdef"))
         digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
-    setColumnWidth(Column::Checksum,
-                   digit * int(digestHexLength(kind)) + 2 * metrics.averageCharWidth());
+    resizeColumn(Column::Checksum,
+                 digit * int(digestHexLength(kind)) + 2 * metrics.averageCharWidth());
 }
 
 void MainWindow::reportChecksumFailures() {

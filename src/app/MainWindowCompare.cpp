@@ -236,6 +236,7 @@ void MainWindow::compareWith(const std::string& snapshotFile) {
     search_->rows.swap(rows);
     search_->totals.reset();
     search_->totals.maxPathLength = report.maxPathLength;
+    cut_ = Cut::None;
     searchPath_ = folder;
     report_ = std::make_unique<ChangeReport>(ChangeReport{
         "Changes in " + folder + " since " + snapshotDate(reader, snapshotFile, options), options,
@@ -256,7 +257,7 @@ void MainWindow::showChangeReport() {
     showColumnsOf(report_->options);
     showChecksumColumn(report_->options.checksum);
     int& width = hiddenWidths_[int(Column::Status)];
-    setColumnWidth(Column::Status, width > 0 ? width : columnInfo(Column::Status).designedWidth);
+    resizeColumn(Column::Status, width > 0 ? width : columnInfo(Column::Status).designedWidth);
 }
 
 void MainWindow::leaveChangeReport() {
@@ -274,7 +275,7 @@ void MainWindow::leaveChangeReport() {
         listView_->horizontalHeader()->setSortIndicatorShown(false);
     }
     hiddenWidths_[int(Column::Status)] = columnWidth(Column::Status);
-    setColumnWidth(Column::Status, 0);
+    resizeColumn(Column::Status, 0);
     showColumnsOf(search_->options);
 }
 

@@ -99,12 +99,12 @@ void MainWindow::showDataColumn(Column column, bool show) {
         if (saved == 0)
             saved = 100;
         // A path column narrower than the returning width ends at 0, not below.
-        setColumnWidth(Column::Path, std::max(0, columnWidth(Column::Path) - saved));
-        setColumnWidth(column, saved);
+        resizeColumn(Column::Path, std::max(0, columnWidth(Column::Path) - saved));
+        resizeColumn(column, saved);
     } else {
         saved = columnWidth(column);
-        setColumnWidth(column, 0);
-        setColumnWidth(Column::Path, columnWidth(Column::Path) + saved);
+        resizeColumn(column, 0);
+        resizeColumn(Column::Path, columnWidth(Column::Path) + saved);
     }
     widenNarrowPathColumn();
 }
@@ -112,7 +112,7 @@ void MainWindow::showDataColumn(Column column, bool show) {
 void MainWindow::widenNarrowPathColumn() {
     const int width = columnWidth(Column::Path);
     if (width < 150)
-        setColumnWidth(Column::Path, width + 150);
+        resizeColumn(Column::Path, width + 150);
 }
 
 } // namespace pellex

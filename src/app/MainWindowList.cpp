@@ -3,9 +3,9 @@
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
 #include "app/NameFilter.h"
+#include "app/WaitCursor.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,19 +15,6 @@
 #include <QToolButton>
 
 namespace pellex {
-
-namespace {
-
-// A long sort or filter keeps the wait cursor up while it runs.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 void MainWindow::createFilterBar() {
     filterBar_ = new QWidget(this);

@@ -6,7 +6,9 @@
 #include "app/ListingOrder.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowActions.h"
+#include "app/WaitCursor.h"
 #include "dialogs/MessageBoxes.h"
+#include "dialogs/MessagePump.h"
 #include "output/Export.h"
 #include "platform/DirListing.h"
 
@@ -129,14 +131,40 @@ void MainWindow::copy() {
     std::sort(ranges.begin(), ranges.end());
     const ListingView rows = listingModel_->view();
     const std::vector<Column> columns = shownColumns();
-    std::string text;
+
+    const WaitCursor wait;
+    // The event loop is served between chunks of lines: the store and the order
+    // must not change under them, as under a writer.
+    struct Restore {
+        MainWindow* w;
+        bool enabled;
+        ~Restore() { w->setResultCommandsEnabled(enabled); }
+    } restore{this, resultCommandsEnabled()};
+    setResultCommandsEnabled(false);
+    MessagePump::reset();
+
+    // Other programs take text with LF line ends; a file keeps CR LF.
+    constexpr size_t kChunkLines = 2048;
+    QString text;
+    std::string chunk;
+    size_t lines = 0;
+    const auto takeChunk = [&] {
+        text += QString::fromUtf8(chunk.data(), qsizetype(chunk.size()));
+        chunk.clear();
+    };
     int next = 0; // rows before next are written; ranges may overlap
     for (auto [top, bottom] : ranges) {
-        for (int row = std::max(top, next); row <= bottom; ++row)
-            appendExportLine(text, rows[size_t(row)], columns, ExportType::Tab);
+        for (int row = std::max(top, next); row <= bottom; ++row) {
+            appendExportLine(chunk, rows[size_t(row)], columns, ExportType::Tab, "\n");
+            if (++lines % kChunkLines == 0) {
+                takeChunk();
+                MessagePump::pumpNow();
+            }
+        }
         next = std::max(next, bottom + 1);
     }
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    takeChunk();
+    QGuiApplication::clipboard()->setText(text);
 }
 
 void MainWindow::updateRowCommands() {

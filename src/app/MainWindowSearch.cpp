@@ -69,8 +69,12 @@ void MainWindow::listDirectory(const std::string& path) {
     engine.rows.clear();
     engine.totals.reset();
     leaveChangeReport();
-    if (status->cancelRequested())
+    if (status->cancelRequested()) {
+        // The last listing's totals are gone with its rows.
+        cut_ = Cut::Cancelled;
+        showTotals();
         return;
+    }
     // The checksum chosen now is the one this listing carries, whatever is
     // chosen while it runs.
     engine.options.checksum = actions_->checksum();
@@ -101,6 +105,9 @@ void MainWindow::listDirectory(const std::string& path) {
         MessageBoxes::show(e.what(), "Search");
     }
     engine.status = nullptr;
+    cut_ = status->cancelRequested() ? Cut::Cancelled
+           : engine.stoppedForMemory ? Cut::OutOfMemory
+                                     : Cut::None;
     try {
         showSearchResults();
     } catch (const std::exception& e) {
@@ -190,6 +197,7 @@ void MainWindow::showSearchResults() {
     listingModel_->showRows(i);
     if (listingModel_->isOrdered())
         listingModel_->reorder();
+    fitColumns();
     showTotals();
 }
 

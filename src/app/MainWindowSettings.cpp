@@ -40,20 +40,34 @@ void MainWindow::readSettings() {
     // The first missing or mistyped value ends the reading; what was read before
     // it stays applied.
     bool reading = reg.openKey(kMainFormKey, false);
+    int boundsRead = 0;
     for (const Bound& b : kBounds) {
         const auto v = reading ? reg.readInteger(b.name) : std::nullopt;
         if (!(reading = v.has_value()))
             break;
         bounds.*b.value = *v;
+        ++boundsRead;
     }
-    const QRect place = placeOnScreens(bounds, QSize(kDesignedWidth, kDesignedHeight));
+    const QSize designed(kDesignedWidth, kDesignedHeight);
+    // Without a place of its own the window opens wholly on the screen, where
+    // the designed place may lie partly off a small or scaled one.
+    placedAsDesigned_ = boundsRead == 0;
+    const QRect place =
+        placedAsDesigned_
+            ? fitInto(QRect(QPoint(bounds.left, bounds.top), designed), availableArea())
+            : placeOnScreens(bounds, designed);
     move(place.topLeft());
     resize(place.size());
     for (int i = 0; reading && i < kDesignedColumnCount; ++i) {
         const auto v = reg.readInteger(columnInfo(Column(i)).widthValueName);
-        if ((reading = v.has_value()))
-            setColumnWidth(Column(i), *v);
+        if ((reading = v.has_value())) {
+            resizeColumn(Column(i), *v);
+            columnsSetByUser_ = true;
+        }
     }
+    // Widths to fit: the columns the options leave empty are not shown.
+    if (!columnsSetByUser_)
+        showColumnsOf(search_->options);
 }
 
 void MainWindow::writeSettings() {
@@ -62,8 +76,15 @@ void MainWindow::writeSettings() {
     if (ok) {
         for (const Bound& b : kBounds)
             reg.writeInteger(b.name, b.get(*this));
-        for (int i = 0; i < kDesignedColumnCount; ++i)
-            reg.writeInteger(columnInfo(Column(i)).widthValueName, columnWidth(Column(i)));
+        // Widths that only fit the last listing are not the user's: left out, the
+        // next start fits its listings as well.
+        for (int i = 0; i < kDesignedColumnCount; ++i) {
+            const char* name = columnInfo(Column(i)).widthValueName;
+            if (columnsSetByUser_)
+                reg.writeInteger(name, columnWidth(Column(i)));
+            else
+                reg.removeValue(name);
+        }
         ok = reg.closeKey();
     }
     // Losing the window's place is no reason to stop the program from ending.
@@ -79,6 +100,11 @@ int MainWindow::columnWidth(Column column) const {
 }
 
 void MainWindow::setColumnWidth(Column column, int width) {
+    columnsSetByUser_ = true;
+    resizeColumn(column, width);
+}
+
+void MainWindow::resizeColumn(Column column, int width) {
     QHeaderView* header = listView_->horizontalHeader();
     const int i = int(column);
     if (width <= 0) {

@@ -84,6 +84,20 @@ QRect placeOnScreens(const StoredBounds& bounds, QSize designed) {
     return placeOnScreens(bounds, designed, available, primary);
 }
 
+QRect fitInto(const QRect& frame, const QRect& area) {
+    if (area.isEmpty())
+        return frame;
+    const int width = std::min(frame.width(), area.width());
+    const int height = std::min(frame.height(), area.height());
+    return QRect(std::clamp(frame.x(), area.x(), area.x() + area.width() - width),
+                 std::clamp(frame.y(), area.y(), area.y() + area.height() - height), width, height);
+}
+
+QRect availableArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 void centreOnScreen(QWidget& window) {
     QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen)

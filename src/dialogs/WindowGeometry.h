@@ -18,6 +18,13 @@ void setDesignedLayout(QWidget& window, QLayout* content, QSize designed);
 // screen's top left corner).
 void centreOnScreen(QWidget& window);
 
+// A window's frame moved, and cut where the area is smaller, so that it lies
+// wholly in area. An empty area (no screen) leaves it as it is.
+QRect fitInto(const QRect& frame, const QRect& area);
+// The available area of the primary screen: where a window goes that has no
+// place of its own.
+QRect availableArea();
+
 // A window's place as the settings file stores it: the frame's top left corner
 // and the window's own size. Any values at all, as read from outside.
 struct StoredBounds {

@@ -44,7 +44,7 @@ void appendField(std::string& out, std::string_view field, char sep) {
 
 template <typename FieldOf>
 void appendLine(std::string& out, const std::vector<Column>& columns, ExportType type,
-                FieldOf fieldOf) {
+                std::string_view lineEnd, FieldOf fieldOf) {
     const std::string_view sep = exportSeparator(type);
     // The designed columns each end in a separator but the byte size; a column
     // after them starts with one where the line has none yet, and ends the line.
@@ -63,7 +63,7 @@ void appendLine(std::string& out, const std::vector<Column>& columns, ExportType
         if (!open)
             out += sep;
     }
-    out += "\r\n";
+    out += lineEnd;
 }
 
 // Writes all of data; written tells how much went out, also when it fails.
@@ -113,13 +113,13 @@ std::string changeFileExtension(const std::string& name, std::string_view ext) {
 }
 
 void appendExportLine(std::string& out, const ListingRow& row, const std::vector<Column>& columns,
-                      ExportType type) {
-    appendLine(out, columns, type, [&](Column c) { return row.field(c); });
+                      ExportType type, std::string_view lineEnd) {
+    appendLine(out, columns, type, lineEnd, [&](Column c) { return row.field(c); });
 }
 
 void appendTitleLine(std::string& out, const std::vector<Column>& columns, ExportType type,
                      const FormatOptions& flags) {
-    appendLine(out, columns, type,
+    appendLine(out, columns, type, "\r\n",
                [&](Column c) { return columnTitle(flags, c, &ColumnDescriptor::exportTitle); });
 }
 

@@ -27,12 +27,12 @@ std::vector<Column> changeColumns(const FormatOptions& flags);
 // Replaces the extension (from the last "." after the last "/") or appends one.
 std::string changeFileExtension(const std::string& name, std::string_view ext);
 
-// Appends one line, CR LF included. A field holding the separator character, a
-// double quote, CR or LF, or starting or ending with a space, is quoted with
-// inner quotes doubled; any other field is written exactly as stored. Without a last column the
-// line ends in a separator.
+// Appends one line, its end included: CR LF in a file, LF on the clipboard. A
+// field holding the separator character, a double quote, CR or LF, or starting or
+// ending with a space, is quoted with inner quotes doubled; any other field is
+// written exactly as stored. Without a last column the line ends in a separator.
 void appendExportLine(std::string& out, const ListingRow& row, const std::vector<Column>& columns,
-                      ExportType type);
+                      ExportType type, std::string_view lineEnd = "\r\n");
 void appendTitleLine(std::string& out, const std::vector<Column>& columns, ExportType type,
                      const FormatOptions& flags);
 

@@ -462,6 +462,7 @@ bool SettingsStore::openKey(const std::string& key, bool canCreate) {
     lastError_.clear();
     current_.clear();
     pending_.clear();
+    removed_.clear();
     auto keys = load(file_);
     auto it =
         std::find_if(keys.begin(), keys.end(), [&](const Key& k) { return sameKey(k.path, key); });
@@ -483,10 +484,11 @@ bool SettingsStore::openKey(const std::string& key, bool canCreate) {
 bool SettingsStore::closeKey() {
     if (!open_)
         return true;
-    bool ok = (pending_.empty() && !createKey_) || publish();
+    bool ok = (pending_.empty() && removed_.empty() && !createKey_) || publish();
     open_ = false;
     createKey_ = false;
     pending_.clear();
+    removed_.clear();
     current_.clear();
     return ok;
 }
@@ -494,13 +496,18 @@ bool SettingsStore::closeKey() {
 const SettingsStore::Value* SettingsStore::find(std::string_view name) const {
     if (!open_)
         return nullptr;
-    for (const auto* list : {&pending_, &current_}) {
-        auto it = std::find_if(list->begin(), list->end(),
-                               [&](const Value& v) { return sameKey(v.name, name); });
-        if (it != list->end())
-            return &*it;
-    }
-    return nullptr;
+    const auto named = [&](const Value& v) { return sameKey(v.name, name); };
+    if (auto it = std::find_if(pending_.begin(), pending_.end(), named); it != pending_.end())
+        return &*it;
+    if (isRemoved(name))
+        return nullptr;
+    auto it = std::find_if(current_.begin(), current_.end(), named);
+    return it != current_.end() ? &*it : nullptr;
+}
+
+bool SettingsStore::isRemoved(std::string_view name) const {
+    return std::any_of(removed_.begin(), removed_.end(),
+                       [&](const std::string& r) { return sameKey(r, name); });
 }
 
 std::optional<int32_t> SettingsStore::readInteger(std::string_view name) const {
@@ -529,6 +536,7 @@ std::optional<std::string> SettingsStore::readString(std::string_view name) cons
 }
 
 void SettingsStore::put(Value v) {
+    std::erase_if(removed_, [&](const std::string& r) { return sameKey(r, v.name); });
     auto it = std::find_if(pending_.begin(), pending_.end(),
                            [&](const Value& x) { return sameKey(x.name, v.name); });
     if (it == pending_.end())
@@ -548,6 +556,15 @@ bool SettingsStore::writeString(std::string_view name, std::string_view value) {
     if (!open_)
         return false;
     put(Value{std::string(name), true, 0, std::string(value)});
+    return true;
+}
+
+bool SettingsStore::removeValue(std::string_view name) {
+    if (!open_)
+        return false;
+    std::erase_if(pending_, [&](const Value& v) { return sameKey(v.name, name); });
+    if (!isRemoved(name))
+        removed_.emplace_back(name);
     return true;
 }
 
@@ -612,6 +629,7 @@ bool SettingsStore::publish() {
         keys.push_back(Key{openKey_, {}});
         it = keys.end() - 1;
     }
+    std::erase_if(it->values, [&](const Value& v) { return isRemoved(v.name); });
     for (const Value& v : pending_) {
         auto vit = std::find_if(it->values.begin(), it->values.end(),
                                 [&](const Value& x) { return sameKey(x.name, v.name); });
@@ -666,6 +684,7 @@ bool SettingsStore::publish() {
     case Install::Failed:
         return fail("cannot replace " + target);
     }
+    std::erase_if(current_, [&](const Value& v) { return isRemoved(v.name); });
     for (const Value& v : pending_) {
         auto cit = std::find_if(current_.begin(), current_.end(),
                                 [&](const Value& x) { return sameKey(x.name, v.name); });

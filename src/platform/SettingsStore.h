@@ -67,6 +67,9 @@ public:
     bool writeInteger(std::string_view name, int32_t value);
     bool writeBool(std::string_view name, bool value) { return writeInteger(name, value ? 1 : 0); }
     bool writeString(std::string_view name, std::string_view value);
+    // Leaves the value out of the key from the next save on; a later write in
+    // the same opening puts it back.
+    bool removeValue(std::string_view name);
 
     const std::string& lastError() const { return lastError_; }
 
@@ -76,15 +79,17 @@ public:
 
 private:
     const Value* find(std::string_view name) const;
+    bool isRemoved(std::string_view name) const;
     void put(Value v);
     bool publish();
 
     std::string file_;
     std::string openKey_;
     bool open_ = false;
-    bool createKey_ = false;     // opened with create and not stored yet
-    std::vector<Value> current_; // values of the open key as last read
-    std::vector<Value> pending_; // writes not yet published
+    bool createKey_ = false;           // opened with create and not stored yet
+    std::vector<Value> current_;       // values of the open key as last read
+    std::vector<Value> pending_;       // writes not yet published
+    std::vector<std::string> removed_; // removals not yet published
     std::string lastError_;
 };
 

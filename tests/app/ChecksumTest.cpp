@@ -202,7 +202,7 @@ TEST_F(Checksum, SortCopySaveAndPrintCarryTheColumn) {
     test::listView(*window)->selectRow(2);
     test::action(*window, "copyAction")->trigger();
     const QString copied = QGuiApplication::clipboard()->text();
-    EXPECT_TRUE(copied.endsWith(QString::fromStdString("\t" + first + "\r\n")))
+    EXPECT_TRUE(copied.endsWith(QString::fromStdString("\t" + first + "\n")))
         << copied.toStdString();
 
     // Save As: titled with the algorithm, in the list's order.

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColor>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
@@ -248,6 +250,9 @@ TEST_F(ListView, CtrlACtrlCCopiesTheRowsShownAsTheTabExportWritesThem) {
     std::string exported = test::readFile(out / "x.txt");
     exported.erase(0, exported.find("\r\n") + 2); // the title line is no row
     ASSERT_EQ(std::count(exported.begin(), exported.end(), '\n'), 10);
+    // The lines of the file, with the LF line ends other programs take.
+    for (size_t at; (at = exported.find("\r\n")) != std::string::npos;)
+        exported.erase(at, 1);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), exported);
 
     // Two rows picked apart: their lines in the order shown.
@@ -259,9 +264,39 @@ TEST_F(ListView, CtrlACtrlCCopiesTheRowsShownAsTheTabExportWritesThem) {
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QTest::keySequence(list, QKeySequence("Ctrl+C"));
     const QString copied = QGuiApplication::clipboard()->text();
-    EXPECT_EQ(copied.count("\r\n"), 2);
+    EXPECT_EQ(copied.count("\n"), 2);
     EXPECT_TRUE(copied.startsWith(model->index(2, 0).data().toString() + "\t"))
         << copied.toStdString();
+}
+
+TEST_F(ListView, MenuKeyOpensTheMenuOnTheCurrentRowWhereverThePointerIs) {
+    QTableView* list = test::listView(*window);
+    auto* model = window->listingModel();
+    list->setCurrentIndex(model->index(6, 0));
+    list->setFocus();
+    QWidget* pointer = test::part<QWidget>(*window, "buttonBar");
+    QTest::mouseMove(pointer, QPoint(200, 10));
+    QWidget* opened = nullptr;
+    QPoint at;
+    QTimer::singleShot(0, window.get(), [&] {
+        opened = QApplication::activePopupWidget();
+        if (opened) {
+            at = opened->pos();
+            opened->close();
+        }
+    });
+    // The menu key as the desktop passes it on: to the focus, at the pointer.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard,
+                          list->mapFromGlobal(pointer->mapToGlobal(QPoint(200, 10))),
+                          pointer->mapToGlobal(QPoint(200, 10)));
+    QApplication::sendEvent(list, &key);
+    QApplication::processEvents();
+    ASSERT_EQ(opened, test::part<QMenu>(*window, "popupMenu"));
+    const QRect cell = list->visualRect(model->index(6, 0));
+    const QRect row(list->viewport()->mapToGlobal(QPoint(0, cell.top())),
+                    QSize(list->viewport()->width(), cell.height()));
+    EXPECT_TRUE(row.contains(at)) << at.x() << "," << at.y() << " outside " << row.x() << ","
+                                  << row.y() << " " << row.width() << "x" << row.height();
 }
 
 TEST_F(ListView, EnterOpensTheFileAndTheMenuItsFolderOrItself) {

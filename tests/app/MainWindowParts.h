@@ -6,17 +6,21 @@
 #include "dialogs/PrintWindow.h"
 #include "output/PrintTestSupport.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 namespace pellex::test {
 
@@ -56,6 +60,28 @@ inline QString statusText(const MainWindow& w) {
 }
 inline QString totalsText(const MainWindow& w) {
     return part<QLabel>(w, "totalsLabel")->text();
+}
+
+// The cells of the rows first to last whose text their column cuts short, as
+// "row, column: text": the text is wider than the column less the margins the
+// style draws it between.
+inline std::vector<std::string> cutCells(const MainWindow& w, int first, int last) {
+    const QTableView* list = listView(w);
+    const int margins =
+        2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const QFontMetricsF metrics(list->font());
+    const QAbstractItemModel* model = list->model();
+    std::vector<std::string> cut;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const int width = w.columnWidth(Column(c));
+        for (int r = first; width > 0 && r <= last; ++r) {
+            const QString text = model->index(r, c).data().toString();
+            if (metrics.horizontalAdvance(text) > width - margins)
+                cut.push_back(std::to_string(r) + ", " + std::to_string(c) + ": " +
+                              text.toStdString());
+        }
+    }
+    return cut;
 }
 
 // The commands that start a search or read its results, switched off together

@@ -9,15 +9,20 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace pellex {
 namespace {
@@ -63,27 +68,26 @@ std::string mainFormKey(const std::string& values) {
 
 TEST(MainWindow, NewUserOpensAtDesignedLayoutAndStoresItBeforeTheFlags) {
     TempSettings settings;
+    // The designed place, moved left as far as a narrow screen needs to hold it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    Layout designed = kDesigned;
+    designed.left = std::min(kDesigned.left, screen.x() + screen.width() - kDesigned.width);
     {
         MainWindow w;
         EXPECT_EQ(w.windowTitle(), "Trelm Pellex");
         EXPECT_TRUE(w.searchPath().empty());
-        expectLayout(w, kDesigned);
+        expectLayout(w, designed);
     }
 
     std::string flags = "\n[HKEY_CURRENT_USER\\Software\\Trelm\\Pellex\\FormatOpts]\n";
     for (const auto& f : kFormatFlags)
         flags += std::string("\"") + f.valueName + "\"=dword:00000001\n";
-    EXPECT_EQ(settings.read(), mainFormKey("\"Top\"=dword:0000007c\n"
-                                           "\"Left\"=dword:0000009a\n"
+    char left[40];
+    std::snprintf(left, sizeof left, "\"Left\"=dword:%08x\n", unsigned(designed.left));
+    // No widths: until the user sets them, the columns fit each listing.
+    EXPECT_EQ(settings.read(), mainFormKey("\"Top\"=dword:0000007c\n" + std::string(left) +
                                            "\"Height\"=dword:000001e0\n"
-                                           "\"Width\"=dword:0000031b\n"
-                                           "\"PathWidth\"=dword:00000096\n"
-                                           "\"CreatedWidth\"=dword:00000064\n"
-                                           "\"AccessWidth\"=dword:00000064\n"
-                                           "\"WrittenWidth\"=dword:00000064\n"
-                                           "\"AttributeWidth\"=dword:00000064\n"
-                                           "\"SizeKBWidth\"=dword:00000064\n"
-                                           "\"SizeByteWidth\"=dword:00000064\n") +
+                                           "\"Width\"=dword:0000031b\n") +
                                    flags);
 }
 
@@ -284,18 +288,50 @@ TEST(MainWindow, RightClickAnywhereOpensThePopupMenu) {
                           part<QFrame>(w, "buttonBar"), button(w, "saveAsButton"), w.statusBar()};
     for (QWidget* target : targets) {
         SCOPED_TRACE(target->metaObject()->className());
-        QWidget* opened = nullptr;
+        QMenu* opened = nullptr;
+        QList<QAction*> items;
         QTimer::singleShot(0, &w, [&] {
-            opened = QApplication::activePopupWidget();
-            if (opened)
+            opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (opened) {
+                items = opened->actions();
                 opened->close();
+            }
         });
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
                                 target->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(target, &event);
         QApplication::processEvents();
-        EXPECT_EQ(opened, part<QMenu>(w, "popupMenu"));
+        // The column titles have a menu of their own.
+        if (target == listView(w)->horizontalHeader()->viewport())
+            EXPECT_EQ(items, QList<QAction*>{action(w, "resetColumnsAction")});
+        else
+            EXPECT_EQ(opened, part<QMenu>(w, "popupMenu"));
     }
+}
+
+// However small the user makes it, the window keeps its buttons, its menus, the
+// column titles and a few rows in sight.
+TEST(MainWindow, ShrinksNoFurtherThanItsPartsNeed) {
+    TempSettings settings;
+    MainWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.resize(1, 1);
+    QApplication::processEvents();
+    const QRect window = w.rect();
+    for (QToolButton* b : part<QFrame>(w, "buttonBar")->findChildren<QToolButton*>())
+        EXPECT_TRUE(window.contains(QRect(b->mapTo(&w, QPoint(0, 0)), b->size())))
+            << b->objectName().toStdString();
+    for (QAction* menu : w.menuBar()->actions())
+        EXPECT_TRUE(w.menuBar()->rect().contains(w.menuBar()->actionGeometry(menu)))
+            << menu->text().toStdString();
+    const QTableView* list = listView(w);
+    EXPECT_GE(list->viewport()->height(), 5 * list->verticalHeader()->defaultSectionSize());
+    EXPECT_TRUE(list->horizontalHeader()->isVisible());
+    EXPECT_GE(list->viewport()->width(), list->horizontalHeader()->sectionSize(0));
+    // Still small enough for a small screen.
+    EXPECT_LE(w.width(), 640);
+    EXPECT_LE(w.height(), 360);
 }
 
 TEST(MainWindow, ExportItemsDoNothing) {

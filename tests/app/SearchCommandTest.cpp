@@ -331,6 +331,9 @@ TEST_F(SearchCommand, CancelledWalkStillDisplaysAndReenables) {
     EXPECT_GT(stored, 0u);
     EXPECT_LT(stored, 8u);
     EXPECT_EQ(size_t(w.listingModel()->rowCount()), stored);
+    // Counts of part of the tree say so.
+    EXPECT_TRUE(totalsText(w).startsWith("Total dirs: ")) << totalsText(w).toStdString();
+    EXPECT_TRUE(totalsText(w).endsWith(" (cancelled, partial)")) << totalsText(w).toStdString();
     for (const char* c : kResultCommands)
         EXPECT_TRUE(isEnabled(w, c)) << c;
 }
@@ -351,7 +354,8 @@ TEST_F(SearchCommand, CancelledDisplayShowsTheRowsSoFarAndAllTotals) {
     EXPECT_EQ(progress[0], "Files left: 8 File: " + tree.path() + "/");
     EXPECT_EQ(w.listingModel()->rowCount(), 1);
     EXPECT_EQ(w.search().rows.size(), 8u);
-    EXPECT_EQ(totalsText(w), "Total dirs: 2\\Total files: 4");
+    // The walk's totals are whole; the rows shown are not.
+    EXPECT_EQ(totalsText(w), "Total dirs: 2\\Total files: 4\\Shown: 1 of 8 rows");
     for (const char* c : kResultCommands)
         EXPECT_TRUE(isEnabled(w, c)) << c;
 }

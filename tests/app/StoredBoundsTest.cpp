@@ -10,7 +10,14 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace pellex {
 namespace {
@@ -79,6 +86,72 @@ TEST(StoredBounds, ChooserOpensOnTheScreenAndStoresWhereItOpened) {
             chooser.accept(); // stored after OK only
         }
         EXPECT_EQ(StoredRect(key), opened);
+    }
+}
+
+// What the helper that shows the main window says on its standard output, with
+// env on top of a bare environment.
+std::string ShowMainWindow(std::vector<std::string> env) {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string program(self, size_t(n > 0 ? n : 0));
+    program = program.substr(0, program.rfind('/') + 1) + "pellex_show_main_window";
+    env.push_back("PATH=/usr/bin:/bin");
+    std::vector<char*> argv = {program.data(), nullptr}, envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return "no pipe";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t got; spawned == 0 && (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, size_t(got));
+    ::close(out[0]);
+    if (spawned != 0)
+        return "could not start " + program;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return said;
+}
+
+// A first start on a small or scaled screen: the designed place would put the
+// window's bottom or right edge off it; the whole frame opens on the screen.
+TEST(StoredBounds, FirstStartOpensWithItsFrameWhollyOnTheScreen) {
+    test::TempDir config;
+    test::writeFile(config / "small.json",
+                    R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024,)"
+                    R"( "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    const std::vector<std::string> screens[] = {
+        {"QT_QPA_PLATFORM=offscreen", "QT_SCALE_FACTOR=2"},
+        {"QT_QPA_PLATFORM=offscreen:configfile=" + config / "small.json"},
+        {"QT_QPA_PLATFORM=offscreen:configfile=" + config / "small.json", "QT_SCALE_FACTOR=2"},
+    };
+    for (const std::vector<std::string>& screen : screens) {
+        SCOPED_TRACE(screen.back());
+        test::TempDir home;
+        std::vector<std::string> env = screen;
+        env.push_back("XDG_CONFIG_HOME=" + home.path());
+        env.push_back("HOME=" + home.path());
+        const std::string said = ShowMainWindow(env);
+        std::istringstream in(said);
+        int f[4] = {}, a[4] = {};
+        ASSERT_TRUE(in >> f[0] >> f[1] >> f[2] >> f[3] >> a[0] >> a[1] >> a[2] >> a[3]) << said;
+        const QRect frame(f[0], f[1], f[2], f[3]), available(a[0], a[1], a[2], a[3]);
+        EXPECT_TRUE(available.contains(frame)) << said;
+        // Cut only where the screen is smaller than the designed window.
+        EXPECT_GE(frame.width(), std::min(795, available.width())) << said;
+        EXPECT_GE(frame.height(), std::min(480, available.height())) << said;
     }
 }
 

@@ -68,5 +68,24 @@ TEST(PlaceOnScreens, KeepsWhatFitsAndBringsBackWhatDoesNot) {
     }
 }
 
+TEST(FitInto, MovesAndCutsAFrameOntoTheArea) {
+    struct Case {
+        const char* name;
+        QRect frame, area, expected;
+    };
+    const Case cases[] = {
+        {"inside: as it is", {154, 124, 799, 511}, kLaptop, {154, 124, 799, 511}},
+        {"off the bottom: moved up", {154, 124, 799, 511}, {0, 0, 960, 540}, {154, 29, 799, 511}},
+        {"off the right: moved left", {154, 124, 799, 511}, {0, 0, 800, 800}, {1, 124, 799, 511}},
+        {"bigger: cut to the area", {154, 124, 799, 511}, {0, 0, 400, 400}, {0, 0, 400, 400}},
+        {"on a screen to the right", {154, 124, 799, 511}, kMonitor, {1280, 124, 799, 511}},
+        {"no screen: as it is", {154, 124, 799, 511}, {}, {154, 124, 799, 511}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fitInto(c.frame, c.area), c.expected);
+    }
+}
+
 } // namespace
 } // namespace pellex

@@ -114,6 +114,34 @@ TEST(SettingsStore, InstancesMergeInsteadOfOverwriting) {
     EXPECT_EQ(c.readInteger("IncSubDirs"), 0);
 }
 
+TEST(SettingsStore, RemovedValuesLeaveTheFileAndWhatOthersStoredStays) {
+    TempSettings settings;
+    settings.write("[HKEY_CURRENT_USER\\Software\\Trelm\\Pellex\\MainForm]\n"
+                   "\"Top\"=dword:00000001\n\"PathWidth\"=dword:00000096\n"
+                   "\"CreatedWidth\"=dword:00000064\n\"AccessWidth\"=dword:00000064\n");
+    SettingsStore a, b;
+    ASSERT_TRUE(a.openKey(kKey, false));
+    ASSERT_TRUE(b.openKey(kKey, false));
+    EXPECT_TRUE(a.removeValue("PathWidth"));
+    EXPECT_TRUE(a.removeValue("createdwidth")); // names ignore case
+    EXPECT_TRUE(a.removeValue("AccessWidth"));
+    a.writeInteger("AccessWidth", 90); // written again after all
+    EXPECT_FALSE(a.readInteger("PathWidth"));
+    EXPECT_EQ(a.readInteger("AccessWidth"), 90);
+    b.writeInteger("Left", 2);
+    ASSERT_TRUE(b.closeKey());
+    ASSERT_TRUE(a.closeKey()); // a read the file before b stored
+    SettingsStore c;
+    ASSERT_TRUE(c.openKey(kKey, false));
+    EXPECT_EQ(c.readInteger("Top"), 1);
+    EXPECT_EQ(c.readInteger("Left"), 2);
+    EXPECT_EQ(c.readInteger("AccessWidth"), 90);
+    EXPECT_FALSE(c.readInteger("PathWidth"));
+    EXPECT_FALSE(c.readInteger("CreatedWidth"));
+    EXPECT_EQ(settings.read().find("PathWidth"), std::string::npos);
+    EXPECT_EQ(settings.read().find("CreatedWidth"), std::string::npos);
+}
+
 TEST(SettingsStore, ProcessesWritingConcurrentlyLoseNoKey) {
     TempSettings settings;
     constexpr int kRounds = 40;
