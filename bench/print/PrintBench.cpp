@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "printing failed\n");
         return 1;
     }
-    const int pages = countPages(options.rows.size(), readPageMetrics(printer), true, true);
+    const int pages = countPages(options.rows, readPageMetrics(printer), true, true);
 
     // Reading every row for the widest texts, as the print window does when it opens.
     const auto scanStart = std::chrono::steady_clock::now();

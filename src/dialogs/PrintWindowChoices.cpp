@@ -129,7 +129,7 @@ PrintRequest PrintWindow::request() const {
 void PrintWindow::layOut() {
     if (rowCount_ == 0)
         return;
-    settings_ = layOutPrintout(*printer_, texts_, visible_, request(), size_t(rowCount_));
+    settings_ = layOutPrintout(*printer_, texts_, visible_, request(), rows_);
     pageAmountLabel_->setText(QString::number(settings_.pageCount));
 }
 

@@ -92,8 +92,7 @@ void PrintWindow::preview() {
     // The preview draws the same run as Print, laid out for the printer as the
     // preview has set it; printing from the preview goes the same way.
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
-        const PrintSettings settings =
-            layOutPrintout(*printer, texts_, visible_, request(), size_t(rowCount_));
+        const PrintSettings settings = layOutPrintout(*printer, texts_, visible_, request(), rows_);
         std::string failure;
         if (printOn(*printer, settings, rows_, {}, &failure) == PrintResult::Failed)
             MessageBoxes::show("Could not print: " + failure, "Failure");

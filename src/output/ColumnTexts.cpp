@@ -98,29 +98,42 @@ ColumnTexts::ColumnTexts(const ListingView& rows, uint32_t maxPathLength,
     std::array<qreal, 128> advance{};
     for (char c = ' '; c < 127; ++c)
         advance[size_t(c)] = fm.horizontalAdvance(QChar(c));
-    Widest widest[ColumnCount];
+    const auto measure = [&](std::string_view text) {
+        qreal width = 0;
+        for (char ch : text) {
+            if (ch < ' ' || ch >= 127)
+                return fm.horizontalAdvance(fromBytes(text));
+            width += advance[size_t(ch)];
+        }
+        return width;
+    };
+    const qreal ellipsis = fm.horizontalAdvance(QStringLiteral("…"));
+    Widest widest[ColumnCount], tails, wholes;
+    for (Widest* w : {&tails, &wholes})
+        w->setTolerance(fm.averageCharWidth() / 2);
     for (Widest& w : widest)
         w.setTolerance(fm.averageCharWidth() / 2);
     for (size_t i = 0; i < rows.size(); ++i) {
         const ListingRow row = rows[i];
         for (int c = 0; c < ColumnCount; ++c) {
             const std::string_view text = row.field(Column(c));
-            qreal width = 0;
-            bool plain = true;
-            for (char ch : text) {
-                if (ch < ' ' || ch >= 127) {
-                    plain = false;
-                    break;
-                }
-                width += advance[size_t(ch)];
-            }
-            if (!plain)
-                width = fm.horizontalAdvance(fromBytes(text));
+            const qreal width = measure(text);
             widest[c].offer(width, text);
+            // A heading prints over the empty cells beside it: no name to keep.
+            if (c != 0 || rows.kind(i) == RowKind::Directory)
+                continue;
+            const size_t name = pathNameStart(text);
+            const qreal tail = name > 0 ? ellipsis + measure(text.substr(name - 1)) : width;
+            if (name > 0 && tail < width)
+                tails.offer(tail, text.substr(name - 1));
+            else
+                wholes.offer(width, text);
         }
     }
     for (int c = 0; c < ColumnCount; ++c)
         candidates_[size_t(c)] = widest[c].take();
+    shortTails_ = tails.take();
+    shortWholes_ = wholes.take();
 }
 
 ColumnMeasures ColumnTexts::measure(const QPaintDevice& device, double pointSize) const {
@@ -139,6 +152,12 @@ ColumnMeasures ColumnTexts::measure(const QPaintDevice& device, double pointSize
     m.pathTitle =
         ceilWidth(fm.horizontalAdvance(fromBytes(columnDescriptor(Column::Path).printTitle)));
     m.averageChar = ceilWidth(fm.averageCharWidth());
+    qreal shortest = 0;
+    for (const std::string& tail : shortTails_)
+        shortest = std::max(shortest, fm.horizontalAdvance(QStringLiteral("…") + fromBytes(tail)));
+    for (const std::string& whole : shortWholes_)
+        shortest = std::max(shortest, fm.horizontalAdvance(fromBytes(whole)));
+    m.shortestPath = ceilWidth(shortest);
     return m;
 }
 

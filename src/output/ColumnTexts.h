@@ -39,6 +39,9 @@ public:
 
 private:
     std::array<std::vector<std::string>, ColumnCount> candidates_;
+    // The paths at their shortest that may be the widest: "/" and a name, which
+    // print after "…", and whole paths narrower than that.
+    std::vector<std::string> shortTails_, shortWholes_;
     std::string firstPath_, firstCreated_;
     uint32_t maxPathLength_ = 0;
     DigestKind checksum_ = DigestKind::None;

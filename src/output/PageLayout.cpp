@@ -2,10 +2,15 @@
 #include "output/PageLayout.h"
 
 #include "search/ColumnTable.h"
+#include "search/Utf8.h"
+
+#include <QString>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <vector>
 
 namespace pellex {
 
@@ -166,6 +171,20 @@ int32_t rightEdgeAfterPath(const std::array<bool, ColumnCount>& visible, const C
     return right;
 }
 
+// Where the right-aligned columns end: at the end of their widest text.
+std::array<int32_t, ColumnCount> rightEdges(const std::array<bool, ColumnCount>& visible,
+                                            const ColumnSlots& x, const ColumnMeasures& m) {
+    std::array<int32_t, ColumnCount> edge{};
+    int slot = 0;
+    for (int c = 1; c < kSlotCount; ++c)
+        if (visible[c]) {
+            ++slot;
+            if (Column(c) == Column::SizeKB || Column(c) == Column::SizeByte)
+                edge[size_t(c)] = x[slot] + m.widest[size_t(c)];
+        }
+    return edge;
+}
+
 } // namespace
 
 ColumnFit fitColumns(const std::array<bool, ColumnCount>& visible, std::string_view spacing,
@@ -183,24 +202,156 @@ ColumnFit fitColumns(const std::array<bool, ColumnCount>& visible, std::string_v
         const int32_t pathSlot = x[1] - x[0] - gap;
         // The path text keeps an average character clear of the next column.
         const int32_t clearance = others ? m.averageChar : 0;
-        const int32_t least = m.pathTitle + clearance;
         // The path slot gives up what the columns after it run over the page.
         const int32_t over = std::max(0, rightEdgeAfterPath(visible, x, m) - pageWidth);
-        const bool fits = pathSlot - over >= least && left + m.pathTitle <= pageWidth;
-        if (fits || size <= kLeastPointSize || attempt == 40) {
-            const int32_t pathWidth = std::max(pathSlot - over, least);
+        // Each file's name whole while the font may shrink for it; past that,
+        // room for the title.
+        const bool forNames = size > kLeastNamePointSize;
+        const int32_t shortest = std::max(m.pathTitle, m.shortestPath);
+        const int32_t named = shortest + clearance;
+        const int32_t titled = m.pathTitle + clearance;
+        const bool namesFit = pathSlot - over >= named && left + shortest <= pageWidth;
+        const bool titleFits = pathSlot - over >= titled && left + m.pathTitle <= pageWidth;
+        if (namesFit || (!forNames && (titleFits || size <= kLeastPointSize)) || attempt == 40) {
+            const int32_t pathWidth = std::max(pathSlot - over, titled);
             if (over > 0)
                 x = fittedSlots(visible, spacing, m, left, pathWidth);
             const int32_t room = std::min(pathWidth - clearance, pageWidth - left);
-            return {x, statusRoom, m.widest[0] > room ? std::max(room, m.pathTitle) : 0, size};
+            ColumnFit fit;
+            fit.slotX = x;
+            fit.statusRoom = statusRoom;
+            fit.pathRoom = m.widest[0] > room ? std::max(room, m.pathTitle) : 0;
+            fit.pointSize = size;
+            fit.rightEdge = rightEdges(visible, x, m);
+            fit.averageChar = m.averageChar;
+            return fit;
         }
         // Everything but the left margin grows with the font: shrink it by what
         // the row with the narrowest path slot runs over, and a little more.
-        const int32_t narrowest =
-            std::max(rightEdgeAfterPath(visible, x, m) - (pathSlot - least), left + m.pathTitle);
+        const int32_t least = forNames ? named : titled;
+        const int32_t narrowest = std::max(rightEdgeAfterPath(visible, x, m) - (pathSlot - least),
+                                           left + least - clearance);
         const double ratio = double(pageWidth - kLeftMargin) / (narrowest - kLeftMargin);
-        size = std::max(kLeastPointSize, size * std::min(ratio, 0.99));
+        size = std::max(forNames ? kLeastNamePointSize : kLeastPointSize,
+                        size * std::min(ratio, 0.99));
     }
+}
+
+size_t pathNameStart(std::string_view path) {
+    const size_t end = path.ends_with('/') ? path.size() - 1 : path.size();
+    if (end == 0)
+        return 0;
+    const size_t slash = path.rfind('/', end - 1);
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+namespace {
+
+constexpr std::string_view kEllipsis = "…";
+
+// The places where text may be cut, its start and end included: between
+// characters as a reader sees them (a letter and its accents are one), a run of
+// bytes that are not UTF-8 kept in one piece.
+std::vector<size_t> cutPoints(std::string_view text) {
+    // The text as Qt draws it, and the byte each UTF-16 unit starts at.
+    QString s;
+    std::vector<size_t> byteAt;
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        size_t len = decodeUtf8(text, i, cp);
+        if (len == 0) {
+            cp = QChar::ReplacementCharacter;
+            len = 1;
+            char32_t ignored = 0;
+            while (i + len < text.size() && decodeUtf8(text, i + len, ignored) == 0)
+                ++len;
+        }
+        const char32_t one[] = {cp};
+        const QString unit = QString::fromUcs4(one, 1);
+        s += unit;
+        byteAt.insert(byteAt.end(), size_t(unit.size()), i);
+        i += len;
+    }
+    byteAt.push_back(text.size());
+    std::vector<size_t> cuts;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, s);
+    for (qsizetype at = 0; at >= 0; at = graphemes.toNextBoundary())
+        cuts.push_back(byteAt[size_t(at)]);
+    if (cuts.empty() || cuts.back() != text.size())
+        cuts.push_back(text.size());
+    return cuts;
+}
+
+// The first of [0, count) for which fits holds, fits being false then true; count if none.
+template <typename Fits> size_t firstFitting(size_t count, const Fits& fits) {
+    size_t lo = 0, hi = count;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (fits(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+std::string joined(std::string_view head, std::string_view tail) {
+    std::string text;
+    text.reserve(head.size() + kEllipsis.size() + tail.size());
+    text.append(head).append(kEllipsis).append(tail);
+    return text;
+}
+
+// A name shortened inside: its start, "…", and its end (the extension and what
+// comes before it, up to a third of the room).
+std::string shortenName(std::string_view name, int32_t room, const TextWidth& width) {
+    if (width(name) <= room)
+        return std::string(name);
+    const std::vector<size_t> cuts = cutPoints(name);
+    const int32_t left = room - width(kEllipsis);
+    size_t extension = name.ends_with('/') ? name.size() - 1 : name.rfind('.');
+    if (extension == 0 || extension == std::string_view::npos)
+        extension = name.size();
+    const int32_t extensionWidth = width(name.substr(extension));
+    const int32_t tailRoom = std::max(left / 3, extensionWidth <= left / 2 ? extensionWidth : 0);
+    // The longest end within tailRoom, then the longest start beside it.
+    const size_t fromEnd = firstFitting(
+        cuts.size(), [&](size_t k) { return width(name.substr(cuts[k])) <= tailRoom; });
+    size_t tail = fromEnd < cuts.size() ? cuts[fromEnd] : name.size();
+    for (int pass = 0; pass < 2; ++pass) {
+        const size_t ends = size_t(std::upper_bound(cuts.begin(), cuts.end(), tail) - cuts.begin());
+        // Heads by decreasing length: cuts[ends - 1 - k].
+        const size_t k = firstFitting(ends, [&](size_t k) {
+            return width(joined(name.substr(0, cuts[ends - 1 - k]), name.substr(tail))) <= room;
+        });
+        const size_t head = k < ends ? cuts[ends - 1 - k] : 0;
+        // Without room for the name's start beside its end, the start stays.
+        if (head > 0 || tail == name.size() || pass == 1)
+            return joined(name.substr(0, head), name.substr(tail));
+        tail = name.size();
+    }
+    return std::string(kEllipsis);
+}
+
+} // namespace
+
+std::string fitPath(std::string_view path, int32_t room, const TextWidth& width) {
+    if (width(path) <= room)
+        return std::string(path);
+    const size_t name = pathNameStart(path);
+    if (name > 0) {
+        // "…" and the folder part's tail from a '/' on, the longest that fits.
+        std::vector<size_t> slashes;
+        for (size_t i = 1; i < name; ++i)
+            if (path[i] == '/')
+                slashes.push_back(i);
+        const size_t k = firstFitting(slashes.size(), [&](size_t k) {
+            return width(joined({}, path.substr(slashes[k]))) <= room;
+        });
+        if (k < slashes.size())
+            return joined({}, path.substr(slashes[k]));
+    }
+    return shortenName(path.substr(name), room, width);
 }
 
 std::array<bool, ColumnCount> visibleColumns(const FormatOptions& flags) {

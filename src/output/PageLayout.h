@@ -17,6 +17,9 @@ inline constexpr int32_t kLeftMargin = 50;
 inline constexpr int kCanvasPointSize = 8;
 // The print font shrinks to make a row fit the page, but not below this.
 inline constexpr double kLeastPointSize = 1.0;
+// It shrinks to keep every file's name whole down to this size only; smaller
+// print would be hard to read, so a longer name is shortened instead.
+inline constexpr double kLeastNamePointSize = 6.0;
 
 enum class PageOrientation { Portrait, Landscape };
 
@@ -67,6 +70,9 @@ struct ColumnMeasures {
     std::array<int32_t, ColumnCount> widest{};
     int32_t pathTitle = 0; // "Path/File"
     int32_t averageChar = 0;
+    // The widest path at its shortest: "…" and a file's name from its '/' on, or
+    // the whole text where that is narrower. Folder headings do not count.
+    int32_t shortestPath = 0;
 };
 
 // Where the columns go on paper.
@@ -74,9 +80,13 @@ struct ColumnFit {
     ColumnSlots slotX{};
     // A status wider than this is shortened in the middle; 0 when every one fits.
     int32_t statusRoom = 0;
-    // Paths wider than this are shortened in the middle; 0 when every path fits.
+    // Paths wider than this are shortened (fitPath); 0 when every path fits.
     int32_t pathRoom = 0;
     double pointSize = kCanvasPointSize; // of the font the rows are printed in
+    // Where the texts of a right-aligned column (the sizes) end, by column; 0
+    // for a column set from the left.
+    std::array<int32_t, ColumnCount> rightEdge{};
+    int32_t averageChar = 0; // at pointSize
 };
 
 // The measures at a font size in points.
@@ -84,12 +94,30 @@ using MeasureAt = std::function<ColumnMeasures(double pointSize)>;
 
 // Each visible column's slot is as wide as designed or as its widest text plus an
 // average character, whichever is more, and the spacing gap comes on top. When
-// the row is wider than the page, the path slot narrows down to its title; when
-// that is not enough, the font shrinks until the row fits. A visible status
-// column comes first, as wide as its widest text and an average character but
-// no more than a fifth of the page, and moves the slots right.
+// the row is wider than the page, the path slot narrows, as far as every file's
+// name still fits whole after "…/"; then the font shrinks, down to
+// kLeastNamePointSize, until it does. Past that the path slot narrows down to
+// its title (the longest names are shortened inside), and only when even that is
+// too wide does the font shrink further. A visible status column comes first,
+// as wide as its widest text and an average character but no more than a fifth
+// of the page, and moves the slots right. The sizes are right-aligned to the
+// end of their column's widest text.
 ColumnFit fitColumns(const std::array<bool, ColumnCount>& visible, std::string_view spacing,
                      int32_t pageWidth, const MeasureAt& measure);
+
+// The width of a UTF-8 text on paper.
+using TextWidth = std::function<int32_t(std::string_view)>;
+
+// Where the name of a path begins: after its last '/', or for a folder's own
+// path ("/a/b/") after the '/' before its last folder; 0 when it has no folder part.
+size_t pathNameStart(std::string_view path);
+
+// The path as it prints within room. Whole when it fits; else its folder part
+// gives way first: "…" and as much of its tail as fits, from a '/' on, down to
+// "…/" and the name; else the name alone, whole if it fits, else shortened
+// inside, its start and its end (the extension) kept. Cuts fall between characters as a reader sees
+// them: never inside a UTF-8 sequence, before a combining mark or inside bytes that are not UTF-8.
+std::string fitPath(std::string_view path, int32_t room, const TextWidth& width);
 
 // Which columns print, as the column table shows them for the flags.
 std::array<bool, ColumnCount> visibleColumns(const FormatOptions& flags);

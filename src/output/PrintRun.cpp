@@ -46,6 +46,7 @@ public:
     bool beginDocument(double) override { return true; }
     bool beginPage(int32_t) override { return true; }
     void drawText(int32_t, int32_t, std::string_view, int32_t) override {}
+    int32_t textWidth(std::string_view) const override { return 0; }
     bool endDocument() override { return true; }
     void abortDocument() override {}
 };
@@ -70,11 +71,24 @@ int32_t rowsPerPage(const PageMetrics& metrics, bool headerOn, bool footerOn) {
     return rows;
 }
 
-int32_t countPages(size_t rows, const PageMetrics& metrics, bool headerOn, bool footerOn) {
-    if (rows == 0)
+int32_t countPages(const ListingView& rows, const PageMetrics& metrics, bool headerOn,
+                   bool footerOn) {
+    if (rows.empty())
         return 1;
-    size_t perPage = size_t(rowsPerPage(metrics, headerOn, footerOn));
-    size_t pages = (rows + perPage - 1) / perPage;
+    // The run's rule: a page after a break repeats the heading when the next
+    // row is not a heading of its own and the page has more than that line.
+    const size_t perPage = size_t(rowsPerPage(metrics, headerOn, footerOn));
+    size_t pages = 1, used = 0;
+    bool heading = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const bool isHeading = rows.kind(i) == RowKind::Directory;
+        if (used == perPage) {
+            ++pages;
+            used = heading && !isHeading && perPage > 1 ? 1 : 0;
+        }
+        ++used;
+        heading = heading || isHeading;
+    }
     return pages > INT32_MAX ? INT32_MAX : int32_t(pages);
 }
 
@@ -94,10 +108,12 @@ PrintResult PrintRun::print(const ListingView& rows, const StatusFn& status, int
         canvas_.abortDocument();
         return true;
     };
+    const bool repeatHeadings = rowsPerPage(s_.metrics, s_.headerOn(), s_.footerOn()) > 1;
     for (int copy = 0; copy < copies; ++copy) {
         lineOnPage_ = 1;
         pageNumber_ = 1;
         rowsPrinted_ = 0;
+        hasHeading_ = false;
         if (stopped())
             return PrintResult::Stopped;
         if (!startPage()) {
@@ -107,7 +123,12 @@ PrintResult PrintRun::print(const ListingView& rows, const StatusFn& status, int
         for (size_t i = 0; i < n; ++i) {
             if (status)
                 status(renderedText(i, n));
-            printRow(rows[i]);
+            const ListingRow row = rows[i];
+            printRow(row);
+            if (rows.kind(i) == RowKind::Directory) {
+                heading_ = row.path;
+                hasHeading_ = true;
+            }
             rowsPrinted_ = i + 1;
             // No page is begun after the last row, even when it filled its page.
             if (endRow() && i + 1 < n) {
@@ -121,6 +142,10 @@ PrintResult PrintRun::print(const ListingView& rows, const StatusFn& status, int
                 if (!startPage()) {
                     canvas_.abortDocument();
                     return PrintResult::Failed;
+                }
+                if (hasHeading_ && repeatHeadings && rows.kind(i + 1) != RowKind::Directory) {
+                    printContinued();
+                    endRow();
                 }
             }
         }
@@ -144,7 +169,7 @@ void PrintRun::printRow(const ListingRow& row) {
     slot_ = 0;
     if (s_.visible[size_t(Column::Status)])
         canvas_.drawText(kLeftMargin, y_, row.status, s_.statusRoom);
-    canvas_.drawText(s_.slotX[0], y_, row.path, s_.pathRoom);
+    printPath(row);
     printColumn(row.created);
     printColumn(row.access);
     printColumn(row.written);
@@ -152,6 +177,38 @@ void PrintRun::printRow(const ListingRow& row) {
     printColumn(row.sizeKB);
     printColumn(row.sizeBytes);
     printColumn(row.checksum);
+}
+
+void PrintRun::printPath(const ListingRow& row) {
+    if (s_.pathRoom == kAnyWidth) {
+        canvas_.drawText(s_.slotX[0], y_, row.path, kAnyWidth);
+        return;
+    }
+    const std::string text = fitPath(row.path, pathRoom(row),
+                                     [this](std::string_view t) { return canvas_.textWidth(t); });
+    canvas_.drawText(s_.slotX[0], y_, text, kAnyWidth);
+}
+
+int32_t PrintRun::pathRoom(const ListingRow& row) const {
+    // A path runs on over the empty cells after it, as a folder's heading does
+    // up to its "Directory".
+    int slot = 0;
+    for (int c = 1; c < kSlotCount; ++c) {
+        if (!s_.visible[c])
+            continue;
+        ++slot;
+        if (!row.field(Column(c)).empty())
+            return std::max(s_.pathRoom, s_.slotX[slot] - s_.averageChar - s_.slotX[0]);
+    }
+    return std::max(s_.pathRoom, s_.metrics.pageWidth - s_.slotX[0]);
+}
+
+void PrintRun::printContinued() {
+    const int32_t room = s_.metrics.pageWidth - s_.slotX[0] - canvas_.textWidth(kContinued);
+    std::string text =
+        fitPath(heading_, room, [this](std::string_view t) { return canvas_.textWidth(t); });
+    text += kContinued;
+    canvas_.drawText(s_.slotX[0], y_, text, kAnyWidth);
 }
 
 bool PrintRun::endRow() {
@@ -166,10 +223,14 @@ bool PrintRun::endRow() {
 
 void PrintRun::printColumn(std::string_view text) {
     ++column_;
-    if (s_.visible[column_]) {
-        ++slot_;
-        canvas_.drawText(s_.slotX[slot_], y_, text, kAnyWidth);
-    }
+    if (s_.visible[column_])
+        drawInSlot(Column(column_), ++slot_, text);
+}
+
+void PrintRun::drawInSlot(Column column, int slot, std::string_view text) {
+    const int32_t right = s_.rightEdge[size_t(column)];
+    const int32_t x = right ? right - canvas_.textWidth(text) : s_.slotX[slot];
+    canvas_.drawText(x, y_, text, kAnyWidth);
 }
 
 void PrintRun::printTitles() {
@@ -181,7 +242,7 @@ void PrintRun::printTitles() {
     int slot = 0;
     for (int c = 1; c < kSlotCount; ++c)
         if (s_.visible[c])
-            canvas_.drawText(s_.slotX[++slot], y_, printTitle(Column(c), s_.checksum), kAnyWidth);
+            drawInSlot(Column(c), ++slot, printTitle(Column(c), s_.checksum));
     y_ += 2 * s_.metrics.lineHeight;
     lineOnPage_ += 3;
 }

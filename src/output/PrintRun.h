@@ -26,6 +26,8 @@ public:
     virtual bool beginPage(int32_t pageNumber) = 0;
     // A text wider than room (when room is not kAnyWidth) loses its middle to "…".
     virtual void drawText(int32_t x, int32_t y, std::string_view text, int32_t room) = 0;
+    // How wide a text prints in the document's font.
+    virtual int32_t textWidth(std::string_view text) const = 0;
     // Finishes the document; false when it could not be completed.
     virtual bool endDocument() = 0;
     // Drops a document that failed half way.
@@ -39,9 +41,11 @@ enum class PageLine : int { None = 0, Contents = 1, Page = 2, PageOf = 3 };
 struct PrintSettings {
     PageMetrics metrics;
     ColumnSlots slotX{};
-    int32_t pathRoom = kAnyWidth;   // paths wider than this are shortened on paper
-    int32_t statusRoom = kAnyWidth; // the same for a change report's status
+    int32_t pathRoom = kAnyWidth;   // paths wider than this are shortened (fitPath)
+    int32_t statusRoom = kAnyWidth; // a change report's status loses its middle
     double pointSize = kCanvasPointSize;
+    std::array<int32_t, ColumnCount> rightEdge{}; // see ColumnFit
+    int32_t averageChar = 0;
     std::array<bool, ColumnCount> visible{};
     DigestKind checksum = DigestKind::None; // names the checksum column's title
     int headerChoice = 0;
@@ -64,15 +68,21 @@ std::string pageLineText(int choice, std::string_view searchPath, int32_t pageNu
 // "Rendered: " i * 100 / n with two decimals, then "%".
 std::string renderedText(size_t i, size_t n);
 
-// Rows a page holds under the page-break rule of the run, at least 1.
+// What follows a folder's heading at the top of a page its files continue onto.
+inline constexpr std::string_view kContinued = " (continued)";
+
+// Lines a page holds for rows under the page-break rule of the run, at least 1.
 int32_t rowsPerPage(const PageMetrics& metrics, bool headerOn, bool footerOn);
-// Pages a run of `rows` rows prints; 1 for no rows.
-int32_t countPages(size_t rows, const PageMetrics& metrics, bool headerOn, bool footerOn);
+// Pages a run of the rows prints, the repeated headings counted; 1 for no rows.
+int32_t countPages(const ListingView& rows, const PageMetrics& metrics, bool headerOn,
+                   bool footerOn);
 
 enum class PrintResult { Printed, NothingToPrint, Failed, Stopped };
 
 // One print run: rows in the view's order, titles on every page, the optional header
-// and footer, page breaks by the line counter. It measures nothing.
+// and footer, page breaks by the line counter. A page that goes on with a folder's
+// rows starts with its heading again, " (continued)" after it (when a page holds
+// more than one row). It measures only the texts it shortens or aligns.
 class PrintRun {
 public:
     using StatusFn = std::function<void(const std::string&)>;
@@ -93,9 +103,14 @@ private:
 
     bool startPage();
     void printRow(const ListingRow& row);
+    void printPath(const ListingRow& row);
+    int32_t pathRoom(const ListingRow& row) const;
+    void printContinued();
     // Moves below the row just printed; true when the page is full.
     bool endRow();
     void printColumn(std::string_view text);
+    // Draws a text of the column in the slot: from its left, or to its right edge.
+    void drawInSlot(Column column, int slot, std::string_view text);
     void printTitles();
     void printHeader();
     void printFooter();
@@ -111,6 +126,8 @@ private:
     int32_t column_ = 0; // column of the row being printed
     int32_t slot_ = 0;   // slot of the last visible column printed
     size_t rowsPrinted_ = 0;
+    std::string_view heading_; // path of the last folder heading printed, if any
+    bool hasHeading_ = false;
 };
 
 } // namespace pellex

@@ -8,6 +8,7 @@
 #include <QRawFont>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -106,6 +107,7 @@ bool PrinterCanvas::beginDocument(double pointSize) {
         return false;
     }
     ascent_ = painter_->fontMetrics().ascent();
+    metrics_.emplace(painter_->font(), painter_->device());
     pageStarted_ = false;
     return true;
 }
@@ -139,6 +141,10 @@ void PrinterCanvas::drawText(int32_t x, int32_t y, std::string_view text, int32_
             s = fm.elidedText(s, Qt::ElideMiddle, room);
     }
     painter_->drawText(x, y + ascent_, s);
+}
+
+int32_t PrinterCanvas::textWidth(std::string_view text) const {
+    return metrics_ ? int32_t(std::ceil(metrics_->horizontalAdvance(fromBytes(text)) - 1e-6)) : 0;
 }
 
 bool PrinterCanvas::failed() {
@@ -207,7 +213,7 @@ void PrinterCanvas::dropFile() {
 
 PrintSettings layOutPrintout(const QPrinter& printer, const ColumnTexts& texts,
                              const std::array<bool, ColumnCount>& visible,
-                             const PrintRequest& request, size_t rows) {
+                             const PrintRequest& request, const ListingView& rows) {
     PrintSettings s;
     s.metrics = readPageMetrics(printer);
     const ColumnFit fit =
@@ -217,6 +223,8 @@ PrintSettings layOutPrintout(const QPrinter& printer, const ColumnTexts& texts,
     s.pathRoom = fit.pathRoom;
     s.statusRoom = fit.statusRoom;
     s.pointSize = fit.pointSize;
+    s.rightEdge = fit.rightEdge;
+    s.averageChar = fit.averageChar;
     s.visible = visible;
     s.checksum = texts.checksum();
     s.headerChoice = request.headerChoice;
@@ -229,6 +237,10 @@ PrintSettings layOutPrintout(const QPrinter& printer, const ColumnTexts& texts,
 
 PrintResult printOn(QPrinter& printer, const PrintSettings& settings, const ListingView& rows,
                     const PrintRun::StatusFn& status, std::string* failure, PrintControl* control) {
+    const std::string& title =
+        settings.contentsLine.empty() ? settings.searchPath : settings.contentsLine;
+    printer.setDocName(QString::fromUtf8(title.data(), qsizetype(title.size())));
+    printer.setCreator(QStringLiteral("Trelm Pellex " PELLEX_VERSION));
     PrinterCanvas canvas(printer, control ? control->pdfFile : nullptr);
     PrintRun run(settings, canvas);
     PrintResult result = PrintResult::Failed;
@@ -260,8 +272,7 @@ PrintResult printListing(QPrinter& printer, const ListingView& rows, const Forma
                                    ? QPageLayout::Portrait
                                    : QPageLayout::Landscape);
     const ColumnTexts texts(rows, maxPathLength, printer, flags.checksum);
-    const PrintSettings s =
-        layOutPrintout(printer, texts, visibleColumns(flags), request, rows.size());
+    const PrintSettings s = layOutPrintout(printer, texts, visibleColumns(flags), request, rows);
     return printOn(printer, s, rows, status, failure, control);
 }
 

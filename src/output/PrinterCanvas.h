@@ -6,10 +6,12 @@
 #include "platform/OutputFile.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <memory>
+#include <optional>
 
 class QPrinter;
 
@@ -33,6 +35,7 @@ public:
     bool beginDocument(double pointSize) override;
     bool beginPage(int32_t pageNumber) override;
     void drawText(int32_t x, int32_t y, std::string_view text, int32_t room) override;
+    int32_t textWidth(std::string_view text) const override;
     bool endDocument() override;
     void abortDocument() override;
     // After memory ran out: lets go of the document without asking anything
@@ -58,8 +61,9 @@ private:
     std::unique_ptr<QPdfWriter> pdf_;
     std::unique_ptr<QPainter> painter_;
     int ascent_ = 0;
-    bool pageStarted_ = false; // a sheet is open on the device
-    bool drawing_ = false;     // the current page is in the range
+    std::optional<QFontMetricsF> metrics_; // of the document's font on its device
+    bool pageStarted_ = false;             // a sheet is open on the device
+    bool drawing_ = false;                 // the current page is in the range
     std::string failure_;
 };
 
@@ -74,10 +78,10 @@ struct PrintRequest {
 };
 
 // The page metrics of the printer as it is set now (orientation, paper), the
-// slots fitted to its printable width and the page count of `rows` rows.
+// slots fitted to its printable width and the page count of the rows.
 PrintSettings layOutPrintout(const QPrinter& printer, const ColumnTexts& texts,
                              const std::array<bool, ColumnCount>& visible,
-                             const PrintRequest& request, size_t rows);
+                             const PrintRequest& request, const ListingView& rows);
 
 // What a caller without a window adds to a run, and learns of it.
 struct PrintControl {
@@ -87,7 +91,8 @@ struct PrintControl {
 };
 
 // Prints the rows on the printer with the settings; on failure, failure (when
-// given) says why. When memory runs out the document is abandoned and
+// given) says why. The document is titled with what it lists and names this
+// program as its creator. When memory runs out the document is abandoned and
 // std::bad_alloc goes on to the caller.
 PrintResult printOn(QPrinter& printer, const PrintSettings& settings, const ListingView& rows,
                     const PrintRun::StatusFn& status = {}, std::string* failure = nullptr,

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Page metrics, column slots, the spacing text and the rows a page holds.
+// Page metrics, column slots, the spacing text, the rows a page holds and the
+// path as it prints in its room.
+#include "PrintTestSupport.h"
 #include "output/PrintRun.h"
 #include "output/PrinterCanvas.h"
 
 #include <QFontMetricsF>
 #include <QPrinter>
+#include <QString>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -74,13 +77,19 @@ TEST(PrintLayout, RowsPerPageByTheBreakRule) {
     const PageMetrics odd = takePageMetrics(8, 600, 51 * 93 + 92, 6000);
     EXPECT_EQ(rowsPerPage(odd, false, true), 47);
 
-    EXPECT_EQ(countPages(0, m, false, false), 1);
-    EXPECT_EQ(countPages(1, m, false, false), 1);
-    EXPECT_EQ(countPages(48, m, false, false), 1);
-    EXPECT_EQ(countPages(49, m, false, false), 2);
-    EXPECT_EQ(countPages(96, m, false, false), 2);
-    EXPECT_EQ(countPages(120, m, true, false), 3);
-    EXPECT_EQ(countPages(136, m, true, true), 4);
+    // Rows without folder headings: the page count is the rows over the rows a page holds.
+    const auto pagesOf = [&](int rows, bool header, bool footer) {
+        Search search;
+        test::fillRows(search, rows);
+        return countPages(search.rows, m, header, footer);
+    };
+    EXPECT_EQ(pagesOf(0, false, false), 1);
+    EXPECT_EQ(pagesOf(1, false, false), 1);
+    EXPECT_EQ(pagesOf(48, false, false), 1);
+    EXPECT_EQ(pagesOf(49, false, false), 2);
+    EXPECT_EQ(pagesOf(96, false, false), 2);
+    EXPECT_EQ(pagesOf(120, true, false), 3);
+    EXPECT_EQ(pagesOf(136, true, true), 4);
 }
 
 TEST(PrintLayout, OddPrinterDividesByNothing) {
@@ -90,8 +99,12 @@ TEST(PrintLayout, OddPrinterDividesByNothing) {
     EXPECT_EQ(m.linesPerPage, 0);
     applyOrientation(m, PageOrientation::Portrait);
     EXPECT_EQ(m.linesPerPage, 0);
-    // Each page then holds the one row printed before the break test.
-    EXPECT_EQ(countPages(5, m, true, true), 5);
+    // Each page then holds the one row printed before the break test, and a
+    // folder's heading is not repeated where it would take the page's only line.
+    Search search;
+    search.rows.append({"/data/", "", "", "", "Directory", "", ""}, RowKind::Directory);
+    test::fillRows(search, 4);
+    EXPECT_EQ(countPages(search.rows, m, true, true), 5);
 }
 
 namespace {
@@ -121,6 +134,7 @@ MeasureAt scaled(const ColumnMeasures& at8) {
             w = scale(w);
         m.pathTitle = scale(at8.pathTitle);
         m.averageChar = scale(at8.averageChar);
+        m.shortestPath = scale(at8.shortestPath);
         return m;
     };
 }
@@ -223,6 +237,34 @@ TEST(PrintLayout, TheRowStaysOnThePage) {
     EXPECT_EQ(alone.pointSize, 8);
 }
 
+TEST(PrintLayout, TheFontShrinksForNamesDownToSixPoints) {
+    ColumnMeasures m = fittingTexts();
+    m.widest[0] = 1500;   // a long path
+    m.shortestPath = 300; // its name after "…/"
+    // At 8 points the row needs 50 + 300 + 10 + 460 = 820 to keep every name whole.
+    struct Case {
+        int32_t page;
+        double least, most; // the point size
+        bool namesWhole;
+    };
+    const Case cases[] = {
+        {1000, 8, 8, true},      // the path slot narrows, the names stay whole
+        {700, 6.01, 7.99, true}, // the font shrinks for the names
+        {600, 6, 6, false},      // not below 6 points for them: the longest are shortened
+        {400, 1, 5.99, false},   // below 6 only to keep the row on the page
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const ColumnFit fit = fitColumns(kAllColumns, "Default", c.page, scaled(m));
+        const ColumnMeasures at = scaled(m)(fit.pointSize);
+        EXPECT_GE(fit.pointSize, c.least);
+        EXPECT_LE(fit.pointSize, c.most);
+        EXPECT_LE(rowEnd(fit, kAllColumns, at), c.page);
+        EXPECT_EQ(fit.pathRoom >= at.shortestPath, c.namesWhole) << fit.pathRoom;
+        EXPECT_GE(fit.pathRoom, at.pathTitle);
+    }
+}
+
 // A change report's status prints at the margin and moves the row right by its
 // width, a fifth of the page at most, and the row still ends on the page.
 TEST(PrintLayout, StatusComesFirstAndTakesAFifthOfThePageAtMost) {
@@ -250,9 +292,10 @@ TEST(PrintLayout, StatusComesFirstAndTakesAFifthOfThePageAtMost) {
         EXPECT_LE(rowEnd(fit, visible, m), c.page);
         // Without the status the slots are where they were, only further left.
         const ColumnFit plain = fitColumns(kAllColumns, "Default", 100000, scaled(m));
-        if (c.page == 100000)
+        if (c.page == 100000) {
             for (int s = 0; s < kSlotCount; ++s)
                 EXPECT_EQ(fit.slotX[s] - plain.slotX[s], c.pathStart - 50) << s;
+        }
     }
 }
 
@@ -290,4 +333,63 @@ TEST(PrintLayout, MeasuredTextsOnThePrinter) {
     EXPECT_EQ(m.sizeWidth, measure("Unknown", 12));
     // Half the size, half the width, near enough.
     EXPECT_NEAR(texts.measure(printer, 4).widest[4], m.widest[4] / 2, m.averageChar);
+}
+
+TEST(PrintLayout, PathsGiveUpTheirFolderPartBeforeTheName) {
+    // Ten pixels a UTF-16 unit, as Qt counts the text it draws.
+    const TextWidth width = [](std::string_view t) {
+        return int32_t(10 * QString::fromUtf8(t.data(), qsizetype(t.size())).size());
+    };
+    struct Case {
+        const char* path;
+        int32_t room; // in units
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"/home/ann/docs/report.txt", 25, "/home/ann/docs/report.txt"},
+        // The folder part goes from the front, a folder at a time.
+        {"/home/ann/docs/report.txt", 24, "…/ann/docs/report.txt"},
+        {"/home/ann/docs/report.txt", 17, "…/docs/report.txt"},
+        {"/home/ann/docs/report.txt", 16, "…/report.txt"},
+        // Then the name stands alone while it fits.
+        {"/home/ann/docs/report.txt", 11, "report.txt"},
+        // A name longer than its room keeps its start and its extension.
+        {"/home/ann/a-very-long-file-name.txt", 12, "a-very-….txt"},
+        {"report-final-version.txt", 10, "repor….txt"}, // no folder part
+        {"abcdefghijklmnop", 8, "abcde…op"},            // no extension: its last third
+        {"a.verylongextension", 8, "a.ver…on"},         // an extension over half the room
+        {".bashrc-and-more", 6, ".bas…e"},              // a leading dot starts no extension
+        {"abcdef", 2, "a…"},                            // room for the start only
+        // A folder's own path keeps its last folder.
+        {"/a/b/c/", 4, "…/c/"},
+        {"/data/reports/2024/", 9, "…/2024/"},
+        // Characters stay whole: two-byte letters, a letter and its accent,
+        // a character outside the BMP, and bytes that are not UTF-8.
+        {"/x/ÄÖÜäöüßÄÖÜäöü.txt", 10, "ÄÖÜäö….txt"},
+        {"e\xcc\x81"
+         "e\xcc\x81"
+         "e\xcc\x81"
+         "e\xcc\x81.txt",
+         10,
+         "e\xcc\x81"
+         "e\xcc\x81….txt"},
+        {"😀😀😀😀😀😀.txt", 10, "😀😀….txt"},
+        {"ab\xff\xfe"
+         "cdefghij.txt",
+         20,
+         "ab\xff\xfe"
+         "cdefghij.txt"},
+        {"ab\xff\xfe"
+         "cdefghij.txt",
+         9, "ab\xff\xfe….txt"},
+        {"ab\xff\xfe"
+         "cdefghij.txt",
+         5, "ab…t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + (" in " + std::to_string(c.room)));
+        const std::string printed = fitPath(c.path, c.room * 10, width);
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_LE(width(printed), c.room * 10);
+    }
 }

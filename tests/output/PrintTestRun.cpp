@@ -164,6 +164,42 @@ TEST(PrintRun, NoPageAfterAFullLastPage) {
     EXPECT_EQ(RowsOn(pages[1]), RowsFrom(46, 45));
 }
 
+TEST(PrintRun, AFolderGoingOnToAPageRepeatsItsHeading) {
+    // 48 rows a page: a heading and 47 files, the heading again and 47 more;
+    // the next heading begins page 3 and is not repeated there, but on page 4.
+    Search options;
+    options.rows.append({"/data/", "", "", "", "Directory", "", ""}, RowKind::Directory);
+    test::fillRows(options, 94);
+    options.rows.append({"/data/sub/", "", "", "", "Directory", "", ""}, RowKind::Directory);
+    test::fillRows(options, 48);
+    PrintSettings s;
+    s.metrics = takePageMetrics(8, 600, 4800, 6000);
+    s.slotX = {50, 1000, 2000, 3000, 4000, 5000, 6000};
+    s.visible = visibleColumns(options.options);
+    test::RecordingCanvas canvas;
+    ASSERT_EQ(PrintRun(s, canvas).print(options.rows), PrintResult::Printed);
+    ASSERT_EQ(canvas.pages.size(), 4u);
+    // The repeated headings are counted: 144 rows alone would fill 3 pages.
+    EXPECT_EQ(countPages(options.rows, s.metrics, false, false), 4);
+
+    // The first text of a page's k-th row line, at (2 + k) L.
+    const auto rowLine = [&](size_t page, int k) {
+        for (const auto& t : canvas.onPage(page))
+            if (t.y == (2 + k) * 93)
+                return t.text;
+        return std::string();
+    };
+    EXPECT_EQ(rowLine(0, 1), "/data/");
+    EXPECT_EQ(rowLine(0, 48), "row0047");
+    EXPECT_EQ(rowLine(1, 1), "/data/ (continued)");
+    EXPECT_EQ(rowLine(1, 2), "row0048");
+    EXPECT_EQ(rowLine(1, 48), "row0094");
+    EXPECT_EQ(rowLine(2, 1), "/data/sub/");
+    EXPECT_EQ(rowLine(2, 48), "row0047");
+    EXPECT_EQ(rowLine(3, 1), "/data/sub/ (continued)");
+    EXPECT_EQ(rowLine(3, 2), "row0048");
+}
+
 TEST(PrintRun, RenderedProgress) {
     Search options;
     test::fillRows(options, 4);

@@ -54,6 +54,8 @@ public:
     }
     bool beginPage(int32_t pageNumber) override;
     void drawText(int32_t x, int32_t y, std::string_view text, int32_t room) override;
+    // Ten pixels a byte: enough to place right-aligned texts by.
+    int32_t textWidth(std::string_view text) const override { return 10 * int32_t(text.size()); }
     bool endDocument() override { return true; }
     void abortDocument() override {}
 
