@@ -116,6 +116,8 @@ void appendValue(std::string& out, const ColumnDescriptor& d, const RowFacts& fa
         appendKey(out, columnTitle(options, d.column, &ColumnDescriptor::jsonKey));
         appendJsonString(out, facts.digest);
         break;
+    case Column::Status:
+        break; // a change report's column, never a listing row's
     }
 }
 

@@ -159,8 +159,9 @@ TEST_F(ReadAheadWalk, SameOneLevelListing) {
                 walkReport(root(), flags, ExportType::Comma, WalkThreads::Pool, cancelAfter, true),
                 one)
                 << "cancel after " << cancelAfter;
-            if (cancelAfter < 0)
+            if (cancelAfter < 0) {
                 ASSERT_NE(one.find("--> "), std::string::npos) << one;
+            }
         }
     }
     const std::string gone = dir / "gone/";
