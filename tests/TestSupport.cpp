@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <linux/capability.h>
+#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -197,6 +198,51 @@ LoweredCapabilities::~LoweredCapabilities() {
     for (int i = 0; i < 2; ++i)
         data[i].effective = effective_[i];
     ::syscall(SYS_capset, &header, data);
+}
+
+StartedProgram startBuiltProgram(const std::string& name, std::vector<std::string> env,
+                                 bool pipeOut) {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string test(self, size_t(n > 0 ? n : 0));
+    StartedProgram started;
+    started.path = test.substr(0, test.rfind('/') + 1) + name;
+    env.push_back("PATH=/usr/bin:/bin");
+    std::vector<char*> argv = {started.path.data(), nullptr}, envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int out[2] = {-1, -1};
+    if (pipeOut && ::pipe2(out, O_CLOEXEC) != 0)
+        return started;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (pipeOut)
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned =
+        posix_spawn(&pid, started.path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (pipeOut) {
+        ::close(out[1]);
+        if (spawned != 0)
+            ::close(out[0]);
+    }
+    if (spawned == 0) {
+        started.pid = pid;
+        started.out = out[0];
+    }
+    return started;
+}
+
+std::string readUntilEnd(int fd, size_t limit) {
+    std::string got;
+    char buffer[256];
+    for (ssize_t n; got.size() < limit &&
+                    (n = ::read(fd, buffer, std::min(sizeof buffer, limit - got.size()))) > 0;)
+        got.append(buffer, size_t(n));
+    return got;
 }
 
 } // namespace pellex::test

@@ -70,6 +70,20 @@ std::string inChild(const std::function<std::string()>& body, unsigned seconds =
 // Drops every capability of the calling process (so root is bound by mode bits).
 bool dropCapabilities();
 
+// A program built beside the test binary (bin/NAME), started with env and a
+// plain PATH as its whole environment and standard error on /dev/null; with
+// pipeOut its standard output comes on out, for the caller to read and close.
+// pid is -1 when it could not be started.
+struct StartedProgram {
+    std::string path;
+    int pid = -1;
+    int out = -1;
+};
+StartedProgram startBuiltProgram(const std::string& name, std::vector<std::string> env,
+                                 bool pipeOut);
+// What fd gives until its end, or until limit bytes came.
+std::string readUntilEnd(int fd, size_t limit = SIZE_MAX);
+
 // Lowers the calling thread's effective capabilities while it lives, so root is
 // bound by mode bits; threads started meanwhile start with them lowered. Unlike
 // a forked child this suits a process whose Qt thread pools a fork would leave

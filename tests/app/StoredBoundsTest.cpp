@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -92,36 +91,13 @@ TEST(StoredBounds, ChooserOpensOnTheScreenAndStoresWhereItOpened) {
 // What the helper that shows the main window says on its standard output, with
 // env on top of a bare environment.
 std::string ShowMainWindow(std::vector<std::string> env) {
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string program(self, size_t(n > 0 ? n : 0));
-    program = program.substr(0, program.rfind('/') + 1) + "pellex_show_main_window";
-    env.push_back("PATH=/usr/bin:/bin");
-    std::vector<char*> argv = {program.data(), nullptr}, envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0)
-        return "no pipe";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string said;
-    char buffer[256];
-    for (ssize_t got; spawned == 0 && (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, size_t(got));
-    ::close(out[0]);
-    if (spawned != 0)
-        return "could not start " + program;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const test::StartedProgram shown =
+        test::startBuiltProgram("pellex_show_main_window", std::move(env), true);
+    if (shown.pid < 0)
+        return "could not start " + shown.path;
+    const std::string said = test::readUntilEnd(shown.out);
+    ::close(shown.out);
+    ::waitpid(shown.pid, nullptr, 0);
     return said;
 }
 

@@ -9,7 +9,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -21,13 +20,6 @@ namespace pellex {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string BuiltProgram(const char* name) {
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    const std::string path(self, size_t(n > 0 ? n : 0));
-    return path.substr(0, path.rfind('/') + 1) + name;
-}
 
 // Whether the process has a handler for the signal (its SigCgt mask in /proc).
 bool Catches(pid_t pid, int signal) {
@@ -53,22 +45,13 @@ TEST(TerminationSignals, SessionSignalClosesTheWindowWhichStoresItsSettings) {
     for (int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         test::TempDir config;
-        const std::string program = BuiltProgram("pellex");
-        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
-                                        "XDG_CONFIG_HOME=" + config.path(), "HOME=" + config.path(),
-                                        "PATH=/usr/bin:/bin"};
-        std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr}, envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
-        const int spawned =
-            posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(spawned, 0) << program;
+        const test::StartedProgram started =
+            test::startBuiltProgram("pellex",
+                                    {"QT_QPA_PLATFORM=offscreen",
+                                     "XDG_CONFIG_HOME=" + config.path(), "HOME=" + config.path()},
+                                    false);
+        const pid_t pid = started.pid;
+        ASSERT_NE(pid, -1) << started.path;
 
         // Until the handler is there, the signal would simply end the program.
         bool ready = false;
@@ -101,29 +84,12 @@ TEST(TerminationSignals, SecondSignalEndsAProgramWhoseEventLoopIsStuck) {
     const std::pair<int, int> cases[] = {{SIGTERM, SIGTERM}, {SIGHUP, SIGHUP}, {SIGHUP, SIGTERM}};
     for (const auto& [first, second] : cases) {
         SCOPED_TRACE(std::string(strsignal(first)) + ", then " + strsignal(second));
-        const std::string program = BuiltProgram("pellex_stuck_loop");
-        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "PATH=/usr/bin:/bin"};
-        std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr}, envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        int out[2];
-        ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
-        const int spawned =
-            posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        std::string said;
-        char buffer[16];
-        for (ssize_t n; said.size() < 6 && (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-            said.append(buffer, size_t(n));
-        ::close(out[0]);
-        ASSERT_EQ(spawned, 0) << program;
+        const test::StartedProgram started =
+            test::startBuiltProgram("pellex_stuck_loop", {"QT_QPA_PLATFORM=offscreen"}, true);
+        const pid_t pid = started.pid;
+        ASSERT_NE(pid, -1) << started.path;
+        const std::string said = test::readUntilEnd(started.out, 6);
+        ::close(started.out);
         const auto end = [pid](const char* why) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
