@@ -122,6 +122,7 @@ void MainWindow::createListView() {
     // the tree view's look: no grid, no row numbers, one text line high.
     listView_ = new QTableView(this);
     listView_->setObjectName(QStringLiteral("listView"));
+    listView_->setAccessibleName(tr("Listing"));
     listView_->setItemDelegate(new CutTextTips(listView_));
     listView_->setShowGrid(false);
     listView_->setWordWrap(false);

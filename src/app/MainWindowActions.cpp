@@ -164,13 +164,24 @@ const MenuItem kHeaderMenu[] = {
     {Command::ResetColumns},
 };
 
+// A caption as a menu shows it, without the mnemonic marks.
+QString withoutMnemonic(const QString& caption) {
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i; // "&&" stands for one "&"
+        plain += caption[i];
+    }
+    return plain;
+}
+
 } // namespace
 
 // A tool button showing a command's action: its tool tip, its enabled state and
 // its click. Caption, picture and long hint are the button's own: it shows no
-// caption (the tool tip names it, for screen readers too), a picture on the
-// action would widen the menus by an icon column, and a status tip on the action
-// would show in the status bar from the menu items as well.
+// caption, a picture on the action would widen the menus by an icon column, and
+// a status tip on the action would show in the status bar from the menu items
+// as well. Screen readers name it by the command's caption in the menus.
 class MainWindowActions::CommandButton final : public QToolButton {
 public:
     CommandButton(QAction* action, QIcon picture, QString hint, QWidget* parent)
@@ -196,6 +207,8 @@ private:
         setText(QString());
         setIcon(picture_);
         setStatusTip(hint_);
+        if (QAction* command = defaultAction())
+            setAccessibleName(withoutMnemonic(command->text()));
     }
 
     QIcon picture_;

@@ -25,6 +25,9 @@ void MainWindow::createFilterBar() {
     filterEdit_ = new QLineEdit(filterBar_);
     filterEdit_->setObjectName(QStringLiteral("filterEdit"));
     filterEdit_->setClearButtonEnabled(true);
+    // The edit's own clear button shows only a picture.
+    for (QToolButton* clear : filterEdit_->findChildren<QToolButton*>())
+        clear->setAccessibleName(tr("Clear filter"));
     filterEdit_->setPlaceholderText(tr("*.pdf, or part of a name"));
     filterEdit_->setStatusTip(tr("Show the files whose name matches, with their directories"));
     connect(filterEdit_, &QLineEdit::textChanged, this, &MainWindow::filterChanged);
@@ -42,6 +45,7 @@ void MainWindow::createFilterBar() {
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     close->setAutoRaise(true);
     close->setToolTip(tr("Close the filter (Esc)"));
+    close->setAccessibleName(tr("Close filter"));
     close->setStatusTip(tr("Show every row again"));
     connect(close, &QToolButton::clicked, this, &MainWindow::closeFilter);
 
