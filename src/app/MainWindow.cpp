@@ -89,6 +89,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     // Shown, first, by a change report only.
     header->moveSection(header->visualIndex(int(Column::Status)), 0);
     resizeColumn(Column::Status, 0);
+    createSortMenu();
 
     // Small enough for any screen, big enough for the buttons, the menus, the
     // column titles and a few rows.

@@ -114,8 +114,8 @@ constexpr ButtonRow kButtons[] = {
 // A place in a menu: a command's action, or a separator where there is no
 // command. With a name and a caption, the place is an item of its own that
 // stands for the command under a shorter caption, without the shortcut.
-// With items of its own and no command, the place is a submenu of that name
-// and caption.
+// With a name and no command, the place is a submenu of that name and caption,
+// holding its items; one without items the window fills.
 struct MenuItem {
     std::optional<Command> command;
     const char* name = nullptr;
@@ -139,6 +139,7 @@ const MenuItem kChecksumMenu[] = {
 const MenuItem kMiscMenu[] = {
     {Command::Format},
     {Command::Filter},
+    {std::nullopt, "sortMenu", QT_TR_NOOP("&Sort by")},
     {std::nullopt, "checksumMenu", QT_TR_NOOP("&Checksum"), kChecksumMenu},
     {},
     {Command::Help},
@@ -275,7 +276,7 @@ namespace {
 
 void fillMenu(QMenu* menu, std::span<const MenuItem> items, const MainWindowActions& actions) {
     for (const MenuItem& item : items) {
-        if (!item.items.empty()) {
+        if (!item.command && item.name) {
             QMenu* sub = menu->addMenu(MainWindow::tr(item.text));
             sub->setObjectName(QLatin1String(item.name));
             fillMenu(sub, item.items, actions);

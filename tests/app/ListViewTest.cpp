@@ -119,6 +119,63 @@ TEST_F(ListView, HeadingClicksSortBySizeWithinDirectoriesThenReturnToWalkOrder) 
     EXPECT_EQ(groups()[0].back(), "a.txt");
 }
 
+TEST_F(ListView, SortByMenuItemsDoWhatHeadingClicksDo) {
+    auto* model = window->listingModel();
+    auto storeOrder = [&] {
+        std::vector<size_t> rows;
+        for (int r = 0; r < model->rowCount(); ++r)
+            rows.push_back(model->storeRow(r));
+        return rows;
+    };
+    QMenu* menu = test::part<QMenu>(*window, "sortMenu");
+    // The menu's item for a column, as the menu shows it when opened.
+    auto itemFor = [&](Column column) -> QAction* {
+        emit menu->aboutToShow();
+        const QString title = model->headerData(int(column), Qt::Horizontal).toString();
+        for (QAction* item : menu->actions())
+            if (item->text() == title || item->text().startsWith(title + " ("))
+                return item;
+        return nullptr;
+    };
+    const std::vector<size_t> walkOrder = storeOrder();
+
+    for (Column column : {Column::SizeByte, Column::Path, Column::Written}) {
+        SCOPED_TRACE(int(column));
+        std::vector<std::vector<size_t>> byClicks, byMenu;
+        for (int step = 0; step < 3; ++step) {
+            clickHeading(column);
+            byClicks.push_back(storeOrder());
+        }
+        for (int step = 0; step < 3; ++step) {
+            QAction* item = itemFor(column);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->isChecked(), step > 0); // sorted by it before this step
+            item->trigger();
+            byMenu.push_back(storeOrder());
+        }
+        EXPECT_EQ(byMenu, byClicks);
+        EXPECT_FALSE(itemFor(column)->isChecked());
+        EXPECT_EQ(byClicks[2], walkOrder);
+    }
+    // Ascending and descending by size differ here, so the orders above tell them apart.
+    clickHeading(Column::SizeByte);
+    const auto ascending = storeOrder();
+    itemFor(Column::SizeByte)->trigger();
+    EXPECT_NE(storeOrder(), ascending);
+    // Another column's item starts that column ascending, as its heading would.
+    itemFor(Column::Path)->trigger();
+    const auto byMenu = storeOrder();
+    clickHeading(Column::Path);
+    clickHeading(Column::Path);
+    clickHeading(Column::Path); // round to ascending by name again
+    EXPECT_EQ(storeOrder(), byMenu);
+
+    // A hidden column has no item.
+    ASSERT_NE(itemFor(Column::Created), nullptr);
+    window->setColumnWidth(Column::Created, 0);
+    EXPECT_EQ(itemFor(Column::Created), nullptr);
+}
+
 TEST_F(ListView, FilterKeepsMatchingFilesWithHeadingsAndSaveAsWritesExactlyThose) {
     QTest::keySequence(window.get(), QKeySequence("Ctrl+F"));
     auto* edit = test::part<QLineEdit>(*window, "filterEdit");
