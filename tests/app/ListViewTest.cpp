@@ -3,6 +3,7 @@
 #include "BoxRecorder.h"
 #include "MainWindowParts.h"
 #include "TestSupport.h"
+#include "app/CutTextTips.h"
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowOpen.h"
@@ -25,6 +26,8 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -290,6 +293,40 @@ TEST_F(ListView, CellsCutShortShowTheirWholeTextAsToolTip) {
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text().toStdString(), tree.path() + "/");
     QToolTip::hideText();
+}
+
+TEST_F(ListView, CellsKeepTheirTextLeftToRightInAMirroredLayout) {
+    struct Mirrored {
+        Mirrored() { QApplication::setLayoutDirection(Qt::RightToLeft); }
+        ~Mirrored() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } mirrored;
+    QTableView* list = test::listView(*window);
+    ASSERT_EQ(list->layoutDirection(), Qt::RightToLeft);
+    auto* cells = qobject_cast<CutTextTips*>(list->itemDelegate());
+    ASSERT_NE(cells, nullptr);
+    struct Case {
+        Column column;
+        Qt::Alignment side; // where the mirrored layout puts the text
+    };
+    const Case cases[] = {
+        {Column::Path, Qt::AlignRight},
+        {Column::Written, Qt::AlignHCenter},
+        {Column::SizeByte, Qt::AlignLeft},
+    };
+    const auto texts = shown();
+    const int row = int(std::find(texts.begin(), texts.end(), tree.path() + "/") - texts.begin());
+    ASSERT_LT(size_t(row), texts.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.column));
+        // As the view starts each cell's drawing.
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        cells->initStyleOption(&option, window->listingModel()->index(row, int(c.column)));
+        EXPECT_EQ(option.direction, Qt::LeftToRight);
+        EXPECT_EQ(QStyle::visualAlignment(option.direction, option.displayAlignment) &
+                      Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute,
+                  c.side);
+    }
 }
 
 TEST_F(ListView, CtrlACtrlCCopiesTheRowsShownAsTheTabExportWritesThem) {
