@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -437,6 +438,51 @@ TEST_F(ListView, EnterOpensTheFileAndTheMenuItsFolderOrItself) {
     EXPECT_EQ(boxes.boxes[0].text, "Could not open " + dir + "/b.txt");
     EXPECT_EQ(boxes.boxes[0].caption, "Open");
     setFileOpener(old);
+}
+
+TEST_F(ListView, OpenOfAFileNoApplicationTakesSaysSoNamingTheFile) {
+    if (QStandardPaths::findExecutable("xdg-open").isEmpty())
+        GTEST_SKIP() << "no xdg-open";
+    // No desktop and no browser: xdg-open's plain way, which finds nothing for an
+    // unknown kind of file.
+    test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "X-Generic");
+    test::ScopedEnv x11("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+    test::ScopedEnv browser("BROWSER", "pellex-test-no-such-browser");
+    test::writeFile(tree / "Old/data.pellex-unknown", std::string("\x01\x02\xfe\xff", 4));
+    test::writeFile(tree / "Old/gone.pellex-unknown", "x");
+    test::writeFile(tree / "Old/b\xff.pellex-unknown", "x"); // its name is not UTF-8
+    window->listDirectory(tree.path());
+    ASSERT_TRUE(test::activate(*window));
+    test::removeTree(tree / "Old/gone.pellex-unknown"); // since it was listed
+
+    struct Case {
+        std::string name; // as shown
+        std::string says;
+    };
+    const std::string old = tree / "Old/";
+    const std::string notUtf8 = "b\uFFFD.pellex-unknown";
+    const Case cases[] = {
+        {"data.pellex-unknown", "No application could open " + old + "data.pellex-unknown."},
+        {"gone.pellex-unknown", old + "gone.pellex-unknown does not exist."},
+        // Found by its bytes, not by the name shown.
+        {notUtf8, "No application could open " + old + notUtf8 + "."},
+    };
+    QTableView* list = test::listView(*window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.boxes.clear();
+        const auto texts = shown();
+        const int row = int(std::find(texts.begin(), texts.end(), c.name) - texts.begin());
+        ASSERT_LT(size_t(row), texts.size());
+        list->setCurrentIndex(window->listingModel()->index(row, 0));
+        test::action(*window, "openAction")->trigger();
+        // The launcher runs on its own; the window hears when it ends.
+        for (int i = 0; i < 1000 && boxes.boxes.empty(); ++i)
+            QTest::qWait(10);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text.toStdString(), c.says);
+        EXPECT_EQ(boxes.boxes[0].caption, "Open");
+    }
 }
 
 } // namespace
