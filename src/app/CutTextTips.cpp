@@ -9,6 +9,14 @@
 
 namespace pellex {
 
+void CutTextTips::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // The alignment fixed in the layout's direction first, so a mirrored list
+    // still puts each cell's text at the side it mirrors to.
+    option->displayAlignment = QStyle::visualAlignment(option->direction, option->displayAlignment);
+    option->direction = Qt::LeftToRight;
+}
+
 bool CutTextTips::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                             const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (!event || event->type() != QEvent::ToolTip || !index.isValid())

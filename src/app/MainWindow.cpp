@@ -89,6 +89,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     // Shown, first, by a change report only.
     header->moveSection(header->visualIndex(int(Column::Status)), 0);
     resizeColumn(Column::Status, 0);
+    createSortMenu();
 
     // Small enough for any screen, big enough for the buttons, the menus, the
     // column titles and a few rows.
@@ -122,6 +123,7 @@ void MainWindow::createListView() {
     // the tree view's look: no grid, no row numbers, one text line high.
     listView_ = new QTableView(this);
     listView_->setObjectName(QStringLiteral("listView"));
+    listView_->setAccessibleName(tr("Listing"));
     listView_->setItemDelegate(new CutTextTips(listView_));
     listView_->setShowGrid(false);
     listView_->setWordWrap(false);

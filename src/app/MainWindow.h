@@ -133,6 +133,10 @@ private:
 
     // A click on a column heading: ascending, descending, then walk order again.
     void cycleSort(int column);
+    // The Sort by menu: an item per column shown, which does what a click on its
+    // heading does, the sorted column's item checked.
+    void createSortMenu();
+    void fillSortMenu();
     int currentRow() const; // -1: none
     void openRow(int row, bool folder);
     // Open needs a current row that is no sub-total, Copy a selection.
@@ -188,6 +192,7 @@ private:
     MainWindowActions* actions_ = nullptr;
     QFrame* buttonBar_ = nullptr;
     QMenu* popupMenu_ = nullptr;
+    QMenu* sortMenu_ = nullptr;
     QWidget* filterBar_ = nullptr;
     QLineEdit* filterEdit_ = nullptr;
     QTableView* listView_ = nullptr;

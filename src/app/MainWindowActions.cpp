@@ -114,8 +114,8 @@ constexpr ButtonRow kButtons[] = {
 // A place in a menu: a command's action, or a separator where there is no
 // command. With a name and a caption, the place is an item of its own that
 // stands for the command under a shorter caption, without the shortcut.
-// With items of its own and no command, the place is a submenu of that name
-// and caption.
+// With a name and no command, the place is a submenu of that name and caption,
+// holding its items; one without items the window fills.
 struct MenuItem {
     std::optional<Command> command;
     const char* name = nullptr;
@@ -139,6 +139,7 @@ const MenuItem kChecksumMenu[] = {
 const MenuItem kMiscMenu[] = {
     {Command::Format},
     {Command::Filter},
+    {std::nullopt, "sortMenu", QT_TR_NOOP("&Sort by")},
     {std::nullopt, "checksumMenu", QT_TR_NOOP("&Checksum"), kChecksumMenu},
     {},
     {Command::Help},
@@ -164,13 +165,24 @@ const MenuItem kHeaderMenu[] = {
     {Command::ResetColumns},
 };
 
+// A caption as a menu shows it, without the mnemonic marks.
+QString withoutMnemonic(const QString& caption) {
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i; // "&&" stands for one "&"
+        plain += caption[i];
+    }
+    return plain;
+}
+
 } // namespace
 
 // A tool button showing a command's action: its tool tip, its enabled state and
 // its click. Caption, picture and long hint are the button's own: it shows no
-// caption (the tool tip names it, for screen readers too), a picture on the
-// action would widen the menus by an icon column, and a status tip on the action
-// would show in the status bar from the menu items as well.
+// caption, a picture on the action would widen the menus by an icon column, and
+// a status tip on the action would show in the status bar from the menu items
+// as well. Screen readers name it by the command's caption in the menus.
 class MainWindowActions::CommandButton final : public QToolButton {
 public:
     CommandButton(QAction* action, QIcon picture, QString hint, QWidget* parent)
@@ -196,6 +208,8 @@ private:
         setText(QString());
         setIcon(picture_);
         setStatusTip(hint_);
+        if (QAction* command = defaultAction())
+            setAccessibleName(withoutMnemonic(command->text()));
     }
 
     QIcon picture_;
@@ -262,7 +276,7 @@ namespace {
 
 void fillMenu(QMenu* menu, std::span<const MenuItem> items, const MainWindowActions& actions) {
     for (const MenuItem& item : items) {
-        if (!item.items.empty()) {
+        if (!item.command && item.name) {
             QMenu* sub = menu->addMenu(MainWindow::tr(item.text));
             sub->setObjectName(QLatin1String(item.name));
             fillMenu(sub, item.items, actions);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The list of the main window: sorting by a column and filtering by name.
+#include "app/Application.h"
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
 #include "app/NameFilter.h"
@@ -10,6 +11,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -25,6 +28,9 @@ void MainWindow::createFilterBar() {
     filterEdit_ = new QLineEdit(filterBar_);
     filterEdit_->setObjectName(QStringLiteral("filterEdit"));
     filterEdit_->setClearButtonEnabled(true);
+    // The edit's own clear button shows only a picture.
+    for (QToolButton* clear : filterEdit_->findChildren<QToolButton*>())
+        clear->setAccessibleName(tr("Clear filter"));
     filterEdit_->setPlaceholderText(tr("*.pdf, or part of a name"));
     filterEdit_->setStatusTip(tr("Show the files whose name matches, with their directories"));
     connect(filterEdit_, &QLineEdit::textChanged, this, &MainWindow::filterChanged);
@@ -42,6 +48,7 @@ void MainWindow::createFilterBar() {
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     close->setAutoRaise(true);
     close->setToolTip(tr("Close the filter (Esc)"));
+    close->setAccessibleName(tr("Close filter"));
     close->setStatusTip(tr("Show every row again"));
     connect(close, &QToolButton::clicked, this, &MainWindow::closeFilter);
 
@@ -73,6 +80,38 @@ void MainWindow::filterChanged(const QString& text) {
         problem.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 2px solid #d01010; }"));
     filterEdit_->setToolTip(problem);
     showTotals();
+}
+
+void MainWindow::createSortMenu() {
+    sortMenu_ = menuBar()->findChild<QMenu*>(QStringLiteral("sortMenu"));
+    // Built again each time it opens: columns come and go.
+    connect(sortMenu_, &QMenu::aboutToShow, this, &MainWindow::fillSortMenu);
+    fillSortMenu();
+}
+
+void MainWindow::fillSortMenu() {
+    sortMenu_->clear();
+    const QHeaderView* header = listView_->horizontalHeader();
+    // Off with the headings while a search runs or a file is written.
+    const bool enabled = header->sectionsClickable();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (columnWidth(Column(column)) <= 0)
+            continue;
+        QString title = listingModel_->headerData(column, Qt::Horizontal).toString();
+        title.replace(u'&', QStringLiteral("&&"));
+        const bool sorted = listingModel_->sortColumn() == column;
+        if (sorted)
+            title = listingModel_->sortOrder() == Qt::AscendingOrder
+                        ? tr("%1 (ascending)").arg(title)
+                        : tr("%1 (descending)").arg(title);
+        QAction* item = sortMenu_->addAction(title);
+        item->setCheckable(true);
+        item->setChecked(sorted);
+        item->setEnabled(enabled);
+        connect(item, &QAction::triggered, this,
+                [this, column] { guarded([&] { cycleSort(column); }); });
+    }
 }
 
 void MainWindow::cycleSort(int column) {

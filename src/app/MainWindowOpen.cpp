@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTableView>
 
 #include <algorithm>
@@ -33,9 +35,62 @@ FileOpener& opener() {
     return open;
 }
 
-bool open(const std::string& path) {
-    const QUrl url = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path)));
-    return opener() ? opener()(url) : QDesktopServices::openUrl(url);
+QString displayName(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// What the launcher's exit status says of the file; the statuses are xdg-open's.
+QString launchFailure(int status, const std::string& path) {
+    switch (status) {
+    case 2:
+        return MainWindow::tr("%1 does not exist.").arg(displayName(path));
+    case 3: // nothing found to open it with
+    case 4: // the desktop's opener (gio, kde-open, ...) found no application, or it failed
+        return MainWindow::tr("No application could open %1.").arg(displayName(path));
+    case 5:
+        return MainWindow::tr("%1 cannot be read.").arg(displayName(path));
+    default:
+        return MainWindow::tr("Could not open %1").arg(displayName(path));
+    }
+}
+
+// Opens path with the desktop's default application through xdg-open, which
+// QDesktopServices would start and forget: only its exit status tells that no
+// application took the file. It may run as long as the application does
+// (without a desktop it runs it itself), so the window goes on meanwhile and
+// hears of a failure when it ends. False when the launcher could not start.
+bool launch(const std::string& path, MainWindow* window) {
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(displayName(path)));
+    // The file's bytes as they are, even where the name is not UTF-8.
+    const QString url = QStringLiteral("file://") +
+                        QString::fromLatin1(QByteArray::fromStdString(path).toPercentEncoding("/"));
+    // Not the window's child: closing the window must not end the launcher, nor
+    // the application it may be waiting for.
+    auto* launcher = new QProcess;
+    launcher->setProgram(xdgOpen);
+    launcher->setArguments({url});
+    launcher->setStandardInputFile(QProcess::nullDevice());
+    launcher->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(launcher, &QProcess::finished, launcher, &QObject::deleteLater);
+    QObject::connect(launcher, &QProcess::finished, window,
+                     [path](int status, QProcess::ExitStatus how) {
+                         if (how == QProcess::NormalExit && status != 0)
+                             MessageBoxes::show(launchFailure(status, path).toStdString(),
+                                                MainWindow::tr("Open").toStdString());
+                     });
+    launcher->start();
+    if (launcher->waitForStarted())
+        return true;
+    delete launcher;
+    return false;
+}
+
+bool open(const std::string& path, MainWindow* window) {
+    if (!opener())
+        return launch(path, window);
+    return opener()(QUrl::fromLocalFile(displayName(path)));
 }
 
 // The folder of the heading above a row, in store order; "" when there is none.
@@ -107,11 +162,8 @@ void MainWindow::openRow(int row, bool folder) {
     const std::string path = folder ? folderOf(store, at) : pathOf(store, at);
     if (path.empty())
         return;
-    if (!open(path))
-        MessageBoxes::show(tr("Could not open %1")
-                               .arg(QFile::decodeName(QByteArray::fromStdString(path)))
-                               .toStdString(),
-                           tr("Open").toStdString());
+    if (!open(path, this))
+        MessageBoxes::show(launchFailure(-1, path).toStdString(), tr("Open").toStdString());
 }
 
 void MainWindow::openCurrent() {

@@ -26,10 +26,16 @@ UrlOpener& currentOpener() {
     return opener;
 }
 
-void setTextColour(QWidget* w, const QColor& colour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    w->setPalette(p);
+// The link's text is in the palette's link colour, so it reads on a dark palette
+// too, or red while the pointer is on it.
+void showHighlighted(QWidget* link, bool highlighted) {
+    if (!highlighted) {
+        link->setPalette(QPalette()); // the window's palette again, as it changes
+        return;
+    }
+    QPalette p = link->palette();
+    p.setColor(QPalette::Link, Qt::red);
+    link->setPalette(p);
 }
 
 } // namespace
@@ -65,7 +71,7 @@ AboutWindow::AboutWindow(QWidget* owner)
     QFont link = font;
     link.setUnderline(true);
     webLink_->setFont(link);
-    setTextColour(webLink_, Qt::blue);
+    webLink_->setForegroundRole(QPalette::Link);
     webLink_->setAlignment(Qt::AlignCenter);
     webLink_->setMinimumWidth(161);
 
@@ -95,6 +101,8 @@ AboutWindow::AboutWindow(QWidget* owner)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
     okButton->setDefault(true);
+    // Enter on opening closes the window; Tab goes on to the link.
+    okButton->setFocus();
 
     connect(okButton, &QPushButton::clicked, this, &AboutWindow::accept);
     connect(webLink_, &LinkLabel::clicked, this, &AboutWindow::openLink);
@@ -131,7 +139,7 @@ void AboutWindow::highlightLink(QObject* sender) {
     else
         QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
     handCursor_ = true;
-    setTextColour(label, Qt::red);
+    showHighlighted(label, true);
 }
 
 void AboutWindow::unhighlightLink(QObject* sender) {
@@ -141,7 +149,7 @@ void AboutWindow::unhighlightLink(QObject* sender) {
     if (handCursor_)
         QGuiApplication::restoreOverrideCursor();
     handCursor_ = false;
-    setTextColour(label, Qt::blue);
+    showHighlighted(label, false);
 }
 
 } // namespace pellex

@@ -77,10 +77,14 @@ DirectoryChooser::DirectoryChooser(QWidget* owner, std::vector<Mount> drives)
 
     folderList_ = new FolderList;
     folderList_->setObjectName(QStringLiteral("folderList"));
+    folderList_->setAccessibleName(tr("Folders"));
 
     pathEdit_ = new FolderPathEdit;
     pathEdit_->setObjectName(QStringLiteral("pathEdit"));
     pathEdit_->setPlaceholderText(tr("Type or paste a folder"));
+    pathEdit_->setAccessibleName(tr("Folder path"));
+    // A path reads left to right in a mirrored window too.
+    pathEdit_->setLayoutDirection(Qt::LeftToRight);
     auto* homeButton = new QToolButton;
     homeButton->setObjectName(QStringLiteral("homeButton"));
     // A word: without an icon theme the home icon is a plain folder.

@@ -3,11 +3,15 @@
 
 #include "dialogs/FolderList.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QStringListModel>
+#include <QStyle>
+#include <algorithm>
 #include <cerrno>
 #include <pwd.h>
 #include <vector>
@@ -59,6 +63,7 @@ FolderPathEdit::FolderPathEdit(QWidget* parent)
     completer->setCaseSensitivity(Qt::CaseSensitive);
     completer->setCompletionMode(QCompleter::PopupCompletion);
     setCompleter(completer);
+    completer->popup()->installEventFilter(this);
     // Runs before the completer reads its model for the new text.
     connect(this, &QLineEdit::textEdited, this, &FolderPathEdit::offerSubFolders);
 }
@@ -70,6 +75,8 @@ void FolderPathEdit::showFolder(const std::string& path) {
     setToolTip(shownText_);
     listedFolder_.reset();
     completions_->setStringList({});
+    // A folder opened (by Enter, Home or the list): nothing typed is left to complete.
+    hideCompletions();
 }
 
 std::optional<std::string> FolderPathEdit::typedPath() const {
@@ -96,11 +103,60 @@ void FolderPathEdit::offerSubFolders(const QString& text) {
         for (const std::string& name : *names)
             paths << folder + QFile::decodeName(QByteArray::fromStdString(name));
     }
+    widenCompletions(paths);
     completions_->setStringList(paths);
+}
+
+void FolderPathEdit::widenCompletions(const QStringList& paths) {
+    QAbstractItemView* list = completer()->popup();
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (const QString& path : paths)
+        widest = std::max(widest, metrics.horizontalAdvance(path));
+    // The item's text margins, the list's frame and the scroll bar of a long list.
+    const QStyle* style = list->style();
+    const int around = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) +
+                       2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, list) +
+                       style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    // The completer makes the list as wide as the field; this keeps it wider.
+    list->setMinimumWidth(std::min(widest + around, screen()->availableGeometry().width()));
+}
+
+bool FolderPathEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == completer()->popup() && !placing_ &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Move))
+        keepCompletionsOnScreen();
+    return QLineEdit::eventFilter(watched, event);
+}
+
+void FolderPathEdit::keepCompletionsOnScreen() {
+    // The completer places the list as if it were no wider than the field.
+    QWidget* list = completer()->popup();
+    const QRect screen = this->screen()->availableGeometry();
+    QRect place = list->geometry();
+    if (place.right() > screen.right())
+        place.moveRight(screen.right());
+    if (place.left() < screen.left())
+        place.moveLeft(screen.left());
+    if (place.topLeft() == list->pos())
+        return;
+    placing_ = true;
+    list->move(place.topLeft());
+    placing_ = false;
+}
+
+void FolderPathEdit::hideCompletions() {
+    if (QCompleter* c = completer())
+        c->popup()->hide();
 }
 
 void FolderPathEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        hideCompletions();
+        // On the folder already open, Enter is the window's, as in the folder list.
+        const auto typed = typedPath();
+        if (typed && !shownPath_.empty() && cleanPath(*typed) == shownPath_)
+            return QLineEdit::keyPressEvent(event);
         emit openRequested();
         event->accept();
         return;

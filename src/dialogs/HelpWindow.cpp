@@ -22,6 +22,7 @@ HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner) {
 
     helpText_ = new QPlainTextEdit;
     helpText_->setObjectName(QStringLiteral("helpText"));
+    helpText_->setAccessibleName(tr("Help text"));
     helpText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     helpText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 

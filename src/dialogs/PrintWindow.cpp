@@ -183,13 +183,16 @@ QWidget* PrintWindow::buildSpacingPanel() {
     spacingEdit_ = new QLineEdit;
     spacingEdit_->setObjectName(QStringLiteral("spacingEdit"));
     spacingEdit_->setReadOnly(true);
+    caption->setBuddy(spacingEdit_);
 
     spacingUpButton_ = new QToolButton;
     spacingUpButton_->setObjectName(QStringLiteral("spacingUpButton"));
     spacingUpButton_->setArrowType(Qt::UpArrow);
+    spacingUpButton_->setAccessibleName(tr("Increase spacing"));
     spacingDownButton_ = new QToolButton;
     spacingDownButton_->setObjectName(QStringLiteral("spacingDownButton"));
     spacingDownButton_->setArrowType(Qt::DownArrow);
+    spacingDownButton_->setAccessibleName(tr("Decrease spacing"));
     auto* arrows = new QVBoxLayout;
     arrows->setSpacing(0);
     for (QToolButton* b : {spacingUpButton_, spacingDownButton_}) {

@@ -3,6 +3,7 @@
 #include "BoxRecorder.h"
 #include "MainWindowParts.h"
 #include "TestSupport.h"
+#include "app/CutTextTips.h"
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowOpen.h"
@@ -25,6 +26,9 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -117,6 +121,63 @@ TEST_F(ListView, HeadingClicksSortBySizeWithinDirectoriesThenReturnToWalkOrder) 
                                                                {old, "c.txt", "d.txt", "e.pdf"}}));
     clickHeading(Column::SizeKB); // "1KB", "1KB", "2KB": the two equal keep their walk order
     EXPECT_EQ(groups()[0].back(), "a.txt");
+}
+
+TEST_F(ListView, SortByMenuItemsDoWhatHeadingClicksDo) {
+    auto* model = window->listingModel();
+    auto storeOrder = [&] {
+        std::vector<size_t> rows;
+        for (int r = 0; r < model->rowCount(); ++r)
+            rows.push_back(model->storeRow(r));
+        return rows;
+    };
+    QMenu* menu = test::part<QMenu>(*window, "sortMenu");
+    // The menu's item for a column, as the menu shows it when opened.
+    auto itemFor = [&](Column column) -> QAction* {
+        emit menu->aboutToShow();
+        const QString title = model->headerData(int(column), Qt::Horizontal).toString();
+        for (QAction* item : menu->actions())
+            if (item->text() == title || item->text().startsWith(title + " ("))
+                return item;
+        return nullptr;
+    };
+    const std::vector<size_t> walkOrder = storeOrder();
+
+    for (Column column : {Column::SizeByte, Column::Path, Column::Written}) {
+        SCOPED_TRACE(int(column));
+        std::vector<std::vector<size_t>> byClicks, byMenu;
+        for (int step = 0; step < 3; ++step) {
+            clickHeading(column);
+            byClicks.push_back(storeOrder());
+        }
+        for (int step = 0; step < 3; ++step) {
+            QAction* item = itemFor(column);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->isChecked(), step > 0); // sorted by it before this step
+            item->trigger();
+            byMenu.push_back(storeOrder());
+        }
+        EXPECT_EQ(byMenu, byClicks);
+        EXPECT_FALSE(itemFor(column)->isChecked());
+        EXPECT_EQ(byClicks[2], walkOrder);
+    }
+    // Ascending and descending by size differ here, so the orders above tell them apart.
+    clickHeading(Column::SizeByte);
+    const auto ascending = storeOrder();
+    itemFor(Column::SizeByte)->trigger();
+    EXPECT_NE(storeOrder(), ascending);
+    // Another column's item starts that column ascending, as its heading would.
+    itemFor(Column::Path)->trigger();
+    const auto byMenu = storeOrder();
+    clickHeading(Column::Path);
+    clickHeading(Column::Path);
+    clickHeading(Column::Path); // round to ascending by name again
+    EXPECT_EQ(storeOrder(), byMenu);
+
+    // A hidden column has no item.
+    ASSERT_NE(itemFor(Column::Created), nullptr);
+    window->setColumnWidth(Column::Created, 0);
+    EXPECT_EQ(itemFor(Column::Created), nullptr);
 }
 
 TEST_F(ListView, FilterKeepsMatchingFilesWithHeadingsAndSaveAsWritesExactlyThose) {
@@ -235,6 +296,40 @@ TEST_F(ListView, CellsCutShortShowTheirWholeTextAsToolTip) {
     QToolTip::hideText();
 }
 
+TEST_F(ListView, CellsKeepTheirTextLeftToRightInAMirroredLayout) {
+    struct Mirrored {
+        Mirrored() { QApplication::setLayoutDirection(Qt::RightToLeft); }
+        ~Mirrored() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } mirrored;
+    QTableView* list = test::listView(*window);
+    ASSERT_EQ(list->layoutDirection(), Qt::RightToLeft);
+    auto* cells = qobject_cast<CutTextTips*>(list->itemDelegate());
+    ASSERT_NE(cells, nullptr);
+    struct Case {
+        Column column;
+        Qt::Alignment side; // where the mirrored layout puts the text
+    };
+    const Case cases[] = {
+        {Column::Path, Qt::AlignRight},
+        {Column::Written, Qt::AlignHCenter},
+        {Column::SizeByte, Qt::AlignLeft},
+    };
+    const auto texts = shown();
+    const int row = int(std::find(texts.begin(), texts.end(), tree.path() + "/") - texts.begin());
+    ASSERT_LT(size_t(row), texts.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.column));
+        // As the view starts each cell's drawing.
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        cells->initStyleOption(&option, window->listingModel()->index(row, int(c.column)));
+        EXPECT_EQ(option.direction, Qt::LeftToRight);
+        EXPECT_EQ(QStyle::visualAlignment(option.direction, option.displayAlignment) &
+                      Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute,
+                  c.side);
+    }
+}
+
 TEST_F(ListView, CtrlACtrlCCopiesTheRowsShownAsTheTabExportWritesThem) {
     clickHeading(Column::SizeByte); // the order shown, not the walk's
     QTableView* list = test::listView(*window);
@@ -343,6 +438,51 @@ TEST_F(ListView, EnterOpensTheFileAndTheMenuItsFolderOrItself) {
     EXPECT_EQ(boxes.boxes[0].text, "Could not open " + dir + "/b.txt");
     EXPECT_EQ(boxes.boxes[0].caption, "Open");
     setFileOpener(old);
+}
+
+TEST_F(ListView, OpenOfAFileNoApplicationTakesSaysSoNamingTheFile) {
+    if (QStandardPaths::findExecutable("xdg-open").isEmpty())
+        GTEST_SKIP() << "no xdg-open";
+    // No desktop and no browser: xdg-open's plain way, which finds nothing for an
+    // unknown kind of file.
+    test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "X-Generic");
+    test::ScopedEnv x11("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+    test::ScopedEnv browser("BROWSER", "pellex-test-no-such-browser");
+    test::writeFile(tree / "Old/data.pellex-unknown", std::string("\x01\x02\xfe\xff", 4));
+    test::writeFile(tree / "Old/gone.pellex-unknown", "x");
+    test::writeFile(tree / "Old/b\xff.pellex-unknown", "x"); // its name is not UTF-8
+    window->listDirectory(tree.path());
+    ASSERT_TRUE(test::activate(*window));
+    test::removeTree(tree / "Old/gone.pellex-unknown"); // since it was listed
+
+    struct Case {
+        std::string name; // as shown
+        std::string says;
+    };
+    const std::string old = tree / "Old/";
+    const std::string notUtf8 = "b\uFFFD.pellex-unknown";
+    const Case cases[] = {
+        {"data.pellex-unknown", "No application could open " + old + "data.pellex-unknown."},
+        {"gone.pellex-unknown", old + "gone.pellex-unknown does not exist."},
+        // Found by its bytes, not by the name shown.
+        {notUtf8, "No application could open " + old + notUtf8 + "."},
+    };
+    QTableView* list = test::listView(*window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.boxes.clear();
+        const auto texts = shown();
+        const int row = int(std::find(texts.begin(), texts.end(), c.name) - texts.begin());
+        ASSERT_LT(size_t(row), texts.size());
+        list->setCurrentIndex(window->listingModel()->index(row, 0));
+        test::action(*window, "openAction")->trigger();
+        // The launcher runs on its own; the window hears when it ends.
+        for (int i = 0; i < 1000 && boxes.boxes.empty(); ++i)
+            QTest::qWait(10);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text.toStdString(), c.says);
+        EXPECT_EQ(boxes.boxes[0].caption, "Open");
+    }
 }
 
 } // namespace

@@ -205,10 +205,11 @@ TEST(MainWindow, MenusHoldTheirItemsInOrder) {
                            "saveAsAction|&Save As...|Ctrl+S", "printAction|&Print|Ctrl+P",
                            "exportAction|&Export|", "-", "exitAction|E&xit|Ctrl+Q"}));
     auto* checksum = part<QMenu>(w, "checksumMenu");
-    EXPECT_EQ(items(misc),
-              (QStringList{"formatAction|&Format Form|", "filterAction|F&ilter|Ctrl+F",
-                           "|&Checksum|", "-", "helpAction|&Help|F1", "-", "aboutAction|&About|"}));
-    EXPECT_EQ(misc->actions().at(2), checksum->menuAction());
+    EXPECT_EQ(items(misc), (QStringList{"formatAction|&Format Form|", "filterAction|F&ilter|Ctrl+F",
+                                        "|&Sort by|", "|&Checksum|", "-", "helpAction|&Help|F1",
+                                        "-", "aboutAction|&About|"}));
+    EXPECT_EQ(misc->actions().at(2), part<QMenu>(w, "sortMenu")->menuAction());
+    EXPECT_EQ(misc->actions().at(3), checksum->menuAction());
     EXPECT_EQ(items(checksum),
               (QStringList{"checksumNoneAction|&None|", "-", "checksumSha256Action|SHA-&256|",
                            "checksumSha512Action|SHA-&512|", "checksumSha1Action|SHA-&1|",

@@ -223,7 +223,7 @@ TEST(DirectoryChooser, PathFieldOpensATypedFolderAndHomeOpensHome) {
         std::string message = {};
     };
     const Case cases[] = {
-        {tree.dir / "c", tree.dir / "c"},
+        {tree.dir / "B", tree.dir / "B"},
         {"../a/", tree.dir / "a"}, // from the open folder
         {"~", home},
         {tree.dir / "gone", "",
@@ -264,15 +264,84 @@ TEST(DirectoryChooser, PathFieldOpensATypedFolderAndHomeOpensHome) {
     QTest::keyClicks(edit, QStringLiteral("x"));
     EXPECT_EQ(completer->completionCount(), 0);
 
-    // The open folder's own text opens it by its bytes, even where they are not UTF-8.
+    // The open folder's own text names it by its bytes, even where they are not
+    // UTF-8: Enter takes that folder as it is.
     ASSERT_TRUE(dlg.setDirectory(tree.dir / kNotUtf8));
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_TRUE(recorder.boxes.empty());
     EXPECT_EQ(Hex(dlg.directory()), Hex(tree.dir / kNotUtf8));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
 
     part<QToolButton>(dlg, "homeButton")->click();
     EXPECT_EQ(dlg.directory(), home);
     EXPECT_TRUE(recorder.boxes.empty());
+}
+
+TEST(DirectoryChooser, EnterInThePathFieldOnTheOpenFolderPressesOk) {
+    TempSettings settings;
+    Tree tree;
+    BoxRecorder recorder;
+    DirectoryChooser dlg(nullptr, testDrives(tree.dir.path()));
+    auto* edit = part<QLineEdit>(dlg, "pathEdit");
+    const std::string open = tree.dir / "c";
+    // Each names the open folder; "" leaves the text the window put in.
+    for (const std::string& typed :
+         {std::string(), open + "/", std::string("."), std::string("../c")}) {
+        SCOPED_TRACE(typed);
+        dlg.show();
+        ASSERT_TRUE(dlg.setDirectory(open));
+        edit->setFocus();
+        if (!typed.empty()) {
+            edit->clear();
+            QTest::keyClicks(edit, QString::fromStdString(typed));
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.directory(), open);
+        EXPECT_TRUE(recorder.boxes.empty());
+    }
+}
+
+TEST(DirectoryChooser, CompletionsShowWholeInAListWiderThanTheFieldAndCloseWhenAFolderOpens) {
+    TempSettings settings;
+    Tree tree;
+    const std::string deep = tree.dir / "Photos";
+    const std::string longName = "Holiday by the sea, all of the summer";
+    makeDir(deep);
+    makeDir(deep + "/" + longName);
+    makeDir(deep + "/" + longName + " and after");
+    DirectoryChooser dlg(nullptr, testDrives(tree.dir.path()));
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    auto* edit = part<QLineEdit>(dlg, "pathEdit");
+    QAbstractItemView* list = edit->completer()->popup();
+
+    auto typeDeep = [&] {
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromStdString(deep + "/H"));
+        return list->isVisible();
+    };
+    ASSERT_TRUE(typeDeep());
+    const QString longest = QString::fromStdString(deep + "/" + longName + " and after");
+    EXPECT_GT(list->width(), edit->width());
+    EXPECT_GE(list->viewport()->width(), list->fontMetrics().horizontalAdvance(longest));
+    const QRect screen = edit->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(list->geometry()))
+        << list->geometry().x() << " " << list->geometry().width();
+
+    // Enter opens the typed folder, the Home button home: the list goes either way.
+    QTest::keyClicks(edit, QStringLiteral("oliday"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    ASSERT_TRUE(list->isVisible());
+    edit->setText(QString::fromStdString(deep));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(dlg.directory(), deep);
+    EXPECT_FALSE(list->isVisible());
+    ASSERT_TRUE(typeDeep());
+    part<QToolButton>(dlg, "homeButton")->click();
+    EXPECT_FALSE(list->isVisible());
 }
 
 // The home folder the account database gives for `user`.
