@@ -616,6 +616,18 @@ Wählen Sie einen anderen Namen und versuchen Sie es erneut.</translation>
         <source>Cancel Display</source>
         <translation>Anzeige abbrechen</translation>
     </message>
+    <message>
+        <source> (cancelled, partial)</source>
+        <translation> (abgebrochen, unvollständig)</translation>
+    </message>
+    <message>
+        <source> (out of memory, partial)</source>
+        <translation> (Speicher voll, unvollständig)</translation>
+    </message>
+    <message>
+        <source>&amp;Reset Columns</source>
+        <translation>Spalten &amp;zurücksetzen</translation>
+    </message>
 </context>
 <context>
     <name>pellex::NameFilter</name>

@@ -51,7 +51,7 @@
     </message>
     <message>
         <source>Cannot open %1: %2</source>
-        <translation>Impossible d’ouvrir %1 : %2</translation>
+        <translation>Impossible d’ouvrir %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>The drive is not ready</source>
@@ -255,22 +255,22 @@
     <message numerus="yes">
         <source>Total dirs: %n</source>
         <translation>
-            <numerusform>Total : %n dossier</numerusform>
-            <numerusform>Total : %n dossiers</numerusform>
+            <numerusform>Total&#xa0;: %n dossier</numerusform>
+            <numerusform>Total&#xa0;: %n dossiers</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Total files: %n</source>
         <translation>
-            <numerusform>Total : %n fichier</numerusform>
-            <numerusform>Total : %n fichiers</numerusform>
+            <numerusform>Total&#xa0;: %n fichier</numerusform>
+            <numerusform>Total&#xa0;: %n fichiers</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Shown: %1 of %n rows</source>
         <translation>
-            <numerusform>Affichées : %1 sur %n ligne</numerusform>
-            <numerusform>Affichées : %1 sur %n lignes</numerusform>
+            <numerusform>Affichées&#xa0;: %1 sur %n ligne</numerusform>
+            <numerusform>Affichées&#xa0;: %1 sur %n lignes</numerusform>
         </translation>
     </message>
     <message>
@@ -423,13 +423,13 @@
     </message>
     <message>
         <source>The checksum of 1 file could not be made; it is listed without one:</source>
-        <translation>La somme de contrôle d’un fichier n’a pas pu être calculée ; il figure sans somme :</translation>
+        <translation>La somme de contrôle d’un fichier n’a pas pu être calculée&#xa0;; il figure sans somme&#xa0;:</translation>
     </message>
     <message numerus="yes">
         <source>The checksums of %n files could not be made; they are listed without one:</source>
         <translation>
-            <numerusform>La somme de contrôle de %n fichier n’a pas pu être calculée ; il figure sans somme :</numerusform>
-            <numerusform>Les sommes de contrôle de %n fichiers n’ont pas pu être calculées ; ils figurent sans somme :</numerusform>
+            <numerusform>La somme de contrôle de %n fichier n’a pas pu être calculée&#xa0;; il figure sans somme&#xa0;:</numerusform>
+            <numerusform>Les sommes de contrôle de %n fichiers n’ont pas pu être calculées&#xa0;; ils figurent sans somme&#xa0;:</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -477,7 +477,7 @@
     </message>
     <message>
         <source>Sho&amp;w:</source>
-        <translation>Affic&amp;her :</translation>
+        <translation>Affic&amp;her&#xa0;:</translation>
     </message>
     <message>
         <source>Compare with Snapshot</source>
@@ -502,8 +502,8 @@
     <message numerus="yes">
         <source>Rows read: %n</source>
         <translation>
-            <numerusform>Ligne lue : %n</numerusform>
-            <numerusform>Lignes lues : %n</numerusform>
+            <numerusform>Ligne lue&#xa0;: %n</numerusform>
+            <numerusform>Lignes lues&#xa0;: %n</numerusform>
         </translation>
     </message>
     <message>
@@ -524,7 +524,7 @@
     </message>
     <message>
         <source>The picture &quot;%1&quot; is not a valid bitmap.</source>
-        <translation>L’image « %1 » n’est pas un bitmap valide.</translation>
+        <translation>L’image «&#xa0;%1&#xa0;» n’est pas un bitmap valide.</translation>
     </message>
     <message>
         <source>*.pdf, or part of a name</source>
@@ -536,7 +536,7 @@
     </message>
     <message>
         <source>Fi&amp;lter:</source>
-        <translation>Fi&amp;ltre :</translation>
+        <translation>Fi&amp;ltre&#xa0;:</translation>
     </message>
     <message>
         <source>Close the filter (Esc)</source>
@@ -554,7 +554,7 @@
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 existe déjà.
-Voulez-vous le remplacer ?</translation>
+Voulez-vous le remplacer&#xa0;?</translation>
     </message>
     <message>
         <source>%1
@@ -616,12 +616,24 @@ Choisissez un autre nom et réessayez.</translation>
         <source>Cancel Display</source>
         <translation>Annuler l’affichage</translation>
     </message>
+    <message>
+        <source> (cancelled, partial)</source>
+        <translation> (annulé, partiel)</translation>
+    </message>
+    <message>
+        <source> (out of memory, partial)</source>
+        <translation> (mémoire épuisée, partiel)</translation>
+    </message>
+    <message>
+        <source>&amp;Reset Columns</source>
+        <translation>&amp;Rétablir les colonnes</translation>
+    </message>
 </context>
 <context>
     <name>pellex::NameFilter</name>
     <message>
         <source>The range %1-%2 runs backwards and holds no character; write %2-%1.</source>
-        <translation>La plage %1-%2 va à rebours et ne contient aucun caractère ; écrivez %2-%1.</translation>
+        <translation>La plage %1-%2 va à rebours et ne contient aucun caractère&#xa0;; écrivez %2-%1.</translation>
     </message>
 </context>
 <context>
@@ -636,7 +648,7 @@ Choisissez un autre nom et réessayez.</translation>
     </message>
     <message>
         <source>Page Amount:</source>
-        <translation>Nombre de pages :</translation>
+        <translation>Nombre de pages&#xa0;:</translation>
     </message>
     <message>
         <source>Portrait</source>
@@ -716,7 +728,7 @@ Choisissez un autre nom et réessayez.</translation>
     </message>
     <message>
         <source>Could not print: %1</source>
-        <translation>Impossible d’imprimer : %1</translation>
+        <translation>Impossible d’imprimer&#xa0;: %1</translation>
     </message>
     <message>
         <source>Failure</source>
@@ -728,7 +740,7 @@ Choisissez un autre nom et réessayez.</translation>
     </message>
     <message>
         <source>Print???</source>
-        <translation>Imprimer ???</translation>
+        <translation>Imprimer&#xa0;???</translation>
     </message>
     <message>
         <source>not enough memory</source>
@@ -736,7 +748,7 @@ Choisissez un autre nom et réessayez.</translation>
     </message>
     <message>
         <source>Rendered: %1</source>
-        <translation>Rendu : %1</translation>
+        <translation>Rendu&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -779,8 +791,8 @@ Choisissez un autre nom et réessayez.</translation>
     <message numerus="yes">
         <source>Files left: %n File: %1</source>
         <translation>
-            <numerusform>Reste : %n fichier   Fichier : %1</numerusform>
-            <numerusform>Restent : %n fichiers   Fichier : %1</numerusform>
+            <numerusform>Reste&#xa0;: %n fichier   Fichier&#xa0;: %1</numerusform>
+            <numerusform>Restent&#xa0;: %n fichiers   Fichier&#xa0;: %1</numerusform>
         </translation>
     </message>
 </context>
