@@ -61,6 +61,14 @@
         <source>Not Ready</source>
         <translation>Nicht bereit</translation>
     </message>
+    <message>
+        <source>Folders</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Folder path</source>
+        <translation>Ordnerpfad</translation>
+    </message>
 </context>
 <context>
     <name>pellex::FormatWindow</name>
@@ -174,6 +182,10 @@
     <message>
         <source>Reinstall program again</source>
         <translation>Installieren Sie das Programm erneut</translation>
+    </message>
+    <message>
+        <source>Help text</source>
+        <translation>Hilfetext</translation>
     </message>
 </context>
 <context>
@@ -628,6 +640,42 @@ Wählen Sie einen anderen Namen und versuchen Sie es erneut.</translation>
         <source>&amp;Reset Columns</source>
         <translation>Spalten &amp;zurücksetzen</translation>
     </message>
+    <message>
+        <source>Listing</source>
+        <translation>Auflistung</translation>
+    </message>
+    <message>
+        <source>&amp;Sort by</source>
+        <translation>&amp;Sortieren nach</translation>
+    </message>
+    <message>
+        <source>Clear filter</source>
+        <translation>Filter leeren</translation>
+    </message>
+    <message>
+        <source>Close filter</source>
+        <translation>Filter schließen</translation>
+    </message>
+    <message>
+        <source>%1 (ascending)</source>
+        <translation>%1 (aufsteigend)</translation>
+    </message>
+    <message>
+        <source>%1 (descending)</source>
+        <translation>%1 (absteigend)</translation>
+    </message>
+    <message>
+        <source>%1 does not exist.</source>
+        <translation>%1 ist nicht vorhanden.</translation>
+    </message>
+    <message>
+        <source>No application could open %1.</source>
+        <translation>Keine Anwendung konnte %1 öffnen.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>%1 kann nicht gelesen werden.</translation>
+    </message>
 </context>
 <context>
     <name>pellex::NameFilter</name>
@@ -749,6 +797,14 @@ Wählen Sie einen anderen Namen und versuchen Sie es erneut.</translation>
     <message>
         <source>Rendered: %1</source>
         <translation>Aufbereitet: %1</translation>
+    </message>
+    <message>
+        <source>Increase spacing</source>
+        <translation>Abstand vergrößern</translation>
+    </message>
+    <message>
+        <source>Decrease spacing</source>
+        <translation>Abstand verkleinern</translation>
     </message>
 </context>
 <context>

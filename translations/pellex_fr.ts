@@ -61,6 +61,14 @@
         <source>Not Ready</source>
         <translation>Pas prêt</translation>
     </message>
+    <message>
+        <source>Folders</source>
+        <translation>Dossiers</translation>
+    </message>
+    <message>
+        <source>Folder path</source>
+        <translation>Chemin du dossier</translation>
+    </message>
 </context>
 <context>
     <name>pellex::FormatWindow</name>
@@ -174,6 +182,10 @@
     <message>
         <source>Reinstall program again</source>
         <translation>Réinstallez le programme</translation>
+    </message>
+    <message>
+        <source>Help text</source>
+        <translation>Texte d’aide</translation>
     </message>
 </context>
 <context>
@@ -628,6 +640,42 @@ Choisissez un autre nom et réessayez.</translation>
         <source>&amp;Reset Columns</source>
         <translation>&amp;Rétablir les colonnes</translation>
     </message>
+    <message>
+        <source>Listing</source>
+        <translation>Liste</translation>
+    </message>
+    <message>
+        <source>&amp;Sort by</source>
+        <translation>&amp;Trier par</translation>
+    </message>
+    <message>
+        <source>Clear filter</source>
+        <translation>Effacer le filtre</translation>
+    </message>
+    <message>
+        <source>Close filter</source>
+        <translation>Fermer le filtre</translation>
+    </message>
+    <message>
+        <source>%1 (ascending)</source>
+        <translation>%1 (croissant)</translation>
+    </message>
+    <message>
+        <source>%1 (descending)</source>
+        <translation>%1 (décroissant)</translation>
+    </message>
+    <message>
+        <source>%1 does not exist.</source>
+        <translation>%1 n’existe pas.</translation>
+    </message>
+    <message>
+        <source>No application could open %1.</source>
+        <translation>Aucune application n’a pu ouvrir %1.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>%1 ne peut pas être lu.</translation>
+    </message>
 </context>
 <context>
     <name>pellex::NameFilter</name>
@@ -749,6 +797,14 @@ Choisissez un autre nom et réessayez.</translation>
     <message>
         <source>Rendered: %1</source>
         <translation>Rendu&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Increase spacing</source>
+        <translation>Augmenter l’espacement</translation>
+    </message>
+    <message>
+        <source>Decrease spacing</source>
+        <translation>Réduire l’espacement</translation>
     </message>
 </context>
 <context>
