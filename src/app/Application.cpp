@@ -4,6 +4,7 @@
 #include "app/Glyphs.h"
 #include "app/TerminationSignals.h"
 #include "dialogs/MessageBoxes.h"
+#include "platform/ErrorText.h"
 #include "platform/InstallDir.h"
 
 #include <QDir>
@@ -34,6 +35,27 @@ QTranslator* installQtTranslations(QCoreApplication& app, const QLocale& locale)
     return translator.release();
 }
 
+QTranslator* installProgramTranslation(QCoreApplication& app, const QLocale& locale) {
+    const QString folder =
+        QFile::decodeName(QByteArray::fromStdString(dataDir())) + QStringLiteral("/translations");
+    auto translator = std::make_unique<QTranslator>(&app);
+    bool loaded = false;
+    for (QString language : locale.uiLanguages()) {
+        language.replace(QLatin1Char('-'), QLatin1Char('_'));
+        // English is what the program speaks untranslated: a language the user
+        // ranks below it is not taken.
+        if (language == QLatin1String("en") || language.startsWith(QLatin1String("en_")))
+            break;
+        if ((loaded = translator->load(QStringLiteral("pellex_") + language, folder)))
+            break;
+    }
+    loaded = loaded && QCoreApplication::installTranslator(translator.get());
+    // Without a translation the sentences are English, and so must be the
+    // system's error texts in them.
+    setEnglishErrorTexts(!loaded);
+    return loaded ? translator.release() : nullptr;
+}
+
 QIcon programIcon() {
     const QString id = QStringLiteral(PELLEX_APP_ID);
     const QString icons = QFile::decodeName(QByteArray::fromStdString(dataDir())) + "/../icons";
@@ -59,6 +81,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setDesktopFileName(QStringLiteral(PELLEX_APP_ID));
     setWindowIcon(programIcon());
     installQtTranslations(*this, QLocale());
+    installProgramTranslation(*this, QLocale());
     new TerminationSignals(this);
 }
 

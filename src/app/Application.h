@@ -32,6 +32,13 @@ template <class F> void guarded(F&& f) {
 // none for that locale.
 QTranslator* installQtTranslations(QCoreApplication& app, const QLocale& locale);
 
+// Loads the program's own translation for the first of the locale's languages it
+// has one for (from share/pellex/translations beside the program) and installs it
+// in app, which owns it; null when there is none, and the window speaks English.
+// The system's error texts follow: English without a translation, else the C
+// library's in its locale.
+QTranslator* installProgramTranslation(QCoreApplication& app, const QLocale& locale);
+
 // The program's icon at every size the hicolor theme holds: from the icon theme,
 // or from the hicolor files installed beside the program's data (share/icons
 // beside share/pellex, in the build tree as in an installed tree).

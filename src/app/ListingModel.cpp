@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 namespace pellex {
 
@@ -23,6 +24,27 @@ const ColumnInfo kListColumns[ColumnCount] = {
 
 // Qt counts rows in int.
 constexpr size_t kMaxRows = INT_MAX;
+
+// The list titles of the column table, marked for translation here, where they
+// are shown; the check below keeps the two the same.
+constexpr const char* kListTitles[ColumnCount] = {
+    QT_TRANSLATE_NOOP("pellex::ListingModel", "Path/File"),
+    QT_TRANSLATE_NOOP("pellex::ListingModel", "Created"),
+    QT_TRANSLATE_NOOP("pellex::ListingModel", "Last Access"),
+    QT_TRANSLATE_NOOP("pellex::ListingModel", "Written Last"),
+    QT_TRANSLATE_NOOP("pellex::ListingModel", "Attributes"),
+    QT_TRANSLATE_NOOP("pellex::ListingModel", "Size KB/MB"),
+    QT_TRANSLATE_NOOP("pellex::ListingModel", "Size Bytes"),
+    QT_TRANSLATE_NOOP("pellex::ListingModel", "Checksum"),
+    QT_TRANSLATE_NOOP("pellex::ListingModel", "Status"),
+};
+constexpr bool listTitlesMarked() {
+    for (int c = 0; c < ColumnCount; ++c)
+        if (std::string_view(kListTitles[c]) != kColumnTable[size_t(c)].listTitle)
+            return false;
+    return true;
+}
+static_assert(listTitlesMarked(), "a list title of the column table is not marked above");
 
 } // namespace
 

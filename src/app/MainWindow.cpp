@@ -9,6 +9,7 @@
 #include "app/MainWindowActions.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/HelpWindow.h"
+#include "dialogs/Plural.h"
 #include "dialogs/PrintWindow.h"
 #include "dialogs/WindowGeometry.h"
 
@@ -33,7 +34,7 @@
 namespace pellex {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QStringLiteral("Trelm Pellex"));
+    setWindowTitle(QStringLiteral("Trelm Pellex")); // the name, in every language
     actions_ = new MainWindowActions(this);
     buttonBar_ = actions_->createButtonBar(this);
     actions_->createMenus(menuBar());
@@ -199,16 +200,16 @@ void MainWindow::showTotals() {
     if (report_) {
         // The report's counts, whatever the filter shows of it.
         const InventoryCompare::Counts& n = report_->counts;
-        text = tr("%1 added, %2 removed, %3 modified, %4 moved, %5 attributes only")
-                   .arg(qulonglong(n.added))
-                   .arg(qulonglong(n.removed))
-                   .arg(qulonglong(n.modified))
-                   .arg(qulonglong(n.moved))
-                   .arg(qulonglong(n.attributes));
+        // One count a text, each with its own plural form.
+        text = QStringList{tr("%n added", nullptr, pluralCount(n.added)),
+                           tr("%n removed", nullptr, pluralCount(n.removed)),
+                           tr("%n modified", nullptr, pluralCount(n.modified)),
+                           tr("%n moved", nullptr, pluralCount(n.moved)),
+                           tr("%n attributes only", nullptr, pluralCount(n.attributes))}
+                   .join(QLatin1String(", "));
     } else {
-        text = tr("Total dirs: %1\\Total files: %2")
-                   .arg(search_->totals.dirs)
-                   .arg(search_->totals.files);
+        text = tr("Total dirs: %n", nullptr, search_->totals.dirs) + QLatin1Char('\\') +
+               tr("Total files: %n", nullptr, search_->totals.files);
         // Counts of a walk stopped early are no totals of the folder.
         if (cut_ == Cut::Cancelled)
             text += tr(" (cancelled, partial)");
@@ -217,9 +218,9 @@ void MainWindow::showTotals() {
     }
     // Filtered, or a display cancelled: fewer rows shown than stored.
     if (listingModel_->isFiltered() || size_t(listingModel_->rowCount()) < search_->rows.size())
-        text += tr("\\Shown: %1 of %2 rows")
-                    .arg(listingModel_->rowCount())
-                    .arg(qulonglong(search_->rows.size()));
+        text += QLatin1Char('\\') +
+                tr("Shown: %1 of %n rows", nullptr, pluralCount(search_->rows.size()))
+                    .arg(listingModel_->rowCount());
     totalsLabel_->setText(text);
 }
 

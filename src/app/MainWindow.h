@@ -224,7 +224,8 @@ private:
     } checksumFailures_;
     // The change report the store holds; null while it holds a listing.
     struct ChangeReport {
-        std::string heading;             // "Changes in FOLDER since DATE"
+        std::string heading;             // "Changes in FOLDER since DATE", as printed
+        QString shownHeading;            // the same in the window's language
         FormatOptions options;           // the snapshot's, as the columns show them
         InventoryCompare::Counts counts; // of the whole report
     };

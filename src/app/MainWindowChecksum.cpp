@@ -5,6 +5,8 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowActions.h"
 #include "dialogs/MessageBoxes.h"
+#include "dialogs/Plural.h"
+#include "platform/ErrorText.h"
 #include "platform/SettingsStore.h"
 
 #include <QFile>
@@ -100,12 +102,13 @@ void MainWindow::reportChecksumFailures() {
         return;
     QString text = failures.count == 1
                        ? tr("The checksum of 1 file could not be made; it is listed without one:")
-                       : tr("The checksums of %1 files could not be made; they are listed "
-                            "without one:")
-                             .arg(failures.count);
+                       : tr("The checksums of %n files could not be made; they are listed "
+                            "without one:",
+                            nullptr, pluralCount(failures.count));
     text += QLatin1String("\n\n") + failures.first.join(QLatin1Char('\n'));
     if (failures.count > size_t(failures.first.size()))
-        text += QLatin1Char('\n') + tr("and %1 more").arg(failures.count - failures.first.size());
+        text += QLatin1Char('\n') +
+                tr("and %n more", nullptr, pluralCount(failures.count - failures.first.size()));
     QMessageBox box(QMessageBox::Warning, tr("Checksum"), text, QMessageBox::Ok, this);
     // Names are shown as they are, never read as markup.
     box.setTextFormat(Qt::PlainText);
@@ -117,7 +120,7 @@ void MainWindow::noteChecksumFailure(const QByteArray& path, int error, bool cha
     if (checksumFailures_.first.size() >= kFailuresNamed)
         return;
     const QString why =
-        changed ? tr("changed while it was read") : QString::fromLocal8Bit(std::strerror(error));
+        changed ? tr("changed while it was read") : QString::fromLocal8Bit(errorText(error));
     checksumFailures_.first.append(messagePath(path) + QLatin1String(": ") + why);
 }
 

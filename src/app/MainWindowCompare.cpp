@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "dialogs/MessageBoxes.h"
 #include "dialogs/MessagePump.h"
+#include "dialogs/Plural.h"
 #include "dialogs/StatusWindow.h"
 #include "inventory/ChangeWriters.h"
 #include "inventory/CompareWalk.h"
@@ -46,9 +47,12 @@ struct StatusChoice {
     const char* caption;
 };
 constexpr StatusChoice kStatusChoices[] = {
-    {"", QT_TR_NOOP("All changes")},    {"Added", QT_TR_NOOP("Added")},
-    {"Removed", QT_TR_NOOP("Removed")}, {"Modified", QT_TR_NOOP("Modified")},
-    {"Moved", QT_TR_NOOP("Moved")},     {"Attributes", QT_TR_NOOP("Attributes")},
+    {"", QT_TRANSLATE_NOOP("pellex::MainWindow", "All changes")},
+    {"Added", QT_TRANSLATE_NOOP("pellex::MainWindow", "Added")},
+    {"Removed", QT_TRANSLATE_NOOP("pellex::MainWindow", "Removed")},
+    {"Modified", QT_TRANSLATE_NOOP("pellex::MainWindow", "Modified")},
+    {"Moved", QT_TRANSLATE_NOOP("pellex::MainWindow", "Moved")},
+    {"Attributes", QT_TRANSLATE_NOOP("pellex::MainWindow", "Attributes")},
 };
 
 // The changes as rows of a store, as pellex-list writes them: a row per change,
@@ -135,7 +139,7 @@ void MainWindow::compareWithSnapshot() {
     dialog.setObjectName(QStringLiteral("snapshotDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("JSON Lines (*.jsonl)"), tr("All Files (*)")});
+    dialog.setNameFilters({tr("JSON Lines (*.jsonl)"), tr("All Files (*)")});
     if (!runDialog(dialog) || dialog.selectedFiles().isEmpty())
         return;
     compareWith(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
@@ -161,7 +165,7 @@ void MainWindow::compareWith(const std::string& snapshotFile) {
     InventoryCompare compare(options.checksum, options.checksum, InventoryCompare::Mode::Everything,
                              report);
     auto status = std::make_unique<StatusWindow>(this);
-    status->setCaption("Reading the snapshot, please wait...");
+    status->setCaption(tr("Reading the snapshot, please wait...").toStdString());
     status->setCancelText(tr("&Cancel Compare"));
     status->show();
     // The rows shown stay until the report is whole.
@@ -184,7 +188,7 @@ void MainWindow::compareWith(const std::string& snapshotFile) {
             if (row.root == 0)
                 compare.addOld(row);
             if (n % 4096 == 0) {
-                progress = "Rows read: " + std::to_string(n);
+                progress = tr("Rows read: %n", nullptr, pluralCount(n)).toStdString();
                 status->setStatusText(progress);
                 status->pump();
                 if (status->cancelRequested())
@@ -206,7 +210,8 @@ void MainWindow::compareWith(const std::string& snapshotFile) {
         connect(status.get(), &StatusWindow::directoryFailed, this,
                 [](const QByteArray&, int, bool inTree) {
                     if (inTree)
-                        MessageBoxes::show("Invalid search parameters", "Invalid");
+                        MessageBoxes::show(tr("Invalid search parameters").toStdString(),
+                                           tr("Invalid").toStdString());
                 });
         connect(status.get(), &StatusWindow::checksumNotMade, this,
                 &MainWindow::noteChecksumFailure);
@@ -225,7 +230,8 @@ void MainWindow::compareWith(const std::string& snapshotFile) {
     } catch (const std::bad_alloc&) {
         status.reset();
         checksumFailures_ = {};
-        MessageBoxes::show("The comparison was stopped for lack of memory", caption);
+        MessageBoxes::show(tr("The comparison was stopped for lack of memory").toStdString(),
+                           caption);
         return;
     }
     status.reset();
@@ -238,16 +244,19 @@ void MainWindow::compareWith(const std::string& snapshotFile) {
     search_->totals.maxPathLength = report.maxPathLength;
     cut_ = Cut::None;
     searchPath_ = folder;
-    report_ = std::make_unique<ChangeReport>(ChangeReport{
-        "Changes in " + folder + " since " + snapshotDate(reader, snapshotFile, options), options,
-        compare.counts()});
+    // The heading in the window's language; on paper, as every printout, in English.
+    const std::string since = snapshotDate(reader, snapshotFile, options);
+    report_ = std::make_unique<ChangeReport>(
+        ChangeReport{"Changes in " + folder + " since " + since,
+                     tr("Changes in %1 since %2").arg(fromBytes(folder), fromBytes(since)), options,
+                     compare.counts()});
     showChangeReport();
     showSearchResults();
     reportChecksumFailures();
 }
 
 void MainWindow::showChangeReport() {
-    reportHeading_->setText(fromBytes(report_->heading));
+    reportHeading_->setText(report_->shownHeading);
     reportHeading_->setToolTip(reportHeading_->text());
     {
         const QSignalBlocker quiet(statusFilterCombo_);

@@ -33,7 +33,9 @@ std::optional<QIcon> loadButtonPicture(const std::string& path) {
         return std::nullopt;
     QImage image;
     if (!image.loadFromData(file.readAll(), "BMP") || image.isNull())
-        throw std::runtime_error("The picture \"" + path + "\" is not a valid bitmap.");
+        throw std::runtime_error(MainWindow::tr("The picture \"%1\" is not a valid bitmap.")
+                                     .arg(QFile::decodeName(QByteArray::fromStdString(path)))
+                                     .toStdString());
 
     image = image.convertToFormat(QImage::Format_ARGB32);
     const QRgb clear = image.pixel(0, image.height() - 1);

@@ -30,8 +30,8 @@ bool execDialog(QFileDialog& dialog) {
 }
 
 bool askToReplace(QWidget* owner, const QString& fileName) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Save As"),
-                    QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(fileName),
+    QMessageBox box(QMessageBox::Question, MainWindow::tr("Save As"),
+                    MainWindow::tr("%1 already exists.\nDo you want to replace it?").arg(fileName),
                     QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::No);
     MessageBoxes::run(box);
@@ -96,10 +96,9 @@ QFileDialog& MainWindow::saveDialog() {
         saveDialog_->setSizeGripEnabled(true);
     }
     // A change report is no listing to take a snapshot of.
-    QStringList filters{QStringLiteral("Comma Delimited (*.csv)"),
-                        QStringLiteral("Text Files (*.txt)")};
+    QStringList filters{tr("Comma Delimited (*.csv)"), tr("Text Files (*.txt)")};
     if (!report_)
-        filters << QStringLiteral("JSON Lines (*.jsonl)");
+        filters << tr("JSON Lines (*.jsonl)");
     if (saveDialog_->nameFilters() != filters)
         saveDialog_->setNameFilters(filters);
     return *saveDialog_;
@@ -191,7 +190,7 @@ void MainWindow::writeFile(
                                .toStdString(),
                            tr("Save As").toStdString());
     if (result == ExportResult::OpenFailed || result == ExportResult::WriteFailed)
-        MessageBoxes::show("Could not write file", "Failure");
+        MessageBoxes::show(tr("Could not write file").toStdString(), tr("Failure").toStdString());
 }
 
 } // namespace pellex

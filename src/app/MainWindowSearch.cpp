@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
-#include <charconv>
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -60,11 +59,11 @@ void MainWindow::listAgain() {
 void MainWindow::listDirectory(const std::string& path) {
     searchPath_ = path;
     auto status = std::make_unique<StatusWindow>(this);
-    status->setCaption("Clearing screen...");
+    status->setCaption(tr("Clearing screen...").toStdString());
     status->show();
-    status->setStatusText("Clearing the display list of previous search");
+    status->setStatusText(tr("Clearing the display list of previous search").toStdString());
     listingModel_->clear();
-    status->setStatusText("Clearing storage list of previous search");
+    status->setStatusText(tr("Clearing storage list of previous search").toStdString());
     Search& engine = *search_;
     engine.rows.clear();
     engine.totals.reset();
@@ -89,7 +88,8 @@ void MainWindow::listDirectory(const std::string& path) {
     connect(status.get(), &StatusWindow::directoryFailed, this,
             [](const QByteArray&, int, bool inTree) {
                 if (inTree)
-                    MessageBoxes::show("Invalid search parameters", "Invalid");
+                    MessageBoxes::show(tr("Invalid search parameters").toStdString(),
+                                       tr("Invalid").toStdString());
             });
     connect(status.get(), &StatusWindow::checksumNotMade, this, &MainWindow::noteChecksumFailure);
     if (searchPath_.empty() || searchPath_.back() != '/')
@@ -102,7 +102,7 @@ void MainWindow::listDirectory(const std::string& path) {
             engine.searchOneLevel(searchPath_);
     } catch (const std::exception& e) {
         // Whatever was stored before the failure is still shown below.
-        MessageBoxes::show(e.what(), "Search");
+        MessageBoxes::show(e.what(), tr("Search").toStdString());
     }
     engine.status = nullptr;
     cut_ = status->cancelRequested() ? Cut::Cancelled
@@ -111,10 +111,11 @@ void MainWindow::listDirectory(const std::string& path) {
     try {
         showSearchResults();
     } catch (const std::exception& e) {
-        MessageBoxes::show(e.what(), "Search");
+        MessageBoxes::show(e.what(), tr("Search").toStdString());
     }
     if (engine.stoppedForMemory)
-        MessageBoxes::show("The listing was stopped for lack of memory", "Search");
+        MessageBoxes::show(tr("The listing was stopped for lack of memory").toStdString(),
+                           tr("Search").toStdString());
     reportChecksumFailures();
     searching_ = false;
     setResultCommandsEnabled(true);
@@ -157,8 +158,8 @@ void MainWindow::dropEvent(QDropEvent* e) {
 
 void MainWindow::showSearchResults() {
     StatusWindow display(this);
-    display.setCaption("Displaying search, please wait...");
-    display.setCancelText(QStringLiteral("Cancel Display"));
+    display.setCaption(tr("Displaying search, please wait...").toStdString());
+    display.setCancelText(tr("Cancel Display"));
     display.show();
 
     const ListingStore& rows = search_->rows;
@@ -172,20 +173,13 @@ void MainWindow::showSearchResults() {
     constexpr auto kBatch = std::chrono::milliseconds(250);
     auto pumpDue = Clock::now();
     auto batchDue = pumpDue;
-    std::string progress;
     MessagePump::reset();
     size_t i = 0;
     for (; i < n && !display.cancelRequested(); ++i) {
         const auto now = Clock::now();
         if (now < pumpDue)
             continue;
-        char num[24];
-        auto end = std::to_chars(num, num + sizeof num, n - i).ptr;
-        progress.assign("Files left: ");
-        progress.append(num, end);
-        progress.append(" File: ");
-        progress.append(rows[i].path);
-        display.setStatusText(progress);
+        display.rowsLeft(n - i, rows[i].path);
         if (now >= batchDue) {
             listingModel_->showRows(i + 1);
             batchDue = now + kBatch;

@@ -49,7 +49,7 @@ UrlOpener setUrlOpener(UrlOpener opener) {
 AboutWindow::AboutWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-    setWindowTitle(QStringLiteral("About Trelm"));
+    setWindowTitle(tr("About Trelm"));
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);
     font.setBold(true);
@@ -61,7 +61,7 @@ AboutWindow::AboutWindow(QWidget* owner)
     logo->setMinimumSize(185, 185);
     logo->setAlignment(Qt::AlignCenter);
 
-    auto* productName = new QLabel(QStringLiteral("Trelm Pellex Ver 3.1"));
+    auto* productName = new QLabel(tr("Trelm Pellex Ver %1").arg(QStringLiteral(PELLEX_VERSION)));
     productName->setObjectName(QStringLiteral("productName"));
     productName->setAlignment(Qt::AlignCenter);
 
@@ -88,8 +88,7 @@ AboutWindow::AboutWindow(QWidget* owner)
     panelLayout->addWidget(webLink_, 0, Qt::AlignHCenter);
     panelLayout->addStretch(1);
 
-    auto* okButton =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"));
+    auto* okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("OK"));
     okButton->setObjectName(QStringLiteral("okButton"));
 
     auto* content = new QVBoxLayout;

@@ -5,6 +5,7 @@
 #include "dialogs/FolderPathEdit.h"
 #include "dialogs/MessageBoxes.h"
 #include "dialogs/WindowGeometry.h"
+#include "platform/ErrorText.h"
 #include "platform/SettingsStore.h"
 
 #include <QComboBox>
@@ -58,7 +59,7 @@ DirectoryChooser::DirectoryChooser(QWidget* owner, std::vector<Mount> drives)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       drives_(std::move(drives)) {
-    setWindowTitle(QStringLiteral("Choose..."));
+    setWindowTitle(tr("Choose..."));
 
     driveList_ = new QComboBox;
     driveList_->setObjectName(QStringLiteral("driveList"));
@@ -92,11 +93,10 @@ DirectoryChooser::DirectoryChooser(QWidget* owner, std::vector<Mount> drives)
     homeButton->setToolTip(tr("Open the home folder"));
     homeButton->setAutoRaise(true);
 
-    auto* cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                         QStringLiteral("Cancel"));
+    auto* cancelButton =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("Cancel"));
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    auto* okButton =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"));
+    auto* okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("OK"));
     okButton->setObjectName(QStringLiteral("okButton"));
 
     auto* content = new QVBoxLayout;
@@ -180,10 +180,9 @@ void DirectoryChooser::openPath(const std::string& path) {
 }
 
 void DirectoryChooser::reportCannotOpen(const QString& path, int error) {
-    MessageBoxes::show(tr("Cannot open %1: %2")
-                           .arg(path, QString::fromLocal8Bit(std::strerror(error)))
-                           .toStdString(),
-                       windowTitle().toStdString());
+    MessageBoxes::show(
+        tr("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(errorText(error))).toStdString(),
+        windowTitle().toStdString());
     // The typed text stays, to be corrected.
     pathEdit_->setFocus();
 }
@@ -267,7 +266,7 @@ void DirectoryChooser::changeDrive() {
 }
 
 void DirectoryChooser::reportDriveNotReady() {
-    MessageBoxes::show("The drive is not ready", "Not Ready");
+    MessageBoxes::show(tr("The drive is not ready").toStdString(), tr("Not Ready").toStdString());
     const QSignalBlocker block(driveList_);
     driveList_->setCurrentIndex(previousDrive_);
 }

@@ -29,26 +29,43 @@ struct BoxPlace {
     int group, row, column;
 };
 const BoxPlace kPlaces[] = {
-    {&FormatOptions::includeSubDirs, "includeSubDirsBox", "&Include Sub-Directories", 0, 0, 0},
-    {&FormatOptions::showFullPath, "showFullPathBox", "&Full Path Name", 0, 0, 1},
-    {&FormatOptions::showSystemFiles, "showSystemFilesBox", "Show &System Files", 0, 1, 0},
-    {&FormatOptions::showHiddenFiles, "showHiddenFilesBox", "Show &Hidden Files", 0, 1, 1},
-    {&FormatOptions::showArchivedFiles, "showArchivedFilesBox", "Show &Archived Files", 0, 2, 0},
-    {&FormatOptions::showAttributes, "showAttributesBox", "Show File &Type", 0, 2, 1},
-    {&FormatOptions::showCreationTime, "showCreationTimeBox", "File C&reation Time", 1, 0, 0},
-    {&FormatOptions::showLastAccess, "showLastAccessBox", "&Last Access", 1, 0, 1},
-    {&FormatOptions::showWrittenLast, "showWrittenLastBox", "&Written Last", 1, 1, kAcross},
-    {&FormatOptions::showSizeKB, "showSizeKBBox", "File Size &KB/MB", 2, 0, 0},
-    {&FormatOptions::showSizeBytes, "showSizeBytesBox", "File Size &Bytes", 2, 0, 1},
-    {&FormatOptions::showSubTotals, "showSubTotalsBox", "Sub T&otals", 2, 1, kAcross},
+    {&FormatOptions::includeSubDirs, "includeSubDirsBox",
+     QT_TRANSLATE_NOOP("pellex::FormatWindow", "&Include Sub-Directories"), 0, 0, 0},
+    {&FormatOptions::showFullPath, "showFullPathBox",
+     QT_TRANSLATE_NOOP("pellex::FormatWindow", "&Full Path Name"), 0, 0, 1},
+    {&FormatOptions::showSystemFiles, "showSystemFilesBox",
+     QT_TRANSLATE_NOOP("pellex::FormatWindow", "Show &System Files"), 0, 1, 0},
+    {&FormatOptions::showHiddenFiles, "showHiddenFilesBox",
+     QT_TRANSLATE_NOOP("pellex::FormatWindow", "Show &Hidden Files"), 0, 1, 1},
+    {&FormatOptions::showArchivedFiles, "showArchivedFilesBox",
+     QT_TRANSLATE_NOOP("pellex::FormatWindow", "Show &Archived Files"), 0, 2, 0},
+    {&FormatOptions::showAttributes, "showAttributesBox",
+     QT_TRANSLATE_NOOP("pellex::FormatWindow", "Show File &Type"), 0, 2, 1},
+    {&FormatOptions::showCreationTime, "showCreationTimeBox",
+     QT_TRANSLATE_NOOP("pellex::FormatWindow", "File C&reation Time"), 1, 0, 0},
+    {&FormatOptions::showLastAccess, "showLastAccessBox",
+     QT_TRANSLATE_NOOP("pellex::FormatWindow", "&Last Access"), 1, 0, 1},
+    {&FormatOptions::showWrittenLast, "showWrittenLastBox",
+     QT_TRANSLATE_NOOP("pellex::FormatWindow", "&Written Last"), 1, 1, kAcross},
+    {&FormatOptions::showSizeKB, "showSizeKBBox",
+     QT_TRANSLATE_NOOP("pellex::FormatWindow", "File Size &KB/MB"), 2, 0, 0},
+    {&FormatOptions::showSizeBytes, "showSizeBytesBox",
+     QT_TRANSLATE_NOOP("pellex::FormatWindow", "File Size &Bytes"), 2, 0, 1},
+    {&FormatOptions::showSubTotals, "showSubTotalsBox",
+     QT_TRANSLATE_NOOP("pellex::FormatWindow", "Sub T&otals"), 2, 1, kAcross},
     // Row 0 of the last group is its note.
-    {&FormatOptions::militaryTime, "militaryTimeBox", "Show Militar&y Time", 3, 1, 0},
-    {&FormatOptions::showDayName, "showDayNameBox", "Show &Day Name", 3, 1, 1},
-    {&FormatOptions::showMonthName, "showMonthNameBox", "Show &Month Name ex. 2 Feb 99", 3, 2,
-     kAcross},
+    {&FormatOptions::militaryTime, "militaryTimeBox",
+     QT_TRANSLATE_NOOP("pellex::FormatWindow", "Show Militar&y Time"), 3, 1, 0},
+    {&FormatOptions::showDayName, "showDayNameBox",
+     QT_TRANSLATE_NOOP("pellex::FormatWindow", "Show &Day Name"), 3, 1, 1},
+    {&FormatOptions::showMonthName, "showMonthNameBox",
+     QT_TRANSLATE_NOOP("pellex::FormatWindow", "Show &Month Name ex. 2 Feb 99"), 3, 2, kAcross},
 };
 
-const char* const kGroupTitles[] = {"File Options", "File Times", "File Sizes", "File Formatting"};
+const char* const kGroupTitles[] = {QT_TRANSLATE_NOOP("pellex::FormatWindow", "File Options"),
+                                    QT_TRANSLATE_NOOP("pellex::FormatWindow", "File Times"),
+                                    QT_TRANSLATE_NOOP("pellex::FormatWindow", "File Sizes"),
+                                    QT_TRANSLATE_NOOP("pellex::FormatWindow", "File Formatting")};
 const char* const kGroupNames[] = {"fileOptionsGroup", "fileTimesGroup", "fileSizesGroup",
                                    "fileFormattingGroup"};
 
@@ -66,7 +83,7 @@ QLabel* boldLabel(const QString& text, const char* objectName) {
 FormatWindow::FormatWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
-    setWindowTitle(QStringLiteral("Trelm Format"));
+    setWindowTitle(tr("Trelm Format"));
 
     auto* panel = new QFrame;
     panel->setObjectName(QStringLiteral("panel"));
@@ -75,14 +92,13 @@ FormatWindow::FormatWindow(QWidget* owner)
     panelLayout->setContentsMargins(8, 10, 8, 8);
     panelLayout->setSpacing(6);
 
-    QLabel* heading =
-        boldLabel(QStringLiteral("Choose the format that best suits your needs."), "heading");
+    QLabel* heading = boldLabel(tr("Choose the format that best suits your needs."), "heading");
     heading->setContentsMargins(7, 0, 0, 0);
     panelLayout->addWidget(heading);
 
     QGridLayout* grids[std::size(kGroupTitles)];
     for (size_t g = 0; g < std::size(kGroupTitles); ++g) {
-        auto* group = new QGroupBox(QString::fromLatin1(kGroupTitles[g]));
+        auto* group = new QGroupBox(tr(kGroupTitles[g]));
         group->setObjectName(QString::fromLatin1(kGroupNames[g]));
         grids[g] = new QGridLayout(group);
         grids[g]->setColumnStretch(0, 1);
@@ -90,11 +106,10 @@ FormatWindow::FormatWindow(QWidget* owner)
         grids[g]->setVerticalSpacing(4);
         panelLayout->addWidget(group, 1);
     }
-    grids[3]->addWidget(boldLabel(QStringLiteral("This is for the output"), "outputNote"), 0, 0, 1,
-                        2);
+    grids[3]->addWidget(boldLabel(tr("This is for the output"), "outputNote"), 0, 0, 1, 2);
 
     for (const BoxPlace& place : kPlaces) {
-        auto* box = new QCheckBox(QString::fromUtf8(place.caption));
+        auto* box = new QCheckBox(tr(place.caption));
         box->setObjectName(QString::fromLatin1(place.objectName));
         box->setChecked(true);
         if (place.column == kAcross)
@@ -110,7 +125,7 @@ FormatWindow::FormatWindow(QWidget* owner)
                     [this, column](bool ticked) { emit columnShown(*column, ticked); });
     }
 
-    auto* closeButton = new QPushButton(QStringLiteral("&Close"));
+    auto* closeButton = new QPushButton(tr("&Close"));
     closeButton->setObjectName(QStringLiteral("closeButton"));
     connect(closeButton, &QPushButton::clicked, this, &FormatWindow::close);
 

@@ -17,7 +17,7 @@ constexpr QSize kDesignedSize(418, 446);
 } // namespace
 
 HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner) {
-    setWindowTitle(QStringLiteral("Trelm Help"));
+    setWindowTitle(tr("Trelm Help"));
     setSizeGripEnabled(true);
 
     helpText_ = new QPlainTextEdit;
@@ -26,8 +26,7 @@ HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner) {
     helpText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     helpText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    auto* okButton =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"));
+    auto* okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("OK"));
     okButton->setObjectName(QStringLiteral("okButton"));
     connect(okButton, &QPushButton::clicked, this, &HelpWindow::accept);
 
@@ -46,11 +45,11 @@ const char* HelpWindow::helpFileName(int topic) {
 }
 
 QString HelpWindow::missingHelpText(int topic) {
+    QString text = tr("Help file, %1, could not be found.").arg(QLatin1String(helpFileName(topic)));
     // The directory text has a blank before the second sentence, the print text none.
-    const QString first =
-        topic != 0 ? QStringLiteral("Help file, PrintHelp.txt, could not be found.")
-                   : QStringLiteral("Help file, DirectoryHelp.txt, could not be found. ");
-    return first + QStringLiteral("Reinstall program again");
+    if (topic == 0)
+        text += QLatin1Char(' ');
+    return text + tr("Reinstall program again");
 }
 
 void HelpWindow::loadHelpFile(int topic) {

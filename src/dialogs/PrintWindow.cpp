@@ -98,13 +98,13 @@ PrintWindow::PrintWindow(QWidget* parent, const Search& search, std::unique_ptr<
 PrintWindow::~PrintWindow() = default;
 
 void PrintWindow::buildControls() {
-    setWindowTitle(QStringLiteral("Trelm Print"));
+    setWindowTitle(tr("Trelm Print"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     tabs_ = new QTabWidget;
     tabs_->setObjectName(QStringLiteral("tabs"));
-    tabs_->addTab(buildOptionsPage(), QStringLiteral("Print &Options"));
+    tabs_->addTab(buildOptionsPage(), tr("Print &Options"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -120,7 +120,7 @@ QWidget* PrintWindow::buildOptionsPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("optionsPage"));
 
-    auto* pageAmountCaption = new QLabel(QStringLiteral("Page Amount:"));
+    auto* pageAmountCaption = new QLabel(tr("Page Amount:"));
     pageAmountCaption->setObjectName(QStringLiteral("pageAmountCaption"));
     pageAmountLabel_ = new QLabel;
     pageAmountLabel_->setObjectName(QStringLiteral("pageAmount"));
@@ -128,16 +128,16 @@ QWidget* PrintWindow::buildOptionsPage() {
     pageAmountRow->addWidget(pageAmountCaption);
     pageAmountRow->addWidget(pageAmountLabel_, 1);
 
-    auto* portrait = new QRadioButton(QStringLiteral("Portrait"));
+    auto* portrait = new QRadioButton(tr("Portrait"));
     portrait->setObjectName(QStringLiteral("portraitButton"));
-    auto* landscape = new QRadioButton(QStringLiteral("Landscape"));
+    auto* landscape = new QRadioButton(tr("Landscape"));
     landscape->setObjectName(QStringLiteral("landscapeButton"));
     orientationButtons_ = new QButtonGroup(this);
     orientationButtons_->addButton(portrait, 0);
     orientationButtons_->addButton(landscape, 1);
     landscape->setChecked(true);
-    QGroupBox* orientationBox = stackedGroup(QStringLiteral("Printer Orientation"),
-                                             "orientationBox", {portrait, landscape});
+    QGroupBox* orientationBox =
+        stackedGroup(tr("Printer Orientation"), "orientationBox", {portrait, landscape});
     connect(orientationButtons_, &QButtonGroup::idClicked, this,
             [this](int) { changeOrientation(); });
 
@@ -145,10 +145,8 @@ QWidget* PrintWindow::buildOptionsPage() {
     headerCombo_ = choiceCombo("headerCombo");
     footerCombo_ = choiceCombo("footerCombo");
     footerEdit_ = choiceEdit("footerEdit");
-    QGroupBox* headerBox =
-        stackedGroup(QStringLiteral("Header"), "headerBox", {headerEdit_, headerCombo_});
-    QGroupBox* footerBox =
-        stackedGroup(QStringLiteral("Footer"), "footerBox", {footerCombo_, footerEdit_});
+    QGroupBox* headerBox = stackedGroup(tr("Header"), "headerBox", {headerEdit_, headerCombo_});
+    QGroupBox* footerBox = stackedGroup(tr("Footer"), "footerBox", {footerCombo_, footerEdit_});
 
     // Two columns as designed: orientation over header, spacing over footer.
     auto* grid = new QGridLayout;
@@ -175,10 +173,10 @@ QWidget* PrintWindow::buildSpacingPanel() {
     panel->setObjectName(QStringLiteral("spacingPanel"));
     panel->setFrameShape(QFrame::StyledPanel);
 
-    useDefaultsBox_ = new QCheckBox(QStringLiteral("Use Defaults"));
+    useDefaultsBox_ = new QCheckBox(tr("Use Defaults"));
     useDefaultsBox_->setObjectName(QStringLiteral("useDefaultsBox"));
     useDefaultsBox_->setChecked(true);
-    auto* caption = new QLabel(QStringLiteral("Column Spacing"));
+    auto* caption = new QLabel(tr("Column Spacing"));
     caption->setObjectName(QStringLiteral("spacingCaption"));
     spacingEdit_ = new QLineEdit;
     spacingEdit_->setObjectName(QStringLiteral("spacingEdit"));
@@ -228,13 +226,11 @@ QWidget* PrintWindow::buildButtonPanel() {
         b->setMinimumSize(75, 25);
         return b;
     };
-    printButton_ = button(QStyle::SP_DialogOkButton, QStringLiteral("&Print"), "printButton");
+    printButton_ = button(QStyle::SP_DialogOkButton, tr("&Print"), "printButton");
     printButton_->setDefault(true);
-    previewButton_ =
-        button(QStyle::SP_FileDialogContentsView, QStringLiteral("Pre&view"), "previewButton");
-    cancelButton_ =
-        button(QStyle::SP_DialogCancelButton, QStringLiteral("&Cancel"), "cancelButton");
-    helpButton_ = button(QStyle::SP_DialogHelpButton, QStringLiteral("&Help"), "helpButton");
+    previewButton_ = button(QStyle::SP_FileDialogContentsView, tr("Pre&view"), "previewButton");
+    cancelButton_ = button(QStyle::SP_DialogCancelButton, tr("&Cancel"), "cancelButton");
+    helpButton_ = button(QStyle::SP_DialogHelpButton, tr("&Help"), "helpButton");
     statusBar_ = new QStatusBar;
     statusBar_->setObjectName(QStringLiteral("statusBar"));
     statusBar_->setSizeGripEnabled(false);

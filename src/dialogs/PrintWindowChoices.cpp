@@ -23,7 +23,9 @@ QString fromBytes(std::string_view s) {
 } // namespace
 
 void PrintWindow::fillChoiceLists() {
-    const QString items[] = {QStringLiteral("(none)"),
+    // The lines as the printout has them, which stays English as its column titles
+    // and dates do; only "no line" is a word of the window's.
+    const QString items[] = {tr("(none)"),
                              contentsLine_.empty()
                                  ? QStringLiteral("Contents of ") + fromBytes(searchPath_)
                                  : fromBytes(contentsLine_),

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 
 #include <new>
+#include <string_view>
 
 namespace pellex {
 
@@ -36,6 +37,34 @@ PrintWindow::PrintDialogRunner& PrintWindow::printDialogRunner() {
     return runner;
 }
 
+namespace {
+
+// Why the print code stopped, in English, and the same words in the window's
+// language; the system's error texts come in its language already.
+[[maybe_unused]] constexpr const char* kFailures[] = {
+    QT_TRANSLATE_NOOP("pellex::PrintWindow", "no file name was given"),
+    QT_TRANSLATE_NOOP("pellex::PrintWindow", "the file could not be written"),
+    QT_TRANSLATE_NOOP("pellex::PrintWindow", "the printer could not be opened"),
+    QT_TRANSLATE_NOOP("pellex::PrintWindow", "the print font cannot be loaded"),
+    QT_TRANSLATE_NOOP("pellex::PrintWindow", "the printer could not start a new page"),
+    QT_TRANSLATE_NOOP("pellex::PrintWindow", "the printer reported an error"),
+    QT_TRANSLATE_NOOP("pellex::PrintWindow", "the document was not finished"),
+};
+
+void showPrintFailure(const std::string& failure) {
+    MessageBoxes::show(PrintWindow::tr("Could not print: %1")
+                           .arg(QCoreApplication::translate("pellex::PrintWindow", failure.c_str()))
+                           .toStdString(),
+                       PrintWindow::tr("Failure").toStdString());
+}
+
+void showNothingToPrint() {
+    MessageBoxes::show(PrintWindow::tr("There is nothing to print").toStdString(),
+                       PrintWindow::tr("Print???").toStdString());
+}
+
+} // namespace
+
 void PrintWindow::print() {
     if (printing_)
         return;
@@ -43,7 +72,7 @@ void PrintWindow::print() {
     if (!printDialogRunner()(*printer_, this))
         return;
     if (rowCount_ == 0) {
-        MessageBoxes::show("There is nothing to print", "Print???");
+        showNothingToPrint();
         return;
     }
     std::string failure;
@@ -52,10 +81,10 @@ void PrintWindow::print() {
         result = printAll(failure);
     } catch (const std::bad_alloc&) {
         // Nothing may escape into the event loop; the canvas has aborted the document.
-        failure = "not enough memory";
+        failure = QT_TRANSLATE_NOOP("pellex::PrintWindow", "not enough memory");
     }
     if (result == PrintResult::Failed)
-        MessageBoxes::show("Could not print: " + failure, "Failure");
+        showPrintFailure(failure);
 }
 
 PrintResult PrintWindow::printAll(std::string& failure) {
@@ -84,7 +113,7 @@ void PrintWindow::preview() {
     if (printing_)
         return;
     if (rowCount_ == 0) {
-        MessageBoxes::show("There is nothing to print", "Print???");
+        showNothingToPrint();
         return;
     }
     printer_->setFromTo(0, 0);
@@ -95,14 +124,19 @@ void PrintWindow::preview() {
         const PrintSettings settings = layOutPrintout(*printer, texts_, visible_, request(), rows_);
         std::string failure;
         if (printOn(*printer, settings, rows_, {}, &failure) == PrintResult::Failed)
-            MessageBoxes::show("Could not print: " + failure, "Failure");
+            showPrintFailure(failure);
     });
     dialog.exec();
     followPrinter();
 }
 
 void PrintWindow::showPrintStatus(const std::string& text) {
-    statusBar_->showMessage(QString::fromStdString(text));
+    // The print code's progress is "Rendered: " and a percentage.
+    constexpr std::string_view kRendered = "Rendered: ";
+    statusBar_->showMessage(
+        text.starts_with(kRendered)
+            ? tr("Rendered: %1").arg(QString::fromStdString(text.substr(kRendered.size())))
+            : QString::fromStdString(text));
 }
 
 void PrintWindow::setPrinting(bool on) {

@@ -2,9 +2,11 @@
 #include "dialogs/StatusWindow.h"
 
 #include "dialogs/MessagePump.h"
+#include "dialogs/Plural.h"
 #include "dialogs/WindowGeometry.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -32,16 +34,25 @@ QString oneLine(std::string_view text) {
 QString entriesReadText(uint64_t count) {
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(qulonglong(count)) +
-           (count == 1 ? QStringLiteral(" entry read") : QStringLiteral(" entries read"));
+    const QString number = locale.toString(qulonglong(count));
+    // The count picks the plural form; the number shown is the grouped one.
+    return count == 1
+               ? StatusWindow::tr("%1 entry read").arg(number)
+               : StatusWindow::tr("%1 entries read", nullptr, pluralCount(count)).arg(number);
 }
+
+// The captions the engine gives, in the window's language.
+[[maybe_unused]] constexpr const char* kEngineCaptions[] = {
+    QT_TRANSLATE_NOOP("pellex::StatusWindow", "Performing search, please wait..."),
+    QT_TRANSLATE_NOOP("pellex::StatusWindow", "Writing to the file, please wait..."),
+};
 
 } // namespace
 
 StatusWindow::StatusWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowStaysOnTopHint) {
-    setWindowTitle(QStringLiteral("Status"));
+    setWindowTitle(tr("Status"));
     setModal(false);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
@@ -56,12 +67,12 @@ StatusWindow::StatusWindow(QWidget* owner)
     // A line of its own, so the path above is not cut shorter by it.
     entriesReadLabel_ = new QLabel;
     entriesReadLabel_->setObjectName(QStringLiteral("entriesReadLabel"));
-    entriesReadLabel_->setAccessibleName(QStringLiteral("Entries read"));
+    entriesReadLabel_->setAccessibleName(tr("Entries read"));
     entriesReadLabel_->setTextFormat(Qt::PlainText);
     entriesReadLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
-    cancelButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                    QStringLiteral("&Cancel Search"));
+    cancelButton_ =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("&Cancel Search"));
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     connect(cancelButton_, &QPushButton::clicked, this, &StatusWindow::requestCancel);
 
@@ -84,16 +95,30 @@ StatusWindow::StatusWindow(QWidget* owner)
 }
 
 void StatusWindow::setCaption(const std::string& caption) {
-    setWindowTitle(QString::fromStdString(caption));
+    // The engine's captions are English; the window's own come translated already
+    // and find no other translation.
+    setWindowTitle(QCoreApplication::translate("pellex::StatusWindow", caption.c_str()));
 }
 
 // Called for every file of a walk: only the text is kept here, and the label
 // takes the latest one when the next pump handles the queued call, which is
 // when it would be drawn anyway.
 void StatusWindow::setStatusText(std::string_view text) {
-    if (text == text_)
+    if (text == text_ && !rowsLeft_)
         return;
     text_.assign(text);
+    rowsLeft_.reset();
+    showTextLater();
+}
+
+// Called for every row a writer writes: as the status text, only kept here.
+void StatusWindow::rowsLeft(size_t left, std::string_view path) {
+    text_.assign(path);
+    rowsLeft_ = left;
+    showTextLater();
+}
+
+void StatusWindow::showTextLater() {
     if (labelPending_)
         return;
     labelPending_ = true;
@@ -134,13 +159,17 @@ void StatusWindow::setCancelText(const QString& text) {
 
 void StatusWindow::requestCancel() {
     cancelRequested_ = true;
-    text_.assign("Canceling search, please wait");
+    text_ = tr("Canceling search, please wait").toStdString();
+    rowsLeft_.reset();
     applyText();
 }
 
 void StatusWindow::applyText() {
     labelPending_ = false;
-    statusLabel_->setText(oneLine(text_));
+    statusLabel_->setText(
+        rowsLeft_
+            ? tr("Files left: %n File: %1", nullptr, pluralCount(*rowsLeft_)).arg(oneLine(text_))
+            : oneLine(text_));
 }
 
 void StatusWindow::applyCount() {

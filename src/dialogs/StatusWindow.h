@@ -4,6 +4,7 @@
 #include "search/Search.h"
 
 #include <QDialog>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,8 @@ public:
     // Without waiting, only stores the count, as setStatusText does. While the
     // walk waits, shows it at once and pumps, since the walk does not pump then.
     void entriesRead(uint64_t count, bool waiting) override;
+    // Only stores the count and the path, as setStatusText does.
+    void rowsLeft(size_t left, std::string_view path) override;
 
     // The caption of the cancel button ("&Cancel Search" unless set).
     void setCancelText(const QString& text);
@@ -48,6 +51,7 @@ protected:
 
 private:
     void requestCancel();
+    void showTextLater();
     void applyText();
     void applyCount();
 
@@ -55,8 +59,9 @@ private:
     QLabel* entriesReadLabel_;
     QPushButton* cancelButton_;
     bool cancelRequested_ = false;
-    std::string text_;          // the latest text, to skip unchanged texts cheaply
-    bool labelPending_ = false; // the label has yet to take text_
+    std::string text_; // the latest text, to skip unchanged texts cheaply, or the path of rowsLeft_
+    std::optional<size_t> rowsLeft_; // set: text_ is the next row a writer writes
+    bool labelPending_ = false;      // the label has yet to take text_
     uint64_t entriesRead_ = 0;
     bool countPending_ = false; // the count label has yet to take entriesRead_
 };

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "inventory/LineFile.h"
 
+#include "platform/ErrorText.h"
+
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,7 +24,7 @@ bool LineFile::open(const std::string& file) {
     name_ = file;
     fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
-        error_ = "cannot open '" + file + "': " + std::strerror(errno);
+        error_ = "cannot open '" + file + "': " + englishErrorText(errno);
         return false;
     }
     buf_.reserve(kReadSize * 2);
@@ -63,7 +64,7 @@ LineFile::Next LineFile::next(std::string_view& line) {
         while (n < 0 && errno == EINTR);
         if (n < 0) {
             buf_.resize(had);
-            error_ = "cannot read '" + name_ + "': " + std::strerror(errno);
+            error_ = "cannot read '" + name_ + "': " + englishErrorText(errno);
             return Next::Failed;
         }
         buf_.resize(had + size_t(n));

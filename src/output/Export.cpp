@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,7 +196,6 @@ ExportResult writeRowsTo(LineWriter& writer, const ListingView& rows, bool withF
     if (status)
         status->setCaption("Writing to the file, please wait...");
     const size_t n = rows.size();
-    std::string progress;
     RowFacts facts;
     DirEntry entry;
     std::string factsPath;
@@ -215,13 +213,7 @@ ExportResult writeRowsTo(LineWriter& writer, const ListingView& rows, bool withF
         if (writer.failed())
             return ExportResult::WriteFailed;
         if (status) {
-            char num[24];
-            auto end = std::to_chars(num, num + sizeof num, n - i).ptr;
-            progress.assign("Files left: ");
-            progress.append(num, end);
-            progress.append(" File: ");
-            progress.append(row.path);
-            status->setStatusText(progress);
+            status->rowsLeft(n - i, row.path);
             status->pump();
         }
     }

@@ -101,7 +101,7 @@ ExportResult writeOutputFile(const std::string& fileName,
 
 // Writes the title line and every row of the view (a store converts to one in
 // walk order) to fd, which stays open. status may be null;
-// with a status it gets its caption, "Files left: " N " File: " path per row, is asked for
+// with a status it gets its caption, rowsLeft() for each row, is asked for
 // cancel before each row, and the application's pump runs after each row.
 ExportResult writeListingTo(int fd, const ListingView& rows, const FormatOptions& flags,
                             ExportType type, SearchStatus* status);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "output/PrinterCanvas.h"
 
+#include "platform/ErrorText.h"
+
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QPaintEngine>
@@ -10,7 +12,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 namespace pellex {
@@ -75,7 +76,7 @@ bool PrinterCanvas::beginDocument(double pointSize) {
             // A FIFO nobody reads is an error now, not a window that hangs.
             if (ownFile_.open(name.toStdString(), OutputFile::NonRegular::StreamWithoutWait) !=
                 OutputFile::Opened::Ok) {
-                failure_ = std::strerror(errno);
+                failure_ = errorText(errno);
                 return false;
             }
         }
@@ -175,7 +176,7 @@ bool PrinterCanvas::endDocument() {
         file_.reset();
         if (ok && !borrowed_ && !ownFile_.commit()) {
             ok = false;
-            failure_ = std::strerror(errno);
+            failure_ = errorText(errno);
         }
         if (!ok)
             out_->discard();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/SettingsStore.h"
 
+#include "platform/ErrorText.h"
 #include "platform/HexWord.h"
 #include "platform/OutputFile.h"
 
@@ -471,7 +472,7 @@ bool SettingsStore::openKey(const std::string& key, bool canCreate) {
     } else if (!canCreate) {
         return false;
     } else if (!makeDirs(dirOf(file_))) {
-        lastError_ = "cannot create the folder " + dirOf(file_) + ": " + std::strerror(errno);
+        lastError_ = "cannot create the folder " + dirOf(file_) + ": " + englishErrorText(errno);
         return false;
     } else {
         createKey_ = true;
@@ -570,7 +571,7 @@ bool SettingsStore::removeValue(std::string_view name) {
 
 bool SettingsStore::publish() {
     auto fail = [&](const std::string& what) {
-        lastError_ = what + ": " + std::strerror(errno);
+        lastError_ = what + ": " + englishErrorText(errno);
         return false;
     };
     const std::string dir = dirOf(file_);

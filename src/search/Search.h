@@ -36,6 +36,13 @@ public:
     // errno), or it changed while it was read (changed). Its row goes on with
     // an empty checksum.
     virtual void checksumFailed(std::string_view /*path*/, int /*error*/, bool /*changed*/) {}
+    // A writer's progress: the rows it has left to write and the path of the next.
+    // Unless a caller words it itself, it is the status text "Files left: N File: PATH".
+    virtual void rowsLeft(size_t left, std::string_view path) {
+        std::string text = "Files left: " + std::to_string(left) + " File: ";
+        text.append(path);
+        setStatusText(text);
+    }
 };
 
 // What a walk counted. Each walk adds to them, so several walks make one
