@@ -327,8 +327,10 @@ void InventoryCompare::addNew(const InventoryRow& row) {
 }
 
 // Each new file that has no old one is paired with a missing one in the same
-// place on disk (device and inode), else with the same size and checksum: the
-// first such in old-listing order.
+// place on disk (device and inode) that is the same file, else with the same size
+// and checksum: the first such in old-listing order. A rename keeps a file's
+// creation time (and its write time); a file made after another was deleted may
+// get the deleted one's inode, but not its times, and is no move.
 void InventoryCompare::pairMoves(std::vector<uint32_t>& pairedOld) {
     std::vector<uint32_t> byPlace, byContent;
     for (uint32_t i = 0; i < old_.size(); ++i) {
@@ -361,18 +363,38 @@ void InventoryCompare::pairMoves(std::vector<uint32_t>& pairedOld) {
         nextPlace[k] = uint32_t(k);
     for (size_t k = 0; k < nextContent.size(); ++k)
         nextContent[k] = uint32_t(k);
-    // The first old row of the group starting at position k that has not moved yet.
+    // The first old row of the group starting at position k that has not moved yet
+    // and fits; one that does not fit stays for another new row.
     const auto take = [&](std::vector<uint32_t>& rows, std::vector<uint32_t>& next, size_t k,
-                          const std::function<bool(const RowArchive::Record&, uint32_t)>& same) {
-        for (k = firstFree(next, k); k < rows.size(); k = firstFree(next, k)) {
+                          const std::function<bool(const RowArchive::Record&, uint32_t)>& same,
+                          const std::function<bool(const RowArchive::Record&)>& fits) {
+        for (k = firstFree(next, k); k < rows.size();) {
             const RowArchive::Record& r = old_.record(rows[k]);
             if (!same(r, rows[k]))
                 break;
-            next[k] = uint32_t(k + 1);
-            if (!(r.state & kPaired))
+            if (r.state & kPaired) {
+                next[k] = uint32_t(k + 1);
+                k = firstFree(next, k);
+            } else if (fits(r)) {
+                next[k] = uint32_t(k + 1);
                 return rows[k];
+            } else if (++k < rows.size()) {
+                k = firstFree(next, k);
+            }
         }
         return ~uint32_t(0);
+    };
+    // Whether an old row in the new file's place is the same file: the same
+    // creation time where both know it, else the same write time where both know it.
+    const auto sameTime = [](const RowArchive::Record& r, const RowArchive::Record& n, int t) {
+        return r.seconds[t] == n.seconds[t] && r.nanos[t] == n.nanos[t];
+    };
+    const auto sameFile = [&](const RowArchive::Record& r, const RowArchive::Record& n) {
+        if ((r.facts & kFactCreated) && (n.facts & kFactCreated))
+            return sameTime(r, n, 0);
+        if ((r.facts & kFactWritten) && (n.facts & kFactWritten))
+            return sameTime(r, n, 2);
+        return true;
     };
     uint8_t digest[64];
     for (uint32_t a = 0; a < added_.size(); ++a) {
@@ -385,10 +407,12 @@ void InventoryCompare::pairMoves(std::vector<uint32_t>& pairedOld) {
                 const auto& r = old_.record(i);
                 return std::tie(r.device, r.inode) < std::tie(n.device, n.inode);
             });
-            found = take(byPlace, nextPlace, size_t(at - byPlace.begin()),
-                         [&](const RowArchive::Record& r, uint32_t) {
-                             return r.device == n.device && r.inode == n.inode;
-                         });
+            found = take(
+                byPlace, nextPlace, size_t(at - byPlace.begin()),
+                [&](const RowArchive::Record& r, uint32_t) {
+                    return r.device == n.device && r.inode == n.inode;
+                },
+                [&](const RowArchive::Record& r) { return sameFile(r, n); });
         }
         if (found == ~uint32_t(0) && sameDigest_ && (n.facts & kFactDigest) &&
             (n.facts & kFactSize)) {
@@ -400,11 +424,12 @@ void InventoryCompare::pairMoves(std::vector<uint32_t>& pairedOld) {
                         return r.size < n.size;
                     return std::memcmp(old_.digest(i), digest, bytes) < 0;
                 });
-            found =
-                take(byContent, nextContent, size_t(at - byContent.begin()),
-                     [&](const RowArchive::Record& r, uint32_t i) {
-                         return r.size == n.size && std::memcmp(old_.digest(i), digest, bytes) == 0;
-                     });
+            found = take(
+                byContent, nextContent, size_t(at - byContent.begin()),
+                [&](const RowArchive::Record& r, uint32_t i) {
+                    return r.size == n.size && std::memcmp(old_.digest(i), digest, bytes) == 0;
+                },
+                [](const RowArchive::Record&) { return true; });
         }
         if (found != ~uint32_t(0)) {
             old_.record(found).state |= kPaired;

@@ -174,6 +174,29 @@ TEST_F(CompareRun, EachKindOfChangeInJsonAndCsv) {
     EXPECT_NE(csv.out.find("Archived/File, 1KB, 5, "), std::string::npos) << csv.out;
 }
 
+// A file made after another was deleted may get its inode; it was not moved
+// there. The snapshot is given the new file's inode, as the file system would.
+TEST_F(CompareRun, NewFileInADeletedOnesInodeIsAddedNotMoved) {
+    ASSERT_EQ(snapshot("snap.jsonl").status, 0);
+    ASSERT_EQ(::unlink((dir / "t/gone.txt").c_str()), 0);
+    test::writeFile(dir / "t/added.txt", "new");
+    struct stat added {};
+    ASSERT_EQ(::stat((dir / "t/added.txt").c_str(), &added), 0);
+    std::string snap = test::readFile(dir / "snap.jsonl");
+    const size_t row = snap.find("\"path\":\"t/gone.txt\"");
+    ASSERT_NE(row, std::string::npos);
+    const size_t inode = snap.find("\"inode\":", row) + 8;
+    snap.replace(inode, snap.find_first_not_of("0123456789", inode) - inode,
+                 std::to_string(added.st_ino));
+    test::writeFile(dir / "snap.jsonl", snap);
+
+    test::ToolRun json = test::runTool({"--compare", "snap.jsonl", "--format", "json"}, here);
+    EXPECT_EQ(json.status, 1) << json.err;
+    const std::map<std::string, std::string> expected = {{"gone.txt", "removed"},
+                                                         {"added.txt", "added"}};
+    EXPECT_EQ(changesOf(json.out), expected);
+}
+
 TEST_F(CompareRun, DamagedSnapshotIsTroubleNamingItsLine) {
     ASSERT_EQ(snapshot("snap.jsonl").status, 0);
     const std::string good = test::readFile(dir / "snap.jsonl");
