@@ -65,6 +65,7 @@ public:
     bool walk(const std::vector<std::string>& roots, const FormatOptions& options,
               InventoryCompare& compare) {
         Search engine(options);
+        engine.limits = o_.limits;
         CompareWalkSide side(compare, walkFacts(options));
         engine.sink = &side;
         engine.status = &status;

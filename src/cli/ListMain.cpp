@@ -82,6 +82,7 @@ private:
 // Runs the walks and writes what they found; the parsed options are sound.
 int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
     Search engine(o.flags);
+    engine.limits = o.limits;
     CliStatus status(o.quiet);
     RunSignals signals;
 

@@ -2,7 +2,10 @@
 #include "cli/ListOptions.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 namespace pellex {
 
@@ -20,25 +23,32 @@ std::vector<OptionSpec> makeTable() {
     t.push_back({"format",
                  0,
                  "FORMAT",
-                 "csv (default), txt (tabs), json (JSON Lines) or sha256sum",
+                 "csv (default), txt (tabs), json (lines) or sha256sum",
                  {"csv", "txt", "json", "sha256sum"}});
     t.push_back({"checksum",
                  0,
                  "ALGORITHM",
-                 "add each file's content checksum: sha256, sha512, sha1, md5 or xxh128",
+                 "file checksums: sha256, sha512, sha1, md5 or xxh128",
                  {kDigestNames.begin(), kDigestNames.end()}});
     t.push_back({"compare",
                  0,
                  "SNAPSHOT",
-                 "list what changed since SNAPSHOT (--format json): in each DIRECTORY, "
-                 "in a second snapshot, or in its own directories",
+                 "list changes since SNAPSHOT (--format json) in each DIRECTORY, a second "
+                 "snapshot or its own directories",
                  {}});
     t.push_back({"verify",
                  0,
                  "FILE",
-                 "read every file again and list those whose content no longer matches "
-                 "FILE (a snapshot with checksums, or sha256sum lines)",
+                 "read every file again; list those no longer matching FILE (a snapshot "
+                 "with checksums, or sha256sum lines)",
                  {}});
+    t.push_back({"max-depth", 0, "N", "enter directories down to N levels (DIRECTORY is 0)", {}});
+    t.push_back(
+        {"one-file-system", 'x', "", "list but do not enter mount points (other devices)", {}});
+    t.push_back(
+        {"exclude", 0, "GLOB", "leave out names matching GLOB, or paths if it has a /", {}});
+    t.push_back(
+        {"exclude-from", 0, "FILE", "--exclude each GLOB in FILE, one a line, # comments", {}});
     t.push_back({"time-style",
                  0,
                  "STYLE",
@@ -128,6 +138,37 @@ std::optional<double> parseSpacing(const std::string& text, bool& ok) {
 
 bool endsWith(const std::string& s, std::string_view tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A depth: decimal digits only, within what a walk can count.
+bool parseDepth(const std::string& text, uint32_t& depth) {
+    if (text.empty() || text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    depth = uint32_t(std::stoul(text));
+    return true;
+}
+
+// The globs of an --exclude-from file: one a line, blank lines and those
+// starting with '#' left out. error says why the file could not be read.
+bool readGlobs(const std::string& file, std::vector<std::string>& globs, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = std::strerror(errno ? errno : EIO);
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.front() != '#')
+            globs.push_back(line);
+    }
+    if (in.bad()) {
+        error = std::strerror(errno ? errno : EIO);
+        return false;
+    }
+    return true;
 }
 
 std::string joinChoices(const std::vector<std::string>& choices) {
@@ -360,6 +401,27 @@ ParsedArgs parseListArgs(const std::vector<std::string>& args,
         if (isSet("verify") && !positional.empty())
             return usage("'--verify' takes no DIRECTORY");
         o.compareWith = positional;
+    }
+    if (isSet("max-depth") && !parseDepth(value("max-depth"), o.limits.maxDepth))
+        return usage("invalid argument '" + value("max-depth") +
+                     "' for '--max-depth': a number of levels, 0 or more");
+    o.limits.oneFileSystem = isSet("one-file-system");
+    // In the order given, the globs of a file where it was named.
+    for (const Given& g : given) {
+        if (g.spec->longName == "exclude") {
+            if (g.value.empty())
+                return usage("empty GLOB for '--exclude'");
+            o.limits.exclude(g.value);
+        } else if (g.spec->longName == "exclude-from") {
+            std::vector<std::string> globs;
+            std::string error;
+            if (g.value.empty())
+                return usage("empty FILE name for '--exclude-from'");
+            if (!readGlobs(g.value, globs, error))
+                return usage("cannot read '" + g.value + "' for '--exclude-from': " + error);
+            for (std::string& glob : globs)
+                o.limits.exclude(std::move(glob));
+        }
     }
     if (isSet("time-style")) {
         if (auto error = choice("time-style", v))

@@ -16,6 +16,7 @@ enum class ListFormat { Csv, Txt, Json, Sha256sum };
 // What pellex-list was asked to do. Names are raw bytes exactly as given.
 struct ListOptions {
     FormatOptions flags;
+    WalkLimits limits; // --max-depth, --one-file-system, --exclude, --exclude-from
     std::vector<std::string> directories; // at least one: "." when none was given
     ListFormat format = ListFormat::Csv;
     bool isoTimes = false; // --time-style=iso

@@ -20,7 +20,11 @@ DirReader::~DirReader() {
 
 DirOpen DirReader::openStart(const std::string& path, int& error) {
     path_ = path;
-    return opened(list_.open(path_), error);
+    startLength_ = path.size();
+    const bool ok = list_.open(path_);
+    if (ok && limits_.oneFileSystem)
+        startDevKnown_ = deviceOf(list_.fd(), startDev_);
+    return opened(ok, error);
 }
 
 DirOpen DirReader::openSub(int& error) {
@@ -31,6 +35,8 @@ DirOpen DirReader::openSub(int& error) {
     PELLEX_ASSERT(path_.size() == top.pathLength);
     const SubDir& s = top.subs[top.nextSub - 1];
     const char* name = top.names.c_str() + s.nameOffset;
+    if (limited_ && staysOut(name))
+        return DirOpen::Limited;
     path_.resize(top.pathLength);
     path_.append(name, s.nameLength);
     path_ += '/';
@@ -69,6 +75,10 @@ bool DirReader::nextEntry(const PassEntry*& entry, bool lend, bool& lent) {
     // shown and no DOS attributes here could say otherwise.
     if (n.Type == DT_DIR ||
         (!showHidden_ && list_.nameDecidesHidden() && (nameAttributes(n.Name) & kAttrHidden))) {
+        entry_.kind = PassEntry::Skipped;
+        return true;
+    }
+    if (limited_ && excludedHere(n.Name.data())) {
         entry_.kind = PassEntry::Skipped;
         return true;
     }
@@ -180,7 +190,8 @@ void DirReader::readSubDirs(Frame& f) {
     DirName n;
     uint32_t others = 0;
     while (list_.nextName(n)) {
-        if (isDotName(n.Name) || !list_.isDirectory(n)) {
+        if (isDotName(n.Name) || (limited_ && excludedHere(n.Name.data())) ||
+            !list_.isDirectory(n)) {
             ++others;
             continue;
         }
@@ -190,6 +201,23 @@ void DirReader::readSubDirs(Frame& f) {
         others = 0;
     }
     f.othersAfter = others;
+}
+
+// An entry of the directory being read that the walk passes over.
+bool DirReader::excludedHere(const char* name) {
+    return limits_.excludes() &&
+           limits_.excluded(std::string_view(path_).substr(startLength_), name, scratch_);
+}
+
+// Whether the sub-directory name of the innermost directory is listed without
+// being entered: deep enough, or on another file system (looked up without
+// triggering an automount, and only when asked for).
+bool DirReader::staysOut(const char* name) {
+    if (limits_.stopsAt(stack_.size()))
+        return true;
+    dev_t device = 0;
+    return limits_.oneFileSystem && startDevKnown_ &&
+           deviceOfEntry(stack_.back().fd, name, device) && device != startDev_;
 }
 
 void DirReader::setAsideOldest() {

@@ -3,6 +3,7 @@
 
 #include "platform/DirListing.h"
 #include "search/DirSource.h"
+#include "search/WalkLimits.h"
 
 #include <atomic>
 #include <string>
@@ -28,7 +29,9 @@ class DirReader : public DirSource {
 public:
     // showHidden: dot names need a statx only when hidden files are listed (or a
     // DOS source could say otherwise). want: the kWant* fields of each entry.
-    DirReader(bool showHidden, unsigned want) : showHidden_(showHidden), want_(want) {}
+    // limits: what the walk enters; an excluded entry is passed over unexamined.
+    DirReader(bool showHidden, unsigned want, const WalkLimits& limits = {})
+        : showHidden_(showHidden), want_(want), limits_(limits), limited_(limits.any()) {}
     ~DirReader() override;
 
     DirOpen openStart(const std::string& path, int& error) override;
@@ -87,6 +90,8 @@ private:
     void setAsideOldest();
     void setAside(Frame& f);
     int reopen(size_t index);
+    bool excludedHere(const char* name);
+    bool staysOut(const char* name);
     bool sameDir(int fd, const Frame& f) const;
     size_t openFrames() const;
 
@@ -96,6 +101,12 @@ private:
 
     bool showHidden_;
     unsigned want_;
+    WalkLimits limits_;
+    bool limited_;
+    size_t startLength_ = 0; // path_ of the start, for paths below it
+    bool startDevKnown_ = false;
+    dev_t startDev_ = 0;
+    std::string scratch_;
     DirListing list_;
     PassEntry entry_;
     uint32_t tried_ = 0, refused_ = 0; // statx calls of the current first pass

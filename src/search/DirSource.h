@@ -36,7 +36,13 @@ enum class DirOpen : uint8_t {
     Opened,
     Failed,   // cannot be listed: reported
     Vanished, // no longer a directory there: passed over in silence
+    Limited,  // listed but not entered (WalkLimits): never opened
 };
+
+// Whether the walk enters a directory so opened: it gets a frame, and leave().
+inline bool framed(DirOpen r) {
+    return r == DirOpen::Opened || r == DirOpen::Failed;
+}
 
 // One entry of a directory's first pass, in listing order.
 struct PassEntry {
@@ -56,8 +62,8 @@ struct PassEntry {
 //   openStart, then for every directory opened (Opened or Failed):
 //     if Opened: nextEntry... until false or a cancel, then endFirstPass
 //     nextSub... until false or a cancel; a true one is followed by openSub
-//       (unless a cancel came first) and, unless Vanished, by the calls for
-//       that sub-directory
+//       (unless a cancel came first) and, unless Vanished or Limited, by the
+//       calls for that sub-directory
 //     leave
 //
 // Three implementations: DirReader reads on the calling thread; ReadAhead runs a

@@ -113,8 +113,8 @@ unsigned PooledReader::threadsFor(const std::string& path) {
 }
 
 PooledReader::PooledReader(const std::string& path, bool showHidden, unsigned want,
-                           unsigned threads, bool oneLevel)
-    : pool_(std::make_shared<ReaderPool>(path, showHidden, want, oneLevel)) {
+                           unsigned threads, bool oneLevel, const WalkLimits& limits)
+    : pool_(std::make_shared<ReaderPool>(path, showHidden, want, oneLevel, limits)) {
     pool_->whileWaiting = &whileWaiting;
     pool_->start(threads);
 }
@@ -123,8 +123,9 @@ PooledReader::~PooledReader() {
     pool_->shutdown();
 }
 
-ReaderPool::ReaderPool(const std::string& path, bool showHidden, unsigned want, bool oneLevel)
-    : showHidden_(showHidden), want_(want), oneLevel_(oneLevel) {
+ReaderPool::ReaderPool(const std::string& path, bool showHidden, unsigned want, bool oneLevel,
+                       const WalkLimits& limits)
+    : showHidden_(showHidden), want_(want), oneLevel_(oneLevel), limits_(limits) {
     struct rlimit limit;
     size_t most = kMostFds;
     if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
@@ -329,14 +330,25 @@ void ReaderPool::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) {
 
     DirListing& list = w.list;
     int error = 0, reopened = -1;
-    bool ok;
+    bool ok, limited = false;
+    dev_t device = 0;
     if (!p) {
         ok = list.open(n.name);
+        if (ok && limits_.oneFileSystem && deviceOf(list.fd(), device)) {
+            lock.lock();
+            rootDev_ = device;
+            rootDevKnown_ = true;
+            lock.unlock();
+        }
     } else {
         const int base = t.steps.empty() ? t.parentFd : (reopened = reopenParent(t, error));
-        ok = base >= 0 && list.openAt(base, n.name.c_str());
+        // Another file system is listed, not entered: looked up without triggering
+        // an automount, and not opened.
+        limited = base >= 0 && limits_.oneFileSystem && rootDevKnown_ &&
+                  deviceOfEntry(base, n.name.c_str(), device) && device != rootDev_;
+        ok = !limited && base >= 0 && list.openAt(base, n.name.c_str());
     }
-    if (!ok && error == 0)
+    if (!ok && !limited && error == 0)
         error = list.error();
     // Given up: the destructor, which waits for this, frees what is left.
     auto halted = [&] {
@@ -354,6 +366,12 @@ void ReaderPool::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) {
     std::string names;
     bool searchDenied = false;
     int fd = -1;
+    std::string scratch;
+    const bool excludes = limits_.excludes();
+    // Passed over unexamined, and never a sub-directory.
+    auto excluded = [&](const Item& it) {
+        return excludes && limits_.excluded(n.below, names.data() + it.nameOffset, scratch);
+    };
     if (ok) {
         DirName d;
         while (list.nextName(d)) {
@@ -374,6 +392,8 @@ void ReaderPool::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) {
             Item& it = items[i];
             const DirName d{std::string_view(names.data() + it.nameOffset, it.nameLength), it.type};
             it.done = true;
+            if (excluded(it))
+                continue;
             if (it.type == DT_DIR) {
                 it.dir = !isDotName(d.Name);
                 continue;
@@ -384,7 +404,9 @@ void ReaderPool::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) {
         for (; i < items.size(); ++i) {
             Item& it = items[i];
             const std::string_view name(names.data() + it.nameOffset, it.nameLength);
-            if (it.type == DT_DIR) {
+            if (excluded(it)) {
+                it.done = true;
+            } else if (it.type == DT_DIR) {
                 it.dir = !isDotName(name);
                 it.done = true;
             } else if (!showHidden_ && (nameAttributes(name) & kAttrHidden)) {
@@ -437,7 +459,10 @@ void ReaderPool::read(Worker& w, Task& t, std::unique_lock<std::mutex>& lock) {
         --p->childrenToOpen;
         closeIfIdle(*p);
     }
-    if (!ok) {
+    if (limited) {
+        n.open = DirOpen::Limited;
+        n.state = Node::State::Done;
+    } else if (!ok) {
         n.open = p && vanishedError(error) ? DirOpen::Vanished : DirOpen::Failed;
         n.error = error;
         n.state = Node::State::Done;
@@ -526,17 +551,30 @@ void ReaderPool::listSubs(Node& n) {
     if (oneLevel_)
         return;
     n.children.reserve(n.subs.size());
+    // Deep enough: listed, never read.
+    const bool stop = limits_.stopsAt(n.depth + 1);
     for (uint32_t k = 0; k < n.subs.size(); ++k) {
         Node* c = new Node;
         c->parent = &n;
         c->order = n.order;
         c->order.push_back(k);
         c->name.assign(n.subNames, n.subs[k].nameOffset, n.subs[k].nameLength);
+        c->depth = n.depth + 1;
+        if (limits_.needsPaths())
+            c->below = n.below + c->name + '/';
         n.children.push_back(c);
-        queued_.insert(c);
+        if (stop) {
+            c->open = DirOpen::Limited;
+            c->state = Node::State::Done;
+            c->opening = false;
+        } else {
+            queued_.insert(c);
+        }
     }
-    n.childrenToOpen = n.liveChildren = n.subs.size();
-    wake(n.subs.size());
+    n.liveChildren = n.subs.size();
+    n.childrenToOpen = stop ? 0 : n.subs.size();
+    if (!stop)
+        wake(n.subs.size());
 }
 
 // All entries of a node examined. Where every statx was refused (or, with none
@@ -690,9 +728,10 @@ DirOpen ReaderPool::entered(Node* n, int& error) {
     waitFor(lock, n,
             [n] { return n->state == Node::State::Listed || n->state == Node::State::Done; });
     wanted_ = nullptr;
-    if (n->open == DirOpen::Vanished) {
+    if (!framed(n->open)) {
+        const DirOpen open = n->open;
         kill(n);
-        return DirOpen::Vanished;
+        return open;
     }
     stack_.push_back(n);
     if (n->open == DirOpen::Failed)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "search/DirSource.h"
+#include "search/WalkLimits.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -24,7 +25,8 @@ namespace pellex {
 class ReaderPool : public std::enable_shared_from_this<ReaderPool> {
 public:
     // oneLevel: the start only; its sub-directories are listed, not read.
-    ReaderPool(const std::string& path, bool showHidden, unsigned want, bool oneLevel);
+    ReaderPool(const std::string& path, bool showHidden, unsigned want, bool oneLevel,
+               const WalkLimits& limits);
     ~ReaderPool();
     ReaderPool(const ReaderPool&) = delete;
     ReaderPool& operator=(const ReaderPool&) = delete;
@@ -65,6 +67,8 @@ private:
         Node* parent = nullptr;
         std::vector<uint32_t> order; // the sub-directory indices down from the start
         std::string name;            // in the parent; the start: its path
+        uint32_t depth = 0;          // the start's is 0
+        std::string below;           // its path below the start, for path globs
         enum class State : uint8_t { Queued, Reading, Listed, Done } state = State::Queued;
         DirOpen open = DirOpen::Opened;
         int error = 0;
@@ -138,6 +142,9 @@ private:
     bool showHidden_;
     unsigned want_;
     bool oneLevel_;
+    const WalkLimits limits_;
+    dev_t rootDev_ = 0; // with oneFileSystem, once the start is read
+    bool rootDevKnown_ = false;
 
     std::mutex mutex_;
     std::condition_variable workCv_, rowCv_, exitCv_;
@@ -173,7 +180,7 @@ public:
     // oneLevel: the start only, for the one-level walk, which lists its
     // sub-directories (nextSub after waitForSubs) without entering them.
     PooledReader(const std::string& path, bool showHidden, unsigned want, unsigned threads,
-                 bool oneLevel = false);
+                 bool oneLevel = false, const WalkLimits& limits = {});
     ~PooledReader() override;
     PooledReader(const PooledReader&) = delete;
     PooledReader& operator=(const PooledReader&) = delete;

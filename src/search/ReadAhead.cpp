@@ -22,9 +22,9 @@
 //     (Entry | Lent)...   the first pass, in listing order; Lent: the row side
 //                         makes the statx
 //     PassEnd             the pass is over; whether it was denied; the lent copy
-//   unless Vanished:
+//   unless Vanished or Limited:
 //     (Sub Open ...)...   each sub-directory of the second pass and, unless
-//                         Vanished, its own records
+//                         Vanished or Limited, its own records
 //     LastSub             no sub-directory left (a Failed or denied directory
 //                         has none); the reader leaves the directory
 //
@@ -94,8 +94,9 @@ bool ReadAhead::worthwhile() {
     return std::thread::hardware_concurrency() > 1;
 }
 
-ReadAhead::ReadAhead(const std::string& path, bool showHidden, unsigned want)
-    : reader_(showHidden, want), want_(want) {
+ReadAhead::ReadAhead(const std::string& path, bool showHidden, unsigned want,
+                     const WalkLimits& limits)
+    : reader_(showHidden, want, limits), want_(want) {
     struct rlimit limit;
     mayLend_ = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur >= kLendingLimit;
     free_.reserve(kBatches);
@@ -320,7 +321,7 @@ DirOpen ReadAhead::opened(int& error) {
         ++rowDir_;
     else
         error = r.error;
-    if (result != DirOpen::Vanished)
+    if (framed(result))
         ++rowDepth_;
     return result;
 }
@@ -364,7 +365,7 @@ bool ReadAhead::RecordOrder::follows(const Record& r) {
     }
     if (r.type == Type::Open) {
         opened = DirOpen(r.value) == DirOpen::Opened;
-        depth += DirOpen(r.value) != DirOpen::Vanished;
+        depth += framed(DirOpen(r.value));
     } else if (r.type == Type::LastSub) {
         --depth;
     }

@@ -41,7 +41,8 @@ class ReadAhead : public DirSource {
 public:
     // Starts the second thread on the tree below path (ending in "/");
     // std::system_error when no thread can be had.
-    ReadAhead(const std::string& path, bool showHidden, unsigned want);
+    ReadAhead(const std::string& path, bool showHidden, unsigned want,
+              const WalkLimits& limits = {});
     ~ReadAhead() override;
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -84,7 +85,7 @@ private:
     struct RecordOrder {
         Type last = Type::Sub; // as if just before the start's Open
         bool opened = false;   // last is an Open that says Opened
-        size_t depth = 0;      // Opens not Vanished, less LastSubs
+        size_t depth = 0;      // Opens framed, less LastSubs
         int lentFd = -1;       // the copy the Lent records of this pass carry
         bool follows(const Record& r);
     };

@@ -4,6 +4,7 @@
 #include "search/FieldFormat.h"
 #include "search/FormatOptions.h"
 #include "search/ListingStore.h"
+#include "search/WalkLimits.h"
 
 #include <cstdint>
 #include <string>
@@ -89,6 +90,8 @@ public:
     // instead of the designed texts.
     bool isoTimes = false;
     WalkThreads threads = WalkThreads::Automatic;
+    // What the walks enter and list; the one-level walk takes its exclusions only.
+    WalkLimits limits;
     bool stoppedForMemory = false;
 };
 

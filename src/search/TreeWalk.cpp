@@ -49,6 +49,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
@@ -124,6 +125,8 @@ public:
     explicit TreeWalk(Search& o) : o_(o), want_(wantedFields(o.options)) {}
 
     void tree(const std::string& start, DirSource& source);
+    // The start alone, listed but not entered (a depth limit of 0).
+    void startOnly(const std::string& start);
     // poolThreads: read by a pool of that many (a share), or 0.
     void oneLevel(const std::string& start, unsigned poolThreads);
 
@@ -152,6 +155,7 @@ private:
     template <class BeforeFirst> void filePass(DirSource& source, BeforeFirst&& beforeFirst);
     void fileRow(const DirEntry& e);
     void headingRow();
+    void dirHeading();
     void subTotalRow();
     void emit(const ListingRow& texts, const RowFacts& facts);
     void reportFailure(int error, bool inTree);
@@ -256,6 +260,16 @@ void TreeWalk::headingRow() {
     emit({path_, {}, {}, {}, attribute, {}, {}}, {RowKind::Directory, path_, {}, nullptr, 0});
 }
 
+// A directory's heading in the walk, after the sub-total still pending.
+void TreeWalk::dirHeading() {
+    if (o_.totals.subTotalBytes != 0 && o_.options.showSubTotals) {
+        subTotalRow();
+        o_.totals.subTotalBytes = 0;
+    }
+    headingRow();
+    ++o_.totals.dirs;
+}
+
 void TreeWalk::subTotalRow() {
     full_.assign("Sub Total = ");
     appendByteTotal(o_.totals.subTotalBytes, full_);
@@ -272,7 +286,7 @@ void TreeWalk::oneLevel(const std::string& start, unsigned poolThreads) {
     if (poolThreads > 0) {
         try {
             pool = std::make_unique<PooledReader>(start, o_.options.showHiddenFiles, want_,
-                                                  poolThreads, true);
+                                                  poolThreads, true, o_.limits);
         } catch (const std::system_error&) {
         }
     }
@@ -287,18 +301,22 @@ void TreeWalk::oneLevel(const std::string& start, unsigned poolThreads) {
 // One level on this thread: the first pass, then the sub-directory rows straight
 // from the listing.
 void TreeWalk::oneLevelHere(const std::string& start) {
-    DirReader reader(o_.options.showHiddenFiles, want_);
+    DirReader reader(o_.options.showHiddenFiles, want_, o_.limits);
     if (!oneLevelFirstPass(reader))
         return;
     DirListing& list = reader.listing();
     if (list.rewind()) {
         DirName n;
         bool first = true;
+        const bool excludes = o_.limits.excludes();
+        std::string scratch;
         while (list.nextName(n)) {
             if (!first && cancelled())
                 break;
             first = false;
-            if (!isDotName(n.Name) && list.isDirectory(n))
+            if (!isDotName(n.Name) &&
+                !(excludes && o_.limits.excluded({}, n.Name.data(), scratch)) &&
+                list.isDirectory(n))
                 subDirRow(start, n.Name);
             pump();
         }
@@ -393,13 +411,29 @@ void TreeWalk::tree(const std::string& start, DirSource& source) {
         path_.append(name);
         path_ += '/';
         opened = source.openSub(error);
-        if (opened == DirOpen::Vanished) {
+        if (!framed(opened)) {
+            // Not entered: a directory the limits keep out shows its heading alone,
+            // a vanished one nothing.
+            if (opened == DirOpen::Limited)
+                dirHeading();
             path_.resize(f.pathLength);
             pump();
             continue;
         }
         enterDir(source, opened, error);
     }
+}
+
+void TreeWalk::startOnly(const std::string& start) {
+    path_ = start;
+    setCaption();
+    struct stat st;
+    if (::stat(start.c_str(), &st) != 0)
+        reportFailure(errno, true);
+    else if (!S_ISDIR(st.st_mode))
+        reportFailure(ENOTDIR, true);
+    else
+        dirHeading();
 }
 
 // Walks the directory just opened at path_: caption, both passes, then the
@@ -415,12 +449,7 @@ void TreeWalk::enterDir(DirSource& source, DirOpen opened, int error) {
         filePass(source, [&] {
             if (heading)
                 return;
-            if (o_.totals.subTotalBytes != 0 && o_.options.showSubTotals) {
-                subTotalRow();
-                o_.totals.subTotalBytes = 0;
-            }
-            headingRow();
-            ++o_.totals.dirs;
+            dirHeading();
             heading = true;
         });
         if (source.endFirstPass())
@@ -485,19 +514,23 @@ void Search::searchTree(const std::string& path) {
         std::unique_ptr<DirSource> source;
         const unsigned want = wantedFields(options);
         unsigned poolThreads = 0;
+        if (limits.stopsAt(0)) {
+            throughDigests(*this, [&] { TreeWalk(*this).startOnly(path); });
+            return;
+        }
         const WalkThreads mode = chooseThreads(path, threads, poolThreads);
         try {
             if (mode == WalkThreads::Pool) {
                 source = std::make_unique<PooledReader>(path, options.showHiddenFiles, want,
-                                                        poolThreads);
+                                                        poolThreads, false, limits);
             } else if (mode == WalkThreads::Two ||
                        (mode == WalkThreads::Automatic && ReadAhead::worthwhile())) {
-                source = std::make_unique<ReadAhead>(path, options.showHiddenFiles, want);
+                source = std::make_unique<ReadAhead>(path, options.showHiddenFiles, want, limits);
             }
         } catch (const std::system_error&) {
         }
         if (!source)
-            source = std::make_unique<DirReader>(options.showHiddenFiles, want);
+            source = std::make_unique<DirReader>(options.showHiddenFiles, want, limits);
         throughDigests(*this, [&] { TreeWalk(*this).tree(path, *source); });
     } catch (const std::bad_alloc&) {
         stoppedForMemory = true;

@@ -79,7 +79,7 @@ TEST(ListOptions, BadUsageIsOneLine) {
         {"--spacing", "1x", "/d"},
         {"--frobnicate", "/d"},
         {"--quiet=yes", "/d"},
-        {"-x", "/d"},
+        {"-z", "/d"},
         {"/d", "-o"},
         {"--help-all"},
         {"--format", "sha256sum", "--checksum", "md5", "/d"},
@@ -92,6 +92,12 @@ TEST(ListOptions, BadUsageIsOneLine) {
         {"--verify", "a.jsonl", "/d"},
         {"--compare="},
         {"--verify", ""},
+        {"--max-depth", "-1", "/d"},
+        {"--max-depth", "two", "/d"},
+        {"--max-depth=", "/d"},
+        {"--max-depth", "99999999999", "/d"},
+        {"--exclude", "", "/d"},
+        {"--exclude-from", "/nonexistent/globs", "/d"},
     };
     for (const auto& c : cases) {
         auto r = parse(c);
