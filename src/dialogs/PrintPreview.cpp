@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace pellex {
@@ -75,6 +76,7 @@ void PrintPreview::buildControls() {
     previousPageAction_->setIcon(style()->standardIcon(QStyle::SP_MediaSeekBackward));
     pageEdit_ = new QLineEdit;
     pageEdit_->setObjectName(QStringLiteral("pageEdit"));
+    pageEdit_->setAccessibleName(tr("Page number"));
     pageEdit_->setAlignment(Qt::AlignRight);
     pageEdit_->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
     bar->addWidget(pageEdit_);
@@ -96,6 +98,9 @@ void PrintPreview::buildControls() {
         a->setCheckable(true);
         turn->addAction(a);
     }
+    // Qt's button for the tools a narrow window has no room for has no name of its own.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("More tools"));
     connect(pageEdit_, &QLineEdit::returnPressed, this, &PrintPreview::goToTypedPage);
     connect(pages_, &PreviewPages::currentPageChanged, this, &PrintPreview::showPageNumber);
 
