@@ -61,7 +61,7 @@ void PrintPreview::buildControls() {
         return a;
     };
     action(tr("Fit &Width"), "fitWidthAction", [this] { pages_->fitWidth(); });
-    action(tr("Fit &Page"), "fitPageAction", [this] { pages_->fitPage(); });
+    action(tr("Fit Pa&ge"), "fitPageAction", [this] { pages_->fitPage(); });
     action(tr("Zoom &In"), "zoomInAction", [this] {
         pages_->zoomBy(kZoomStep);
     })->setShortcut(QKeySequence::ZoomIn);
