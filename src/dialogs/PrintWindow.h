@@ -58,7 +58,7 @@ public:
     const PrintSettings& printSettings() const { return settings_; }
     const QPrinter& printer() const { return *printer_; }
 
-    // Esc and Cancel: ignored while a run is going on.
+    // Esc and Cancel: while a run is going on, stop it before its next page.
     void reject() override;
 
 protected:
@@ -120,7 +120,8 @@ private:
     std::array<bool, ColumnCount> visible_{};
     bool headerOn_ = false;
     bool footerOn_ = false;
-    bool printing_ = false; // a run is going on: the window ignores input
+    bool printing_ = false; // a run is going on: the window ignores input but Cancel
+    bool stopRequested_ = false;
 };
 
 } // namespace pellex

@@ -2,13 +2,13 @@
 // The print window's Print button: the print dialog and the run.
 #include "dialogs/MessageBoxes.h"
 #include "dialogs/MessagePump.h"
+#include "dialogs/PrintPreview.h"
 #include "dialogs/PrintWindow.h"
 #include "output/PrinterCanvas.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
@@ -92,7 +92,9 @@ PrintResult PrintWindow::printAll(std::string& failure) {
     followPrinter();
     const PrintSettings settings = settings_;
 
-    // Input waits until the run is over; the pump only repaints the progress.
+    // Input waits until the run is over, but Cancel, which stops it before the
+    // next page; the pump repaints the progress.
+    stopRequested_ = false;
     setPrinting(true);
     struct Done {
         PrintWindow* w;
@@ -100,13 +102,15 @@ PrintResult PrintWindow::printAll(std::string& failure) {
     } done{this};
     HourglassCursor hourglass;
 
+    PrintControl control;
+    control.stopRequested = [this] { return stopRequested_; };
     return printOn(
         *printer_, settings, rows_,
         [this](const std::string& text) {
             showPrintStatus(text);
             MessagePump::pump();
         },
-        &failure);
+        &failure, &control);
 }
 
 void PrintWindow::preview() {
@@ -117,17 +121,16 @@ void PrintWindow::preview() {
         return;
     }
     printer_->setFromTo(0, 0);
-    QPrintPreviewDialog dialog(printer_.get(), this);
-    // The preview draws the same run as Print, laid out for the printer as the
-    // preview has set it; printing from the preview goes the same way.
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
-        const PrintSettings settings = layOutPrintout(*printer, texts_, visible_, request(), rows_);
-        std::string failure;
-        if (printOn(*printer, settings, rows_, {}, &failure) == PrintResult::Failed)
-            showPrintFailure(failure);
+    // The preview draws the same run as Print; turning its pages turns the printer.
+    PrintPreview preview(this, *printer_, rows_, settings_, [this] {
+        return layOutPrintout(*printer_, texts_, visible_, request(), rows_);
     });
-    dialog.exec();
+    const bool printChosen = preview.exec() == QDialog::Accepted;
     followPrinter();
+    if (printChosen) {
+        print();
+        accept();
+    }
 }
 
 void PrintWindow::showPrintStatus(const std::string& text) {
@@ -141,8 +144,8 @@ void PrintWindow::showPrintStatus(const std::string& text) {
 
 void PrintWindow::setPrinting(bool on) {
     printing_ = on;
-    for (QWidget* w : std::initializer_list<QWidget*>{tabs_, printButton_, previewButton_,
-                                                      cancelButton_, helpButton_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{tabs_, printButton_, previewButton_, helpButton_})
         w->setEnabled(!on);
 }
 
@@ -155,7 +158,9 @@ void PrintWindow::closeEvent(QCloseEvent* event) {
 }
 
 void PrintWindow::reject() {
-    if (!printing_)
+    if (printing_)
+        stopRequested_ = true;
+    else
         QDialog::reject();
 }
 

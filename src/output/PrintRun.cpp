@@ -75,21 +75,33 @@ int32_t countPages(const ListingView& rows, const PageMetrics& metrics, bool hea
                    bool footerOn) {
     if (rows.empty())
         return 1;
+    PageIndex index(metrics, headerOn, footerOn);
+    index.advance(rows, SIZE_MAX);
+    const size_t pages = index.pages().size();
+    return pages > INT32_MAX ? INT32_MAX : int32_t(pages);
+}
+
+PageIndex::PageIndex(const PageMetrics& metrics, bool headerOn, bool footerOn)
+    : perPage_(size_t(rowsPerPage(metrics, headerOn, footerOn))) {}
+
+bool PageIndex::advance(const ListingView& rows, size_t count) {
     // The run's rule: a page after a break repeats the heading when the next
     // row is not a heading of its own and the page has more than that line.
-    const size_t perPage = size_t(rowsPerPage(metrics, headerOn, footerOn));
-    size_t pages = 1, used = 0;
-    bool heading = false;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const bool isHeading = rows.kind(i) == RowKind::Directory;
-        if (used == perPage) {
-            ++pages;
-            used = heading && !isHeading && perPage > 1 ? 1 : 0;
+    const size_t n = rows.size();
+    const size_t end = n - next_ > count ? next_ + count : n;
+    for (; next_ < end; ++next_) {
+        const bool isHeading = rows.kind(next_) == RowKind::Directory;
+        if (pages_.empty() || used_ == perPage_) {
+            const bool continued =
+                !pages_.empty() && heading_ != PageStart::kNoHeading && !isHeading && perPage_ > 1;
+            used_ = continued ? 1 : 0;
+            pages_.push_back({next_, heading_});
         }
-        ++used;
-        heading = heading || isHeading;
+        ++used_;
+        if (isHeading)
+            heading_ = next_;
     }
-    return pages > INT32_MAX ? INT32_MAX : int32_t(pages);
+    return next_ == n;
 }
 
 PrintRun::PrintRun(const PrintSettings& settings, PrintCanvas& canvas)
@@ -102,57 +114,70 @@ PrintResult PrintRun::print(const ListingView& rows, const StatusFn& status, int
         return PrintResult::NothingToPrint;
     if (!canvas_.beginDocument(s_.pointSize))
         return PrintResult::Failed;
-    const auto stopped = [&] {
-        if (!stop || !stop())
-            return false;
-        canvas_.abortDocument();
-        return true;
-    };
     const bool repeatHeadings = rowsPerPage(s_.metrics, s_.headerOn(), s_.footerOn()) > 1;
     for (int copy = 0; copy < copies; ++copy) {
-        lineOnPage_ = 1;
-        pageNumber_ = 1;
         rowsPrinted_ = 0;
         hasHeading_ = false;
-        if (stopped())
-            return PrintResult::Stopped;
-        if (!startPage()) {
-            canvas_.abortDocument();
-            return PrintResult::Failed;
-        }
-        for (size_t i = 0; i < n; ++i) {
-            if (status)
-                status(renderedText(i, n));
-            const ListingRow row = rows[i];
-            printRow(row);
-            if (rows.kind(i) == RowKind::Directory) {
-                heading_ = row.path;
-                hasHeading_ = true;
+        // No page is begun after the last row, even when it filled its page.
+        for (size_t i = 0; i < n;) {
+            pageNumber_ = i == 0 ? 1 : pageNumber_ + 1;
+            if (stop && stop()) {
+                canvas_.abortDocument();
+                return PrintResult::Stopped;
             }
-            rowsPrinted_ = i + 1;
-            // No page is begun after the last row, even when it filled its page.
-            if (endRow() && i + 1 < n) {
-                if (s_.footerOn())
-                    printFooter();
-                y_ = s_.metrics.lineHeight;
-                lineOnPage_ = 1;
-                ++pageNumber_;
-                if (stopped())
-                    return PrintResult::Stopped;
-                if (!startPage()) {
-                    canvas_.abortDocument();
-                    return PrintResult::Failed;
-                }
-                if (hasHeading_ && repeatHeadings && rows.kind(i + 1) != RowKind::Directory) {
-                    printContinued();
-                    endRow();
-                }
+            if (!startPageAt(rows, i, repeatHeadings)) {
+                canvas_.abortDocument();
+                return PrintResult::Failed;
             }
+            i = printPageRows(rows, i, status);
         }
-        if (s_.footerOn())
-            printFooter();
     }
     return canvas_.endDocument() ? PrintResult::Printed : PrintResult::Failed;
+}
+
+bool PrintRun::printPage(const ListingView& rows, const PageStart& start, int32_t pageNumber) {
+    pageNumber_ = pageNumber;
+    hasHeading_ = start.headingRow != PageStart::kNoHeading;
+    if (hasHeading_)
+        heading_ = rows[start.headingRow].path;
+    const bool repeatHeadings = rowsPerPage(s_.metrics, s_.headerOn(), s_.footerOn()) > 1;
+    if (!startPageAt(rows, start.firstRow, repeatHeadings))
+        return false;
+    printPageRows(rows, start.firstRow, {});
+    return true;
+}
+
+bool PrintRun::startPageAt(const ListingView& rows, size_t first, bool repeatHeadings) {
+    y_ = s_.metrics.lineHeight;
+    lineOnPage_ = 1;
+    if (!startPage())
+        return false;
+    if (first > 0 && hasHeading_ && repeatHeadings && rows.kind(first) != RowKind::Directory) {
+        printContinued();
+        endRow();
+    }
+    return true;
+}
+
+size_t PrintRun::printPageRows(const ListingView& rows, size_t first, const StatusFn& status) {
+    const size_t n = rows.size();
+    size_t i = first;
+    bool full = false;
+    while (i < n && !full) {
+        if (status)
+            status(renderedText(i, n));
+        const ListingRow row = rows[i];
+        printRow(row);
+        if (rows.kind(i) == RowKind::Directory) {
+            heading_ = row.path;
+            hasHeading_ = true;
+        }
+        rowsPrinted_ = ++i;
+        full = endRow();
+    }
+    if (s_.footerOn())
+        printFooter();
+    return i;
 }
 
 bool PrintRun::startPage() {

@@ -4,10 +4,13 @@
 #include "output/PageLayout.h"
 #include "search/ListingView.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pellex {
 
@@ -77,6 +80,36 @@ int32_t rowsPerPage(const PageMetrics& metrics, bool headerOn, bool footerOn);
 int32_t countPages(const ListingView& rows, const PageMetrics& metrics, bool headerOn,
                    bool footerOn);
 
+// Where a page of a run starts: its first row and the folder heading in force
+// there, by their places in the view; enough to print that page alone.
+struct PageStart {
+    static constexpr size_t kNoHeading = SIZE_MAX;
+    size_t firstRow = 0;
+    size_t headingRow = kNoHeading;
+};
+
+// Finds where each page of a run starts, walking the rows once, in steps of as
+// many rows as the caller likes. Breaks fall by the line counter alone, so no
+// text is measured.
+class PageIndex {
+public:
+    PageIndex(const PageMetrics& metrics, bool headerOn, bool footerOn);
+    // Walks on over at most count rows of rows; true once every row is placed.
+    bool advance(const ListingView& rows, size_t count);
+    size_t rowsPlaced() const { return next_; }
+    // The pages found so far; the last may grow until done.
+    const std::vector<PageStart>& pages() const { return pages_; }
+    std::vector<PageStart> takePages() { return std::move(pages_); }
+    bool repeatsHeadings() const { return perPage_ > 1; }
+
+private:
+    size_t perPage_;
+    size_t next_ = 0;
+    size_t used_ = 0;
+    size_t heading_ = PageStart::kNoHeading;
+    std::vector<PageStart> pages_;
+};
+
 enum class PrintResult { Printed, NothingToPrint, Failed, Stopped };
 
 // One print run: rows in the view's order, titles on every page, the optional header
@@ -98,8 +131,20 @@ public:
     // Rows of the current copy printed so far.
     size_t rowsPrinted() const { return rowsPrinted_; }
 
+    // Prints page pageNumber (from 1) alone, as print() prints it, from where
+    // PageIndex says it starts. The canvas document must be open. False when
+    // the canvas failed to begin the page.
+    bool printPage(const ListingView& rows, const PageStart& start, int32_t pageNumber);
+
 private:
     friend int32_t rowsPerPage(const PageMetrics&, bool, bool);
+
+    // Begins the page whose first row is first: header, titles, and the heading
+    // of a folder going on. False when the canvas failed.
+    bool startPageAt(const ListingView& rows, size_t first, bool repeatHeadings);
+    // Prints rows from first to the last that fits, then the footer; returns the
+    // row after them.
+    size_t printPageRows(const ListingView& rows, size_t first, const StatusFn& status);
 
     bool startPage();
     void printRow(const ListingRow& row);

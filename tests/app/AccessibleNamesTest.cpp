@@ -8,6 +8,7 @@
 #include "dialogs/DirectoryChooser.h"
 #include "dialogs/FormatWindow.h"
 #include "dialogs/HelpWindow.h"
+#include "dialogs/PrintPreview.h"
 #include "dialogs/PrintWindow.h"
 #include "dialogs/StatusWindow.h"
 
@@ -101,6 +102,7 @@ TEST(AccessibleNames, EveryControlOfEveryWindowHasOne) {
     main.listDirectory(tree.path());
     main.showFilter(); // the filter bar and its buttons
 
+    QPrinter previewPrinter;
     const WindowCase windows[] = {
         {"main window", [](MainWindow&) { return std::unique_ptr<QWidget>(); }},
         {"directory chooser",
@@ -113,6 +115,16 @@ TEST(AccessibleNames, EveryControlOfEveryWindowHasOne) {
          [](MainWindow& m) {
              return std::make_unique<PrintWindow>(&m, m.search(), m.searchPath(),
                                                   std::make_unique<QPrinter>());
+         }},
+        {"print preview",
+         [&](MainWindow& m) {
+             const ListingView rows = m.search().rows;
+             const ColumnTexts texts(rows, m.search().totals.maxPathLength, previewPrinter);
+             const auto layOut = [&, rows, texts] {
+                 return layOutPrintout(previewPrinter, texts, visibleColumns(m.search().options),
+                                       {}, rows);
+             };
+             return std::make_unique<PrintPreview>(&m, previewPrinter, rows, layOut(), layOut);
          }},
         {"format window", [](MainWindow& m) { return std::make_unique<FormatWindow>(&m); }},
         {"about window", [](MainWindow& m) { return std::make_unique<AboutWindow>(&m); }},

@@ -3,16 +3,18 @@
 // prints and how it fails.
 #include "PrintWindowDriver.h"
 #include "dialogs/MessagePump.h"
+#include "dialogs/PreviewPages.h"
+#include "dialogs/PrintPreview.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QValidator>
 
 using namespace pellex;
@@ -31,11 +33,9 @@ TEST(PrintWindow, PrintThroughTheDialogMatchesThePageAmount) {
     pressInModal(print, [&](QWidget* d) {
         ASSERT_NE(qobject_cast<QPrintDialog*>(d), nullptr);
         static_cast<QDialog*>(d)->accept();
-        // Arrives through the run's progress pump: Cancel, Esc and the close box.
+        // Arrives through the run's progress pump: the close box and the tabs.
         QTimer::singleShot(0, &w, [&] {
             disturbed = !print->isEnabled();
-            f.get<QPushButton>("cancelButton")->click();
-            w.reject();
             w.close();
             f.get<QRadioButton>("portraitButton")->click();
             disturbed = disturbed && w.isVisible() && landscape->isChecked();
@@ -91,24 +91,66 @@ TEST(PrintWindow, PreviewShowsThePagesPrintWouldPrint) {
         WindowFixture f(100); // 3 pages in landscape, 2 in portrait
         f.get<QRadioButton>(orientation)->click();
         int shown = -1;
-        bool samePrinter = false;
+        std::string countText;
         whenModal([&](QWidget* d) {
-            auto* preview = qobject_cast<QPrintPreviewDialog*>(d);
+            auto* preview = qobject_cast<PrintPreview*>(d);
             ASSERT_NE(preview, nullptr);
-            auto* pages = preview->findChild<QPrintPreviewWidget*>();
+            auto* pages = preview->findChild<PreviewPages*>();
             ASSERT_NE(pages, nullptr);
             shown = pages->pageCount();
-            samePrinter = preview->printer() == &f.window->printer();
+            countText = part<QLabel>(*preview, "pageCount")->text().toStdString();
             preview->reject();
         });
         f.get<QPushButton>("previewButton")->click();
         EXPECT_EQ(std::to_string(shown), f.pageAmount());
+        EXPECT_EQ(countText, "of " + f.pageAmount());
         EXPECT_EQ(shown, orientation[0] == 'l' ? 3 : 2);
-        EXPECT_TRUE(samePrinter);
         // The preview draws on screen only: no PDF was written.
         EXPECT_FALSE(QFile::exists(QString::fromStdString(f.pdf())));
+        EXPECT_TRUE(f.get<QRadioButton>(orientation)->isChecked());
     }
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST(PrintWindow, CancelStopsAPrintBetweenPages) {
+    // Cancel and Esc stop the run before its next page; a file of that name
+    // from before stays as it was, and no part of the new one is left.
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Esc" : "Cancel");
+        WindowFixture f(300); // 7 pages
+        {
+            QFile old(QString::fromStdString(f.pdf()));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        PrintWindow& w = *f.window;
+        auto* cancel = f.get<QPushButton>("cancelButton");
+        bool enabled = false;
+        std::string status;
+        pressInModal(f.get<QPushButton>("printButton"), [&](QWidget* d) {
+            static_cast<QDialog*>(d)->accept();
+            QTimer::singleShot(0, &w, [&] {
+                enabled = cancel->isEnabled();
+                status = f.get<QStatusBar>("statusBar")->currentMessage().toStdString();
+                if (escape)
+                    QTest::keyClick(&w, Qt::Key_Escape);
+                else
+                    cancel->click();
+            });
+        });
+        MessageRecorder boxes;
+        MessagePump::reset();
+        EXPECT_EQ(w.exec(), QDialog::Accepted);
+        EXPECT_TRUE(enabled);
+        EXPECT_EQ(status.rfind("Rendered: ", 0), 0u) << status;
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        QFile file(QString::fromStdString(f.pdf()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "old");
+        EXPECT_EQ(QDir(QString::fromStdString(f.dir.path())).entryList(QDir::Files),
+                  QStringList{"out.pdf"});
+    }
 }
 
 TEST(PrintWindow, TheDialogsOrientationIsWhatPrints) {

@@ -249,3 +249,56 @@ TEST(PrintRun, NothingToPrintAndPrinterFailures) {
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(dir / "missing/out.pdf")));
 }
+
+TEST(PrintRun, APagePrintedAloneIsThatPageOfTheRun) {
+    // Folders going on over page breaks, one starting a page; pages of 2 rows,
+    // and of 1, too short to repeat a heading.
+    Search options;
+    options.rows.append({"/data/", "", "", "", "Directory", "", ""}, RowKind::Directory);
+    test::fillRows(options, 60);
+    options.rows.append({"/data/sub/", "", "", "", "Directory", "", ""}, RowKind::Directory);
+    test::fillRows(options, 40);
+    options.rows.append({"Sub Total = 1 Bytes", "", "", "", "", "", ""});
+    options.rows.append({"/data/other/", "", "", "", "Directory", "", ""}, RowKind::Directory);
+    test::fillRows(options, 3);
+    struct Case {
+        int32_t pageHeight; // printer pixels, 93 a line
+        int header, footer;
+    };
+    for (const Case c :
+         {Case{4800, 0, 0}, Case{4800, 3, 2}, Case{1400, 1, 3}, Case{560, 0, 0}, Case{372, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.pageHeight << " " << c.header << " " << c.footer);
+        PrintSettings s;
+        s.metrics = takePageMetrics(8, 600, c.pageHeight, 6000);
+        s.slotX = {50, 1000, 2000, 3000, 4000, 5000, 6000};
+        s.visible = visibleColumns(options.options);
+        s.headerChoice = c.header;
+        s.footerChoice = c.footer;
+        s.searchPath = "/data/";
+        s.pageCount = countPages(options.rows, s.metrics, s.headerOn(), s.footerOn());
+        test::RecordingCanvas run;
+        ASSERT_EQ(PrintRun(s, run).print(options.rows), PrintResult::Printed);
+
+        // Walked a few rows at a time, as the preview does.
+        PageIndex index(s.metrics, s.headerOn(), s.footerOn());
+        while (!index.advance(options.rows, 7)) {
+        }
+        const std::vector<PageStart>& pages = index.pages();
+        ASSERT_EQ(pages.size(), run.pages.size());
+        ASSERT_EQ(int32_t(pages.size()), s.pageCount);
+        for (size_t p = 0; p < pages.size(); ++p) {
+            test::RecordingCanvas alone;
+            alone.beginDocument(s.pointSize);
+            ASSERT_TRUE(PrintRun(s, alone).printPage(options.rows, pages[p], int32_t(p + 1)));
+            const auto expected = run.onPage(p);
+            const auto got = alone.onPage(0);
+            ASSERT_EQ(got.size(), expected.size()) << "page " << p + 1;
+            for (size_t t = 0; t < got.size(); ++t) {
+                EXPECT_EQ(got[t].text, expected[t].text) << "page " << p + 1;
+                EXPECT_EQ(got[t].x, expected[t].x) << got[t].text;
+                EXPECT_EQ(got[t].y, expected[t].y) << got[t].text;
+                EXPECT_EQ(got[t].room, expected[t].room) << got[t].text;
+            }
+        }
+    }
+}
