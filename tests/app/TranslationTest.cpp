@@ -19,6 +19,7 @@
 #include <clocale>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -117,16 +118,24 @@ TEST(Translation, TotalsTakeThePluralFormOfTheirCount) {
 class LibcLanguage {
 public:
     explicit LibcLanguage(const char* language)
-        : env_("LANGUAGE", language), before_(std::setlocale(LC_MESSAGES, nullptr)) {
+        : before_(std::setlocale(LC_MESSAGES, nullptr)) {
+        env_.emplace("LANGUAGE", language);
         // Not "C": the C library ignores LANGUAGE there. A change of locale makes
         // it forget the texts it looked up before, so it goes through "C".
         std::setlocale(LC_MESSAGES, "C");
         std::setlocale(LC_MESSAGES, "C.UTF-8");
     }
-    ~LibcLanguage() { std::setlocale(LC_MESSAGES, before_.c_str()); }
+    // LANGUAGE goes back first, then the locale goes through "C" again, so the
+    // C library forgets the texts it found meanwhile (the test program runs on
+    // with other tests in one process under memcheck).
+    ~LibcLanguage() {
+        env_.reset();
+        std::setlocale(LC_MESSAGES, "C");
+        std::setlocale(LC_MESSAGES, before_.c_str());
+    }
 
 private:
-    test::ScopedEnv env_;
+    std::optional<test::ScopedEnv> env_;
     std::string before_;
 };
 
