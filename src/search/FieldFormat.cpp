@@ -41,6 +41,7 @@ void appendListingField(Column c, const DirEntry& e, const FormatOptions& option
     switch (c) {
     case Column::Path:
     case Column::Checksum:
+    case Column::Status: // a change report's, never a file's own
         break;
     case Column::Created:
         appendTime(e.CreationTime, e.CreationExact, options, isoTimes, out);
