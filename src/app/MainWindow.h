@@ -27,6 +27,7 @@ namespace pellex {
 
 class ListingModel;
 class MainWindowActions;
+class StatusWindow;
 enum class ExportType;
 enum class ExportResult;
 
@@ -171,6 +172,9 @@ private:
     // One box for the files of the last listing whose checksum could not be made.
     void reportChecksumFailures();
     void noteChecksumFailure(const QByteArray& path, int error, bool changed);
+    // What a walk under status tells the user: a folder of the tree that cannot be
+    // listed at once, the files that could not be checksummed afterwards.
+    void reportWalkFailures(StatusWindow& status);
 
     // A data column's box in the format window changed.
     void showDataColumn(Column column, bool show);

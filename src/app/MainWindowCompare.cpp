@@ -207,14 +207,7 @@ void MainWindow::compareWith(const std::string& snapshotFile) {
         side.startRoot(0, folder.size());
         engine.sink = &side;
         engine.status = status.get();
-        connect(status.get(), &StatusWindow::directoryFailed, this,
-                [](const QByteArray&, int, bool inTree) {
-                    if (inTree)
-                        MessageBoxes::show(tr("Invalid search parameters").toStdString(),
-                                           tr("Invalid").toStdString());
-                });
-        connect(status.get(), &StatusWindow::checksumNotMade, this,
-                &MainWindow::noteChecksumFailure);
+        reportWalkFailures(*status);
         if (options.includeSubDirs)
             engine.searchTree(folder);
         else

@@ -84,14 +84,7 @@ void MainWindow::listDirectory(const std::string& path) {
     setResultCommandsEnabled(false);
     searching_ = true;
     engine.status = status.get();
-    // A folder of the tree that cannot be listed stops the user at once.
-    connect(status.get(), &StatusWindow::directoryFailed, this,
-            [](const QByteArray&, int, bool inTree) {
-                if (inTree)
-                    MessageBoxes::show(tr("Invalid search parameters").toStdString(),
-                                       tr("Invalid").toStdString());
-            });
-    connect(status.get(), &StatusWindow::checksumNotMade, this, &MainWindow::noteChecksumFailure);
+    reportWalkFailures(*status);
     if (searchPath_.empty() || searchPath_.back() != '/')
         searchPath_ += '/';
     try {
@@ -193,6 +186,16 @@ void MainWindow::showSearchResults() {
         listingModel_->reorder();
     fitColumns();
     showTotals();
+}
+
+void MainWindow::reportWalkFailures(StatusWindow& status) {
+    // A folder of the tree that cannot be listed stops the user at once.
+    connect(&status, &StatusWindow::directoryFailed, this, [](const QByteArray&, int, bool inTree) {
+        if (inTree)
+            MessageBoxes::show(tr("Invalid search parameters").toStdString(),
+                               tr("Invalid").toStdString());
+    });
+    connect(&status, &StatusWindow::checksumNotMade, this, &MainWindow::noteChecksumFailure);
 }
 
 } // namespace pellex

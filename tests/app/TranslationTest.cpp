@@ -19,8 +19,8 @@
 #include <clocale>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pellex {
@@ -117,8 +117,7 @@ TEST(Translation, TotalsTakeThePluralFormOfTheirCount) {
 // The C library's locale and its LANGUAGE, set for one test and put back after.
 class LibcLanguage {
 public:
-    explicit LibcLanguage(const char* language)
-        : before_(std::setlocale(LC_MESSAGES, nullptr)) {
+    explicit LibcLanguage(const char* language) : before_(std::setlocale(LC_MESSAGES, nullptr)) {
         env_.emplace("LANGUAGE", language);
         // Not "C": the C library ignores LANGUAGE there. A change of locale makes
         // it forget the texts it looked up before, so it goes through "C".
