@@ -140,7 +140,7 @@ void PrintPreview::buildControls() {
 
 void PrintPreview::findPages() {
     pages_->clearPages();
-    index_.emplace(settings_.metrics, settings_.headerOn(), settings_.footerOn());
+    index_.emplace(settings_);
     setFinding(true);
     // A listing of common size is done here and never shows the progress.
     findMorePages();

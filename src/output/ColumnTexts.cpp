@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace pellex {
 
@@ -18,6 +19,29 @@ QString fromBytes(std::string_view s) {
 int32_t ceilWidth(qreal width) {
     return int32_t(std::ceil(width - 1e-6));
 }
+
+// A text's width in a font without shaping and kerning, where a printable ASCII
+// text is as wide as the sum of its characters; anything else is measured whole.
+class QuickWidth {
+public:
+    explicit QuickWidth(std::shared_ptr<const QFontMetricsF> fm) : fm_(std::move(fm)) {
+        for (char c = ' '; c < 127; ++c)
+            advance_[size_t(c)] = fm_->horizontalAdvance(QChar(c));
+    }
+    qreal operator()(std::string_view text) const {
+        qreal width = 0;
+        for (char ch : text) {
+            if (ch < ' ' || ch >= 127)
+                return fm_->horizontalAdvance(fromBytes(text));
+            width += advance_[size_t(ch)];
+        }
+        return width;
+    }
+
+private:
+    std::shared_ptr<const QFontMetricsF> fm_;
+    std::array<qreal, 128> advance_{};
+};
 
 // The candidates of one column while the rows are read.
 class Widest {
@@ -83,6 +107,11 @@ int32_t measurePrinterText(const QPaintDevice& device, double pointSize, std::st
     return fm.horizontalAdvance(s.left(end)) + (chars - taken) * fm.averageCharWidth();
 }
 
+TextWidth printWidth(const QPaintDevice& device, double pointSize) {
+    const QuickWidth width(std::make_shared<const QFontMetricsF>(printFont(pointSize), &device));
+    return [width](std::string_view text) { return ceilWidth(width(text)); };
+}
+
 ColumnTexts::ColumnTexts(const ListingView& rows, uint32_t maxPathLength,
                          const QPaintDevice& device, DigestKind checksum)
     : maxPathLength_(maxPathLength), checksum_(checksum) {
@@ -92,21 +121,9 @@ ColumnTexts::ColumnTexts(const ListingView& rows, uint32_t maxPathLength,
     firstPath_ = first.path;
     firstCreated_ = first.created;
 
-    const QFontMetricsF fm(printFont(), &device);
-    // Without shaping and kerning a printable ASCII text is as wide as the sum of
-    // its characters; anything else is measured as a whole.
-    std::array<qreal, 128> advance{};
-    for (char c = ' '; c < 127; ++c)
-        advance[size_t(c)] = fm.horizontalAdvance(QChar(c));
-    const auto measure = [&](std::string_view text) {
-        qreal width = 0;
-        for (char ch : text) {
-            if (ch < ' ' || ch >= 127)
-                return fm.horizontalAdvance(fromBytes(text));
-            width += advance[size_t(ch)];
-        }
-        return width;
-    };
+    const auto metrics = std::make_shared<const QFontMetricsF>(printFont(), &device);
+    const QFontMetricsF& fm = *metrics;
+    const QuickWidth measure(metrics);
     const qreal ellipsis = fm.horizontalAdvance(QStringLiteral("…"));
     Widest widest[ColumnCount], tails, wholes;
     for (Widest* w : {&tails, &wholes})

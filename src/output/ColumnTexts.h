@@ -23,6 +23,10 @@ QFont printFont(double pointSize = kCanvasPointSize);
 int32_t measurePrinterText(const QPaintDevice& device, double pointSize, std::string_view text,
                            int32_t chars);
 
+// The width of a UTF-8 text in the printing font on device, rounded up as the
+// printer's canvas rounds it; quick for ASCII. The device must outlive it.
+TextWidth printWidth(const QPaintDevice& device, double pointSize);
+
 // The texts that may be the widest of each column of a printout, picked once from
 // every row, and what the slot fit needs of them at any font size on any printer.
 class ColumnTexts {

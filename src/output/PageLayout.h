@@ -18,7 +18,8 @@ inline constexpr int kCanvasPointSize = 8;
 // The print font shrinks to make a row fit the page, but not below this.
 inline constexpr double kLeastPointSize = 1.0;
 // It shrinks to keep every file's name whole down to this size only; smaller
-// print would be hard to read, so a longer name is shortened instead.
+// print would be hard to read, so a longer name prints on a line of its own
+// instead (PrintSettings::nameWidth).
 inline constexpr double kLeastNamePointSize = 6.0;
 
 enum class PageOrientation { Portrait, Landscape };
@@ -97,8 +98,8 @@ using MeasureAt = std::function<ColumnMeasures(double pointSize)>;
 // the row is wider than the page, the path slot narrows, as far as every file's
 // name still fits whole after "…/"; then the font shrinks, down to
 // kLeastNamePointSize, until it does. Past that the path slot narrows down to
-// its title (the longest names are shortened inside), and only when even that is
-// too wide does the font shrink further. A visible status column comes first,
+// its title (the longest names then print on lines of their own), and only when
+// even that is too wide does the font shrink further. A visible status column comes first,
 // as wide as its widest text and an average character but no more than a fifth
 // of the page, and moves the slots right. The sizes are right-aligned to the
 // end of their column's widest text.

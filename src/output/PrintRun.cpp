@@ -71,18 +71,57 @@ int32_t rowsPerPage(const PageMetrics& metrics, bool headerOn, bool footerOn) {
     return rows;
 }
 
-int32_t countPages(const ListingView& rows, const PageMetrics& metrics, bool headerOn,
-                   bool footerOn) {
+int32_t countPages(const ListingView& rows, const PrintSettings& settings) {
     if (rows.empty())
         return 1;
-    PageIndex index(metrics, headerOn, footerOn);
+    PageIndex index(settings);
     index.advance(rows, SIZE_MAX);
     const size_t pages = index.pages().size();
     return pages > INT32_MAX ? INT32_MAX : int32_t(pages);
 }
 
-PageIndex::PageIndex(const PageMetrics& metrics, bool headerOn, bool footerOn)
-    : perPage_(size_t(rowsPerPage(metrics, headerOn, footerOn))) {}
+int32_t countPages(const ListingView& rows, const PageMetrics& metrics, bool headerOn,
+                   bool footerOn) {
+    PrintSettings s;
+    s.metrics = metrics;
+    s.headerChoice = headerOn ? int(PageLine::Page) : 0;
+    s.footerChoice = footerOn ? int(PageLine::Page) : 0;
+    return countPages(rows, s);
+}
+
+namespace {
+
+// The room of a row's path: its slot, and on over the empty cells after it, as
+// a folder's heading runs up to its "Directory".
+int32_t pathRoom(const PrintSettings& s, const ListingRow& row) {
+    int slot = 0;
+    for (int c = 1; c < kSlotCount; ++c) {
+        if (!s.visible[c])
+            continue;
+        ++slot;
+        if (!row.field(Column(c)).empty())
+            return std::max(s.pathRoom, s.slotX[slot] - s.averageChar - s.slotX[0]);
+    }
+    return std::max(s.pathRoom, s.metrics.pageWidth - s.slotX[0]);
+}
+
+// Clear of what the canvas measures, which rounds on its own.
+constexpr int32_t kNameSlack = 2;
+
+} // namespace
+
+int32_t rowLines(const PrintSettings& s, const ListingView& rows, size_t i, int32_t perPage) {
+    // A page of two lines could not hold the pair after a repeated heading.
+    if (!s.nameWidth || s.pathRoom == kAnyWidth || perPage < 3 || rows.kind(i) != RowKind::File)
+        return 1;
+    const ListingRow row = rows[i];
+    const std::string_view name = row.path.substr(pathNameStart(row.path));
+    return s.nameWidth(name) + kNameSlack > pathRoom(s, row) ? 2 : 1;
+}
+
+PageIndex::PageIndex(const PrintSettings& settings)
+    : s_(settings),
+      perPage_(size_t(rowsPerPage(settings.metrics, settings.headerOn(), settings.footerOn()))) {}
 
 bool PageIndex::advance(const ListingView& rows, size_t count) {
     // The run's rule: a page after a break repeats the heading when the next
@@ -91,13 +130,14 @@ bool PageIndex::advance(const ListingView& rows, size_t count) {
     const size_t end = n - next_ > count ? next_ + count : n;
     for (; next_ < end; ++next_) {
         const bool isHeading = rows.kind(next_) == RowKind::Directory;
-        if (pages_.empty() || used_ == perPage_) {
+        const auto lines = size_t(rowLines(s_, rows, next_, int32_t(perPage_)));
+        if (pages_.empty() || used_ + lines > perPage_) {
             const bool continued =
                 !pages_.empty() && heading_ != PageStart::kNoHeading && !isHeading && perPage_ > 1;
             used_ = continued ? 1 : 0;
             pages_.push_back({next_, heading_});
         }
-        ++used_;
+        used_ += lines;
         if (isHeading)
             heading_ = next_;
     }
@@ -114,7 +154,8 @@ PrintResult PrintRun::print(const ListingView& rows, const StatusFn& status, int
         return PrintResult::NothingToPrint;
     if (!canvas_.beginDocument(s_.pointSize))
         return PrintResult::Failed;
-    const bool repeatHeadings = rowsPerPage(s_.metrics, s_.headerOn(), s_.footerOn()) > 1;
+    perPage_ = rowsPerPage(s_.metrics, s_.headerOn(), s_.footerOn());
+    const bool repeatHeadings = perPage_ > 1;
     for (int copy = 0; copy < copies; ++copy) {
         rowsPrinted_ = 0;
         hasHeading_ = false;
@@ -140,7 +181,8 @@ bool PrintRun::printPage(const ListingView& rows, const PageStart& start, int32_
     hasHeading_ = start.headingRow != PageStart::kNoHeading;
     if (hasHeading_)
         heading_ = rows[start.headingRow].path;
-    const bool repeatHeadings = rowsPerPage(s_.metrics, s_.headerOn(), s_.footerOn()) > 1;
+    perPage_ = rowsPerPage(s_.metrics, s_.headerOn(), s_.footerOn());
+    const bool repeatHeadings = perPage_ > 1;
     if (!startPageAt(rows, start.firstRow, repeatHeadings))
         return false;
     printPageRows(rows, start.firstRow, {});
@@ -150,30 +192,37 @@ bool PrintRun::printPage(const ListingView& rows, const PageStart& start, int32_
 bool PrintRun::startPageAt(const ListingView& rows, size_t first, bool repeatHeadings) {
     y_ = s_.metrics.lineHeight;
     lineOnPage_ = 1;
+    rowLinesUsed_ = 0;
     if (!startPage())
         return false;
     if (first > 0 && hasHeading_ && repeatHeadings && rows.kind(first) != RowKind::Directory) {
         printContinued();
         endRow();
+        ++rowLinesUsed_;
     }
     return true;
 }
 
 size_t PrintRun::printPageRows(const ListingView& rows, size_t first, const StatusFn& status) {
+    // The page ends by the line count PageIndex keeps, which is where endRow()
+    // finds it full.
     const size_t n = rows.size();
     size_t i = first;
-    bool full = false;
-    while (i < n && !full) {
+    while (i < n && rowLinesUsed_ < perPage_) {
+        const int32_t lines = rowLines(s_, rows, i, perPage_);
+        if (rowLinesUsed_ + lines > perPage_)
+            break;
         if (status)
             status(renderedText(i, n));
         const ListingRow row = rows[i];
-        printRow(row);
+        printRow(row, lines == 2);
         if (rows.kind(i) == RowKind::Directory) {
             heading_ = row.path;
             hasHeading_ = true;
         }
         rowsPrinted_ = ++i;
-        full = endRow();
+        endRow();
+        rowLinesUsed_ += lines;
     }
     if (s_.footerOn())
         printFooter();
@@ -189,12 +238,17 @@ bool PrintRun::startPage() {
     return true;
 }
 
-void PrintRun::printRow(const ListingRow& row) {
+void PrintRun::printRow(const ListingRow& row, bool ownLine) {
     column_ = 0;
     slot_ = 0;
     if (s_.visible[size_t(Column::Status)])
         canvas_.drawText(kLeftMargin, y_, row.status, s_.statusRoom);
-    printPath(row);
+    if (ownLine) {
+        printPath(row.path, s_.metrics.pageWidth - s_.slotX[0]);
+        endRow();
+    } else {
+        printPath(row.path, s_.pathRoom == kAnyWidth ? kAnyWidth : pathRoom(s_, row));
+    }
     printColumn(row.created);
     printColumn(row.access);
     printColumn(row.written);
@@ -204,28 +258,14 @@ void PrintRun::printRow(const ListingRow& row) {
     printColumn(row.checksum);
 }
 
-void PrintRun::printPath(const ListingRow& row) {
-    if (s_.pathRoom == kAnyWidth) {
-        canvas_.drawText(s_.slotX[0], y_, row.path, kAnyWidth);
+void PrintRun::printPath(std::string_view path, int32_t room) {
+    if (room == kAnyWidth) {
+        canvas_.drawText(s_.slotX[0], y_, path, kAnyWidth);
         return;
     }
-    const std::string text = fitPath(row.path, pathRoom(row),
-                                     [this](std::string_view t) { return canvas_.textWidth(t); });
+    const std::string text =
+        fitPath(path, room, [this](std::string_view t) { return canvas_.textWidth(t); });
     canvas_.drawText(s_.slotX[0], y_, text, kAnyWidth);
-}
-
-int32_t PrintRun::pathRoom(const ListingRow& row) const {
-    // A path runs on over the empty cells after it, as a folder's heading does
-    // up to its "Directory".
-    int slot = 0;
-    for (int c = 1; c < kSlotCount; ++c) {
-        if (!s_.visible[c])
-            continue;
-        ++slot;
-        if (!row.field(Column(c)).empty())
-            return std::max(s_.pathRoom, s_.slotX[slot] - s_.averageChar - s_.slotX[0]);
-    }
-    return std::max(s_.pathRoom, s_.metrics.pageWidth - s_.slotX[0]);
 }
 
 void PrintRun::printContinued() {

@@ -58,6 +58,10 @@ struct PrintSettings {
     // and the folder: "Changes in FOLDER since DATE" for a change report.
     std::string contentsLine;
     int32_t pageCount = 1;
+    // The width of a file's name in the print font, set when paths may be
+    // shortened (pathRoom): a name wider than its room in the row prints whole
+    // on a line of its own, the row's other fields on the line below.
+    TextWidth nameWidth;
     bool headerOn() const { return headerChoice != 0; }
     bool footerOn() const { return footerChoice != 0; }
 };
@@ -76,9 +80,15 @@ inline constexpr std::string_view kContinued = " (continued)";
 
 // Lines a page holds for rows under the page-break rule of the run, at least 1.
 int32_t rowsPerPage(const PageMetrics& metrics, bool headerOn, bool footerOn);
-// Pages a run of the rows prints, the repeated headings counted; 1 for no rows.
+// Pages a run of the rows prints, the repeated headings and the names on lines
+// of their own counted; 1 for no rows.
+int32_t countPages(const ListingView& rows, const PrintSettings& settings);
 int32_t countPages(const ListingView& rows, const PageMetrics& metrics, bool headerOn,
                    bool footerOn);
+
+// The lines row i of rows takes on paper: 2 for a file whose name is wider than
+// its room in the row (when a page holds three lines or more), else 1.
+int32_t rowLines(const PrintSettings& settings, const ListingView& rows, size_t i, int32_t perPage);
 
 // Where a page of a run starts: its first row and the folder heading in force
 // there, by their places in the view; enough to print that page alone.
@@ -89,11 +99,11 @@ struct PageStart {
 };
 
 // Finds where each page of a run starts, walking the rows once, in steps of as
-// many rows as the caller likes. Breaks fall by the line counter alone, so no
-// text is measured.
+// many rows as the caller likes. Breaks fall by the line counter alone; only a
+// name that may be too wide for its row is measured. settings must outlive it.
 class PageIndex {
 public:
-    PageIndex(const PageMetrics& metrics, bool headerOn, bool footerOn);
+    explicit PageIndex(const PrintSettings& settings);
     // Walks on over at most count rows of rows; true once every row is placed.
     bool advance(const ListingView& rows, size_t count);
     size_t rowsPlaced() const { return next_; }
@@ -103,6 +113,7 @@ public:
     bool repeatsHeadings() const { return perPage_ > 1; }
 
 private:
+    const PrintSettings& s_;
     size_t perPage_;
     size_t next_ = 0;
     size_t used_ = 0;
@@ -147,9 +158,9 @@ private:
     size_t printPageRows(const ListingView& rows, size_t first, const StatusFn& status);
 
     bool startPage();
-    void printRow(const ListingRow& row);
-    void printPath(const ListingRow& row);
-    int32_t pathRoom(const ListingRow& row) const;
+    // ownLine: the path on a line of its own, the other fields on the next.
+    void printRow(const ListingRow& row, bool ownLine);
+    void printPath(std::string_view path, int32_t room);
     void printContinued();
     // Moves below the row just printed; true when the page is full.
     bool endRow();
@@ -164,9 +175,11 @@ private:
 
     const PrintSettings& s_;
     PrintCanvas& canvas_;
+    int32_t perPage_ = 1; // lines a page holds for rows
     // Run state, in printer pixels and lines.
-    int32_t y_ = 0;          // top of the next line
-    int32_t lineOnPage_ = 0; // line counter of the page
+    int32_t y_ = 0;            // top of the next line
+    int32_t lineOnPage_ = 0;   // line counter of the page
+    int32_t rowLinesUsed_ = 0; // lines of the page's rows printed
     int32_t pageNumber_ = 0;
     int32_t column_ = 0; // column of the row being printed
     int32_t slot_ = 0;   // slot of the last visible column printed

@@ -232,7 +232,9 @@ PrintSettings layOutPrintout(const QPrinter& printer, const ColumnTexts& texts,
     s.footerChoice = request.footerChoice;
     s.searchPath = request.searchPath;
     s.contentsLine = request.contentsLine;
-    s.pageCount = countPages(rows, s.metrics, s.headerOn(), s.footerOn());
+    if (s.pathRoom != kAnyWidth)
+        s.nameWidth = printWidth(printer, s.pointSize);
+    s.pageCount = countPages(rows, s);
     return s;
 }
 

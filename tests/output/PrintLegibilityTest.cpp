@@ -233,7 +233,7 @@ TEST(PrintLegibility, NamesComeWholeSizesAlignAndFoldersGoOn) {
             ASSERT_GT(pages.size(), 1u);
             test::expectLegible(pages);
 
-            // A name is shortened only once the print is at its least size for names.
+            // The print shrinks for the names no further than its least size for them.
             const test::PdfWord& first = pages[0].words[0];
             const double points = 8 * (first.yMax - first.yMin) / designedHeight;
             EXPECT_GE(points, kLeastNamePointSize - 0.05);
@@ -242,18 +242,9 @@ TEST(PrintLegibility, NamesComeWholeSizesAlignAndFoldersGoOn) {
             for (const auto& page : text)
                 for (const std::string& line : page)
                     all += line + "\n";
-            for (const std::string& name : tree.names) {
-                if (all.find(name) != std::string::npos)
-                    continue;
-                // Short names are whole on any page, every name on a landscape one.
-                EXPECT_TRUE(layout.portrait && name.size() > 30) << name;
-                EXPECT_NEAR(points, kLeastNamePointSize, 0.05) << name;
-                // Its start and its extension are there, "…" between them.
-                const std::string start = name.substr(0, 10);
-                const std::string end = name.substr(name.size() - 4);
-                EXPECT_TRUE(std::regex_search(all, std::regex(start + "[^\n]*…[^\n]*\\" + end)))
-                    << name;
-            }
+            // Every name whole, the longest on a line of its own in portrait.
+            for (const std::string& name : tree.names)
+                EXPECT_NE(all.find(name), std::string::npos) << name;
 
             // Each page says it is one of as many as there are; a page that goes
             // on with a folder's files starts with its heading, "(continued)".

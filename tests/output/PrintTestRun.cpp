@@ -252,12 +252,19 @@ TEST(PrintRun, NothingToPrintAndPrinterFailures) {
 
 TEST(PrintRun, APagePrintedAloneIsThatPageOfTheRun) {
     // Folders going on over page breaks, one starting a page; pages of 2 rows,
-    // and of 1, too short to repeat a heading.
+    // and of 1, too short to repeat a heading; names too wide for their slot,
+    // each on a line of its own above the row's fields.
     Search options;
     options.rows.append({"/data/", "", "", "", "Directory", "", ""}, RowKind::Directory);
     test::fillRows(options, 60);
     options.rows.append({"/data/sub/", "", "", "", "Directory", "", ""}, RowKind::Directory);
-    test::fillRows(options, 40);
+    test::fillRows(options, 20);
+    std::vector<std::string> longNames;
+    for (char c = 'a'; c < 'a' + 12; ++c) {
+        longNames.push_back("/data/sub/" + std::string(size_t(90 + c - 'a'), c));
+        options.rows.append({longNames.back(), "c", "a", "w", "Archived", "2KB", "1500"});
+    }
+    test::fillRows(options, 20);
     options.rows.append({"Sub Total = 1 Bytes", "", "", "", "", "", ""});
     options.rows.append({"/data/other/", "", "", "", "Directory", "", ""}, RowKind::Directory);
     test::fillRows(options, 3);
@@ -275,12 +282,29 @@ TEST(PrintRun, APagePrintedAloneIsThatPageOfTheRun) {
         s.headerChoice = c.header;
         s.footerChoice = c.footer;
         s.searchPath = "/data/";
-        s.pageCount = countPages(options.rows, s.metrics, s.headerOn(), s.footerOn());
+        // Paths shortened to 900 pixels: the names from 95 characters on print apart.
+        s.pathRoom = 900;
+        s.nameWidth = [](std::string_view t) { return 10 * int32_t(t.size()); };
+        s.pageCount = countPages(options.rows, s);
         test::RecordingCanvas run;
         ASSERT_EQ(PrintRun(s, run).print(options.rows), PrintResult::Printed);
+        // A page of fewer than three lines prints every row on one line.
+        const bool apart = rowsPerPage(s.metrics, s.headerOn(), s.footerOn()) > 2;
+        for (const std::string& name : apart ? longNames : std::vector<std::string>{}) {
+            const std::string_view own = std::string_view(name).substr(10);
+            const auto at = std::find_if(run.texts.begin(), run.texts.end(),
+                                         [&](const auto& t) { return t.text.ends_with(own); });
+            ASSERT_NE(at, run.texts.end()) << "whole: " << name;
+            // A line of its own holds the whole path; a slot of 950 pixels holds 95 bytes.
+            const bool ownLine = own.size() >= 95;
+            EXPECT_EQ(at->text == name, ownLine) << at->text;
+            ASSERT_NE(at + 1, run.texts.end());
+            EXPECT_EQ((at + 1)->text, "c");
+            EXPECT_EQ((at + 1)->y - at->y, ownLine ? s.metrics.lineHeight : 0) << name;
+        }
 
         // Walked a few rows at a time, as the preview does.
-        PageIndex index(s.metrics, s.headerOn(), s.footerOn());
+        PageIndex index(s);
         while (!index.advance(options.rows, 7)) {
         }
         const std::vector<PageStart>& pages = index.pages();
