@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,10 +149,24 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
             writer = std::make_unique<ExportWriter>(fd, engine.options, o.exportType());
     }
     TeeSink both(engine.rows, writer.get());
-    engine.sink = o.pdf.empty() ? static_cast<RowSink*>(writer.get()) : &both;
+    RowSink* out = o.pdf.empty() ? static_cast<RowSink*>(writer.get()) : &both;
+    std::optional<SortingSink> sorted;
+    if (o.sort && out) {
+        // Names in the user's collation.
+        std::setlocale(LC_COLLATE, "");
+        out = &sorted.emplace(*out, *o.sort);
+    }
+    engine.sink = out;
     engine.isoTimes = o.isoTimes;
     status.stopOnFailureOf(writer.get());
     walk();
+    if (sorted) {
+        try {
+            sorted->finish();
+        } catch (const std::bad_alloc&) {
+            engine.stoppedForMemory = true;
+        }
+    }
     status.stopOnFailureOf(nullptr);
     engine.sink = nullptr;
     reportMemory(writer ? writer->lines() : engine.rows.size());

@@ -49,6 +49,10 @@ std::vector<OptionSpec> makeTable() {
         {"exclude", 0, "GLOB", "leave out names matching GLOB, or paths if it has a /", {}});
     t.push_back(
         {"exclude-from", 0, "FILE", "--exclude each GLOB in FILE, one a line, # comments", {}});
+    t.push_back({"sort", 0, "KEY",
+                 "sort each directory's files by name, size, written, created or accessed; "
+                 "KEY,reverse the other way",
+                 fileOrderNames()});
     t.push_back({"time-style",
                  0,
                  "STYLE",
@@ -422,6 +426,11 @@ ParsedArgs parseListArgs(const std::vector<std::string>& args,
             for (std::string& glob : globs)
                 o.limits.exclude(std::move(glob));
         }
+    }
+    if (isSet("sort")) {
+        if (auto error = choice("sort", v))
+            return usage(*error);
+        o.sort = fileOrderNamed(v);
     }
     if (isSet("time-style")) {
         if (auto error = choice("time-style", v))

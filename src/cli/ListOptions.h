@@ -3,6 +3,7 @@
 
 #include "output/Export.h"
 #include "search/Search.h"
+#include "search/SortingSink.h"
 
 #include <functional>
 #include <optional>
@@ -19,9 +20,10 @@ struct ListOptions {
     WalkLimits limits; // --max-depth, --one-file-system, --exclude, --exclude-from
     std::vector<std::string> directories; // at least one: "." when none was given
     ListFormat format = ListFormat::Csv;
-    bool isoTimes = false; // --time-style=iso
-    std::string output;    // empty: standard output
-    std::string pdf;       // empty: no PDF
+    bool isoTimes = false;         // --time-style=iso
+    std::optional<FileOrder> sort; // --sort
+    std::string output;            // empty: standard output
+    std::string pdf;               // empty: no PDF
     bool portrait = false;
     int header = 0; // the print window's choices: none, contents, page, page-of
     int footer = 0;

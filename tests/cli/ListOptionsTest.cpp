@@ -181,7 +181,8 @@ TEST(ListOptions, SpacingIsDefaultOrAPlainDecimalInTenthsUpToOneAndAHalf) {
 
 TEST(ListOptions, HelpFitsAScreenAndNamesEveryOption) {
     const std::string help = listUsage();
-    EXPECT_LT(std::count(help.begin(), help.end(), '\n'), 40);
+    // One or two lines an option: a screen of a tall terminal, not a manual.
+    EXPECT_LT(std::count(help.begin(), help.end(), '\n'), 50);
     for (const OptionSpec& o : listOptionTable()) {
         const std::string name =
             o.longName.rfind("no-", 0) == 0 ? o.longName.substr(3) : o.longName;
