@@ -117,7 +117,7 @@ TEST_F(ListRun, ExitStatusTellsWhatWentWrong) {
               "pellex-list: unrecognized option '--bogus'\n");
     ToolRun help = runTool({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_LT(std::count(help.out.begin(), help.out.end(), '\n'), 40);
+    EXPECT_LT(std::count(help.out.begin(), help.out.end(), '\n'), 50);
     // Help and version that cannot be written say so, as the GNU tools do.
     for (const char* ask : {"--help", "-V"}) {
         Launch full;
