@@ -178,6 +178,8 @@ TEST_F(FolderTotalsRun, EachTotalIsWhatDuAndFindSayOfItsFolder) {
     const Case cases[] = {
         {{}, "", "", -1},
         {{"--exclude", "skip"}, "-name skip -prune -o", "skip", -1},
+        // Files sorted as they stream leave the totals where they were.
+        {{"--sort", "size,reverse"}, "", "", -1},
         {{"--no-hidden-files"}, "-name '.*' -prune -o", ".*", -1},
         {{"--exclude", "c", "--exclude", "*.o"}, "-name c -prune -o -name '*.o' -prune -o", "", -1},
         // A directory at the limit is listed but not entered: it counts as a
