@@ -58,8 +58,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     totalsLabel_ = new QLabel(statusBar_);
     totalsLabel_->setObjectName(QStringLiteral("totalsLabel"));
     statusBar_->addPermanentWidget(totalsLabel_);
+    // A hint covers it while one shows.
+    folderTotalsLabel_ = new QLabel(statusBar_);
+    folderTotalsLabel_->setObjectName(QStringLiteral("folderTotalsLabel"));
+    statusBar_->addWidget(folderTotalsLabel_, 1);
 
     search_ = std::make_unique<Search>(loadFormatOptions());
+    // Kept for the status bar whether or not the listing has total rows.
+    search_->keepFolderTotals = true;
     listingModel_ = new ListingModel(search_->rows, this);
     listView_->setModel(listingModel_);
     QHeaderView* header = listView_->horizontalHeader();
@@ -77,6 +83,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(listView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &MainWindow::updateRowCommands);
     connect(listingModel_, &QAbstractItemModel::modelReset, this, &MainWindow::updateRowCommands);
+    connect(listView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &MainWindow::showFolderTotals);
+    connect(listingModel_, &QAbstractItemModel::modelReset, this, &MainWindow::showFolderTotals);
     updateRowCommands();
     // A column resized by hand; the spare width of a view grown or shrunk.
     connect(header, &QHeaderView::sectionResized, this, &MainWindow::noteColumnResized);
@@ -103,6 +112,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setAcceptDrops(true);
     readSettings();
     readChecksumChoice();
+    readFolderTotalsChoice();
 }
 
 MainWindow::~MainWindow() {

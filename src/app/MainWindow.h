@@ -166,6 +166,12 @@ private:
     // The checksum chosen for the next listing, as stored; none when the stored
     // value is missing or not a checksum's name.
     void readChecksumChoice();
+    // Whether listings get folder total rows, as stored apart from the format
+    // options; stored when the format window changes it.
+    void readFolderTotalsChoice();
+    void storeFolderTotalsChoice();
+    // The totals of the current row's folder on the status bar; none without one.
+    void showFolderTotals();
     // Shows the checksum column, titled with its algorithm, for rows that carry
     // checksums of that kind, and hides it for none.
     void showChecksumColumn(DigestKind kind);
@@ -202,6 +208,8 @@ private:
     QTableView* listView_ = nullptr;
     QStatusBar* statusBar_ = nullptr; // hints on the left
     QLabel* totalsLabel_ = nullptr;   // the last search's totals, on the right, kept
+    // The current row's folder's totals, on the left: a hint covers them.
+    QLabel* folderTotalsLabel_ = nullptr;
     QFileDialog* saveDialog_ = nullptr;
     QWidget* reportBar_ = nullptr;
     QLabel* reportHeading_ = nullptr;

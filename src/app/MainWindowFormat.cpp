@@ -85,8 +85,11 @@ void MainWindow::showFormatWindow() {
         setFormatPicture(*actions_, "bookshut.bmp");
         // The window has no checksum box: the one the listing carries stays.
         const DigestKind checksum = search_->options.checksum;
+        const bool folderTotals = search_->options.folderTotals;
         search_->options = form->options();
         search_->options.checksum = checksum;
+        if (search_->options.folderTotals != folderTotals)
+            storeFolderTotalsChoice();
     } catch (const std::exception& e) {
         MessageBoxes::showError(QString::fromStdString(e.what()));
     }

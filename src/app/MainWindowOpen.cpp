@@ -103,12 +103,14 @@ std::string headingAbove(const ListingStore& store, size_t row) {
 
 // The file or folder a row stands for, as a full path; "" for a sub-total. A
 // path text without "/" is a bare name: the full-path option was off. A file's
-// facts hold its full path (a change report has no headings to go by).
+// facts hold its full path (a change report has no headings to go by), a folder
+// total's the folder it totals.
 std::string pathOf(const ListingStore& store, size_t row) {
     RowFacts facts;
     DirEntry entry;
     std::string factsPath;
-    if (store.kind(row) == RowKind::File && store.facts(row, facts, entry, factsPath))
+    if ((store.kind(row) == RowKind::File || store.kind(row) == RowKind::FolderTotal) &&
+        store.facts(row, facts, entry, factsPath))
         return std::string(facts.path);
     std::string_view text = store.path(row);
     switch (store.kind(row)) {
@@ -121,6 +123,7 @@ std::string pathOf(const ListingStore& store, size_t row) {
         return text.starts_with('/') ? std::string(text)
                                      : headingAbove(store, row) + std::string(text);
     case RowKind::SubTotal:
+    case RowKind::FolderTotal:
         break;
     }
     return {};
@@ -132,6 +135,8 @@ std::string folderOf(const ListingStore& store, size_t row) {
     switch (store.kind(row)) {
     case RowKind::Directory:
         return std::string(store.path(row));
+    case RowKind::FolderTotal:
+        return pathOf(store, row);
     case RowKind::File:
     case RowKind::SubDir: {
         const std::string path = pathOf(store, row);

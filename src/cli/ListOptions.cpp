@@ -30,6 +30,7 @@ std::vector<OptionSpec> makeTable() {
                  "ALGORITHM",
                  "file checksums: sha256, sha512, sha1, md5 or xxh128",
                  {kDigestNames.begin(), kDigestNames.end()}});
+    t.push_back({"folder-totals", 0, "", "a total row after each directory's subtree", {}});
     t.push_back({"compare",
                  0,
                  "SNAPSHOT",
@@ -389,6 +390,7 @@ ParsedArgs parseListArgs(const std::vector<std::string>& args,
     }
     if (o.format == ListFormat::Sha256sum)
         o.flags.checksum = DigestKind::Sha256;
+    o.flags.folderTotals = isSet("folder-totals");
     o.compare = value("compare");
     o.verify = value("verify");
     if (isSet("compare") || isSet("verify")) {
@@ -399,7 +401,7 @@ ParsedArgs parseListArgs(const std::vector<std::string>& args,
             return usage(std::string("'--pdf' does not go with '") + mode + "'");
         if (o.format == ListFormat::Sha256sum)
             return usage(std::string("'--format sha256sum' does not go with '") + mode + "'");
-        if (isSet("checksum") || flagsGiven)
+        if (isSet("checksum") || isSet("folder-totals") || flagsGiven)
             return usage(std::string("with '") + mode +
                          "' the format options and the checksum are the snapshot's");
         if (isSet("verify") && !positional.empty())

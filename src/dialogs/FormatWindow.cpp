@@ -53,6 +53,9 @@ const BoxPlace kPlaces[] = {
      QT_TRANSLATE_NOOP("pellex::FormatWindow", "File Size &Bytes"), 2, 0, 1},
     {&FormatOptions::showSubTotals, "showSubTotalsBox",
      QT_TRANSLATE_NOOP("pellex::FormatWindow", "Sub T&otals"), 2, 1, kAcross},
+    // Not one of the fifteen: stored apart from them, and off unless chosen.
+    {&FormatOptions::folderTotals, "folderTotalsBox",
+     QT_TRANSLATE_NOOP("pellex::FormatWindow", "Fold&er Totals"), 2, 2, kAcross},
     // Row 0 of the last group is its note.
     {&FormatOptions::militaryTime, "militaryTimeBox",
      QT_TRANSLATE_NOOP("pellex::FormatWindow", "Show Militar&y Time"), 3, 1, 0},
@@ -111,7 +114,7 @@ FormatWindow::FormatWindow(QWidget* owner)
     for (const BoxPlace& place : kPlaces) {
         auto* box = new QCheckBox(tr(place.caption));
         box->setObjectName(QString::fromLatin1(place.objectName));
-        box->setChecked(true);
+        box->setChecked(FormatOptions{}.*place.option);
         if (place.column == kAcross)
             grids[place.group]->addWidget(box, place.row, 0, 1, 2, Qt::AlignHCenter);
         else

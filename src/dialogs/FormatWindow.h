@@ -13,10 +13,11 @@ class QCheckBox;
 
 namespace pellex {
 
-// The format options window: fifteen check boxes, one per format option, each
-// named after its option with "Box" appended ("includeSubDirsBox"). The six
-// column boxes also show and hide their list column at once. Every box starts
-// ticked; there is no Cancel, so whatever the boxes show when the window closes
+// The format options window: fifteen check boxes, one per format option, and
+// one for the folder totals, each named after its option with "Box" appended
+// ("includeSubDirsBox"). The six column boxes also show and hide their list
+// column at once. Every box starts as the options' defaults are (the fifteen
+// ticked); there is no Cancel, so whatever the boxes show when the window closes
 // is what the user chose.
 class FormatWindow : public QDialog {
     Q_OBJECT

@@ -25,7 +25,7 @@ unsigned walkFacts(const FormatOptions& o) {
 }
 
 void CompareWalkSide::row(const ListingRow&, const RowFacts& f) {
-    if (f.kind == RowKind::SubTotal)
+    if (f.kind == RowKind::SubTotal || f.kind == RowKind::FolderTotal)
         return;
     InventoryRow r;
     r.kind = f.kind;

@@ -301,7 +301,8 @@ void InventoryCompare::tell(Change::Kind kind, unsigned differ, const InventoryR
 }
 
 void InventoryCompare::addNew(const InventoryRow& row) {
-    if (row.kind == RowKind::SubTotal || (mode_ == Mode::Content && row.kind != RowKind::File))
+    if (row.kind == RowKind::SubTotal || row.kind == RowKind::FolderTotal ||
+        (mode_ == Mode::Content && row.kind != RowKind::File))
         return;
     const uint32_t i = index_.empty() ? ~uint32_t(0) : findOld(row);
     if (i == ~uint32_t(0)) {

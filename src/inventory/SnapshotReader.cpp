@@ -338,7 +338,7 @@ bool SnapshotReader::next(InventoryRow& row) {
         const JsonValue* type = json_.find(root, "type");
         if (!type || type->type != JsonValue::Type::String)
             return damaged("no \"type\"");
-        if (type->text == "subtotal")
+        if (type->text == "subtotal" || type->text == "total")
             continue;
         if (type->text == "directory")
             row.kind = RowKind::Directory;

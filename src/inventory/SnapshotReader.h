@@ -29,7 +29,7 @@ enum RowFact : unsigned {
 // One row of an inventory: read from a snapshot or made by a walk, valid until
 // the next.
 struct InventoryRow {
-    RowKind kind = RowKind::File; // Directory, File or SubDir; sub-totals are passed over
+    RowKind kind = RowKind::File; // Directory, File or SubDir; totals are passed over
     std::string_view path;        // exact bytes, as walked: "root/sub/name", "root/sub/"
     size_t root = 0;              // the index of the root it lies under
     std::string_view relative;    // path after its root

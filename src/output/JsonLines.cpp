@@ -274,7 +274,7 @@ ExportResult writeSnapshotFile(const std::string& fileName, const ListingView& r
 }
 
 void JsonLinesWriter::appendRow(std::string& out, const ListingRow&, const RowFacts& facts) {
-    static constexpr const char* kTypes[] = {"directory", "file", "subdir", "subtotal"};
+    static constexpr const char* kTypes[] = {"directory", "file", "subdir", "subtotal", "total"};
     out += "{\"type\":\"";
     out += kTypes[int(facts.kind)];
     out += '"';
@@ -292,6 +292,18 @@ void JsonLinesWriter::appendRow(std::string& out, const ListingRow&, const RowFa
         appendKey(out, "bytes");
         appendByteTotal(facts.bytes, out);
         break;
+    case RowKind::FolderTotal: {
+        const FolderTotals& t = facts.folder;
+        appendPath(out, "directory", facts.path);
+        appendKey(out, "bytes");
+        appendByteTotal(t.bytes, out);
+        appendKey(out, "files");
+        appendNumber(out, t.files);
+        appendKey(out, "dirs");
+        appendNumber(out, t.dirs);
+        appendTime(out, "newest", t.newest, t.newestExact);
+        break;
+    }
     case RowKind::File: {
         const DirEntry& e = *facts.entry;
         appendPath(out, kPathKey, facts.path);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "output/PrintRun.h"
 
+#include "platform/DirListing.h"
 #include "search/ColumnTable.h"
 
 #include <charconv>
@@ -50,6 +51,25 @@ public:
     bool endDocument() override { return true; }
     void abortDocument() override {}
 };
+
+// Whether a page that starts with row first goes on with the folder of the
+// heading in force: not when it starts with a heading of its own, nor with the
+// total of another folder, which under that heading would read as its total.
+bool continuesHeading(const ListingView& rows, size_t first, std::string_view heading) {
+    switch (rows.kind(first)) {
+    case RowKind::Directory:
+        return false;
+    case RowKind::FolderTotal: {
+        RowFacts facts;
+        DirEntry entry;
+        std::string path;
+        return rows.store().facts(rows.storeIndex(first), facts, entry, path) &&
+               facts.path == heading;
+    }
+    default:
+        return true;
+    }
+}
 
 } // namespace
 
@@ -125,7 +145,8 @@ PageIndex::PageIndex(const PrintSettings& settings)
 
 bool PageIndex::advance(const ListingView& rows, size_t count) {
     // The run's rule: a page after a break repeats the heading when the next
-    // row is not a heading of its own and the page has more than that line.
+    // row goes on with its folder (continuesHeading) and the page has more
+    // than that line.
     const size_t n = rows.size();
     const size_t end = n - next_ > count ? next_ + count : n;
     for (; next_ < end; ++next_) {
@@ -133,7 +154,8 @@ bool PageIndex::advance(const ListingView& rows, size_t count) {
         const auto lines = size_t(rowLines(s_, rows, next_, int32_t(perPage_)));
         if (pages_.empty() || used_ + lines > perPage_) {
             const bool continued =
-                !pages_.empty() && heading_ != PageStart::kNoHeading && !isHeading && perPage_ > 1;
+                !pages_.empty() && heading_ != PageStart::kNoHeading && perPage_ > 1 &&
+                continuesHeading(rows, next_, rows.store().path(rows.storeIndex(heading_)));
             used_ = continued ? 1 : 0;
             pages_.push_back({next_, heading_});
         }
@@ -195,7 +217,7 @@ bool PrintRun::startPageAt(const ListingView& rows, size_t first, bool repeatHea
     rowLinesUsed_ = 0;
     if (!startPage())
         return false;
-    if (first > 0 && hasHeading_ && repeatHeadings && rows.kind(first) != RowKind::Directory) {
+    if (first > 0 && hasHeading_ && repeatHeadings && continuesHeading(rows, first, heading_)) {
         printContinued();
         endRow();
         ++rowLinesUsed_;

@@ -25,6 +25,9 @@ struct FormatOptions {
     // Not one of the fifteen: the content checksum the listing carries, if any.
     // The designed options are stored without it.
     DigestKind checksum = DigestKind::None;
+    // Not one of the fifteen either, and stored apart: a total row after each
+    // directory's subtree.
+    bool folderTotals = false;
 };
 
 // One option's stored value name, its member, and its name on the command line

@@ -4,6 +4,7 @@
 #include "platform/DirListing.h"
 #include "platform/FileTime.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -135,6 +136,18 @@ void makeRecord(std::string& raw, const ListingRow& texts, const RowFacts& facts
         putNumber(raw, facts.name.size());
     if (facts.kind == RowKind::SubTotal)
         putVarint128(raw, facts.bytes);
+    if (facts.kind == RowKind::FolderTotal) {
+        const FolderTotals& t = facts.folder;
+        putVarint128(raw, t.bytes);
+        putNumber(raw, t.files);
+        putNumber(raw, t.dirs);
+        const bool known = !(t.newest & kFileTimeUnknown);
+        raw += char(known ? kWriteKnown : 0);
+        if (known) {
+            putNumber(raw, zigzag(int64_t(t.newestExact.tv_sec)));
+            putNumber(raw, uint64_t(t.newestExact.tv_nsec));
+        }
+    }
     if (!e)
         return;
     const std::pair<uint64_t, const struct timespec*> times[] = {
@@ -181,6 +194,10 @@ void ListingStore::store(const ListingRow& row, RowKind kind, std::string_view r
     index_.reserve(index_.size() + 1 > index_.capacity()
                        ? std::max<size_t>(36, index_.capacity() * 2)
                        : index_.capacity());
+    if (kind == RowKind::Directory)
+        headings_.reserve(headings_.size() + 1 > headings_.capacity()
+                              ? std::max<size_t>(16, headings_.capacity() * 2)
+                              : headings_.capacity());
     size_t block = block_, offset = used_;
     if (blocks_.empty() || offset + need > blocks_[block].size) {
         // Rows never straddle blocks; a row larger than a block gets one of its own.
@@ -206,8 +223,10 @@ void ListingStore::store(const ListingRow& row, RowKind kind, std::string_view r
         *p = 0;
     else
         std::memcpy(p, raw.data(), raw.size());
-    if (kind == RowKind::Directory)
+    if (kind == RowKind::Directory) {
         heading_ = index_.size();
+        headings_.push_back(heading_);
+    }
     index_.push_back(uint64_t(kind) << kKindShift | uint64_t(block) << 32 | offset);
     block_ = block;
     used_ = offset + need;
@@ -216,6 +235,8 @@ void ListingStore::store(const ListingRow& row, RowKind kind, std::string_view r
 void ListingStore::clear() {
     index_.clear();
     heading_ = SIZE_MAX;
+    headings_.clear();
+    folderTotals_.clear();
     block_ = 0;
     used_ = 0;
 }
@@ -226,12 +247,14 @@ void ListingStore::swap(ListingStore& other) noexcept {
     std::swap(used_, other.used_);
     index_.swap(other.index_);
     std::swap(heading_, other.heading_);
+    headings_.swap(other.headings_);
+    folderTotals_.swap(other.folderTotals_);
     raw_.swap(other.raw_);
 }
 
 const char* ListingStore::rowStart(size_t i) const {
     uint64_t at = index_[i];
-    return blocks_[size_t(at >> 32 & 0x3fffffff)].data.get() + uint32_t(at);
+    return blocks_[size_t(at >> 32 & kBlockMask)].data.get() + uint32_t(at);
 }
 
 ListingRow ListingStore::operator[](size_t i) const {
@@ -296,6 +319,22 @@ bool ListingStore::facts(size_t i, RowFacts& facts, DirEntry& entry, std::string
     }
     if (facts.kind == RowKind::SubTotal)
         p = getVarint128(p, facts.bytes);
+    if (facts.kind == RowKind::FolderTotal) {
+        FolderTotals& t = facts.folder;
+        p = getVarint128(p, t.bytes);
+        size_t n;
+        p = getVarint(p, n);
+        t.files = n;
+        p = getVarint(p, n);
+        t.dirs = n;
+        if (uint8_t(*p++) & kWriteKnown) {
+            p = getVarint(p, n);
+            t.newestExact.tv_sec = time_t(unzigzag(n));
+            p = getVarint(p, n);
+            t.newestExact.tv_nsec = long(n);
+            t.newest = fileTimeFromUnix(t.newestExact.tv_sec, uint32_t(t.newestExact.tv_nsec));
+        }
+    }
     // A file row is of no use to a writer without its entry.
     if (!(flags & kHasEntry))
         return facts.kind != RowKind::File;
@@ -335,8 +374,28 @@ bool ListingStore::facts(size_t i, RowFacts& facts, DirEntry& entry, std::string
     return true;
 }
 
+size_t ListingStore::headingAt(size_t i) const {
+    auto after = std::upper_bound(headings_.begin(), headings_.end(), i);
+    return after == headings_.begin() ? SIZE_MAX : *(after - 1);
+}
+
+void ListingStore::keepFolderTotals(size_t n, const FolderTotals& totals) {
+    if (n >= folderTotals_.size())
+        folderTotals_.resize(n + 1);
+    folderTotals_[n] = totals;
+}
+
+const FolderTotals* ListingStore::folderTotals(size_t i) const {
+    auto at = std::lower_bound(headings_.begin(), headings_.end(), i);
+    if (at == headings_.end() || *at != i)
+        return nullptr;
+    const size_t n = size_t(at - headings_.begin());
+    return n < folderTotals_.size() && folderTotals_[n] ? &*folderTotals_[n] : nullptr;
+}
+
 size_t ListingStore::reservedBytes() const {
-    size_t total = index_.capacity() * sizeof(uint64_t);
+    size_t total = index_.capacity() * sizeof(uint64_t) + headings_.capacity() * sizeof(size_t) +
+                   folderTotals_.capacity() * sizeof(folderTotals_[0]);
     for (const Block& b : blocks_)
         total += b.size;
     return total;

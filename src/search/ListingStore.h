@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,8 +68,8 @@ public:
     void append(const ListingRow& row, RowKind kind = RowKind::File);
     // Copies the row in with its raw facts: exact times, size, attributes, mode,
     // device and inode of a file, the path and name behind any row, a sub-total's
-    // bytes. A path the store can rebuild from the row's text and its heading is
-    // not kept twice. The same failure guarantee as append().
+    // bytes, a folder total's numbers. A path the store can rebuild from the row's
+    // text and its heading is not kept twice. The same failure guarantee as append().
     void row(const ListingRow& texts, const RowFacts& facts) override;
     // Empties the store and keeps the room it had reserved.
     void clear();
@@ -87,7 +88,19 @@ public:
     // text. False for a row stored without facts, or a file row without its entry.
     bool facts(size_t i, RowFacts& facts, DirEntry& entry, std::string& path) const;
 
-    // Bytes held by the store (blocks and index), for the memory budget.
+    // The headings stored so far, and the row of the last one at or before row
+    // i (SIZE_MAX: none), which is the folder row i lies in.
+    size_t headingCount() const { return headings_.size(); }
+    size_t headingAt(size_t i) const;
+    // What a walk found below the folder of heading number n (from 0, in store
+    // order), kept for a caller that shows it whether or not the listing has
+    // total rows. A walk may keep it before the heading itself is stored.
+    void keepFolderTotals(size_t n, const FolderTotals& totals);
+    // Those of the heading in row i; null where none were kept (a folder listed
+    // but not entered, or a walk stopped before it left the folder).
+    const FolderTotals* folderTotals(size_t i) const;
+
+    // Bytes held by the store (blocks, index and headings), for the memory budget.
     size_t reservedBytes() const;
 
 private:
@@ -103,10 +116,14 @@ private:
     std::vector<Block> blocks_;
     size_t block_ = 0; // block being filled
     size_t used_ = 0;  // bytes used in it
-    static constexpr int kKindShift = 62;
-    std::vector<uint64_t> index_; // kind << 62 | block << 32 | offset
-    size_t heading_ = SIZE_MAX;   // the last directory heading stored
-    std::string raw_;             // the record being made, kept for its room
+    static constexpr int kKindShift = 61;
+    static constexpr uint64_t kBlockMask = 0x1fffffff;
+    std::vector<uint64_t> index_;  // kind << 61 | block << 32 | offset
+    size_t heading_ = SIZE_MAX;    // the last directory heading stored
+    std::vector<size_t> headings_; // the row of each heading, in order
+    std::string raw_;              // the record being made, kept for its room
+    // By heading number: what keepFolderTotals() was given.
+    std::vector<std::optional<FolderTotals>> folderTotals_;
 };
 
 } // namespace pellex

@@ -92,6 +92,9 @@ public:
     WalkThreads threads = WalkThreads::Automatic;
     // What the walks enter and list; the one-level walk takes its exclusions only.
     WalkLimits limits;
+    // The walk keeps each heading's folder totals in rows (keepFolderTotals()),
+    // total rows or not, for a caller that shows them; for rows that reach rows.
+    bool keepFolderTotals = false;
     bool stoppedForMemory = false;
 };
 

@@ -30,8 +30,16 @@
 // closes its descriptors and joins its thread, the rows made so far stay, and
 // stoppedForMemory says so.
 //
+// Folder totals. When asked for (total rows, or the store keeping them), each
+// frame sums its own files and, as its sub-directories are left, theirs: the
+// total row goes out as the directory is left, after its pending sub-total, so
+// nested totals come innermost first. A directory the walk could not open, or
+// did not enter for a limit, counts in its parent's folders but has no total of
+// its own.
+//
 // The one-level walk reads on this thread only: a DirReader's first pass, then
-// the sub-directory rows straight from its listing.
+// the sub-directory rows straight from its listing. Its one total is the
+// start's: its files, and its sub-directory rows as folders.
 
 #include "platform/Assert.h"
 #include "platform/DirListing.h"
@@ -59,10 +67,18 @@ namespace {
 
 constexpr const char* kSearchCaption = "Performing search, please wait...";
 
-unsigned wantedFields(const FormatOptions& o) {
+// Whether the walk sums each folder's subtree.
+bool sumsFolders(const Search& s) {
+    return s.options.folderTotals || s.keepFolderTotals;
+}
+
+unsigned wantedFields(const Search& s) {
+    const FormatOptions& o = s.options;
     unsigned want = 0;
     if (columnShown(o, Column::SizeKB) || columnShown(o, Column::SizeByte) || o.showSubTotals)
         want |= kWantSize;
+    if (sumsFolders(s))
+        want |= kWantSize | kWantWrite;
     if (columnShown(o, Column::Created))
         want |= kWantCreation;
     if (columnShown(o, Column::Access))
@@ -122,7 +138,9 @@ template <class Walk> void throughDigests(Search& s, Walk&& walk) {
 // over what a DirSource finds on disk. One set of row buffers is reused.
 class TreeWalk {
 public:
-    explicit TreeWalk(Search& o) : o_(o), want_(wantedFields(o.options)) {}
+    explicit TreeWalk(Search& o)
+        : o_(o), want_(wantedFields(o)), sums_(sumsFolders(o)),
+          headingBase_(o.rows.headingCount()) {}
 
     void tree(const std::string& start, DirSource& source);
     // The start alone, listed but not entered (a depth limit of 0).
@@ -131,11 +149,15 @@ public:
     void oneLevel(const std::string& start, unsigned poolThreads);
 
 private:
+    static constexpr size_t kNoHeading = SIZE_MAX;
     // A directory being walked: the replay of its second pass.
     struct Frame {
         size_t pathLength = 0; // path_ up to and including this directory's "/"
         bool started = false;  // a second-pass entry was handled
         bool stopped = false;
+        bool opened = false;
+        size_t heading = kNoHeading; // the number of its heading, if it has one
+        FolderTotals sums;           // of the subtree so far, when sums_
     };
 
     // A cancel, once seen, holds for the rest of the walk.
@@ -157,6 +179,10 @@ private:
     void headingRow();
     void dirHeading();
     void subTotalRow();
+    void folderTotalRow(const FolderTotals& t);
+    // The subtree of a directory left or listed: its total row, and its totals
+    // kept with its heading.
+    void folderDone(bool opened, size_t heading, const FolderTotals& t);
     void emit(const ListingRow& texts, const RowFacts& facts);
     void reportFailure(int error, bool inTree);
 
@@ -171,6 +197,11 @@ private:
 
     Search& o_;
     unsigned want_;
+    bool sums_;
+    size_t headingBase_; // headings the store had before this walk
+    size_t headings_ = 0;
+    size_t lastHeading_ = kNoHeading; // the number of the heading made last
+    FolderTotals here_;               // the files of the directory being listed
     const DirSource* source_ = nullptr;
     bool cancelled_ = false;
     bool startFailed_ = false;
@@ -251,6 +282,8 @@ void TreeWalk::fileRow(const DirEntry& e) {
     ++o_.totals.files;
     if (o_.options.showSubTotals)
         o_.totals.subTotalBytes += e.Size;
+    if (sums_)
+        here_.addFile(e.Size, e.LastWriteTime, e.LastWriteExact);
     pump();
 }
 
@@ -258,6 +291,7 @@ void TreeWalk::headingRow() {
     std::string_view attribute = columnShown(o_.options, Column::Attribute) ? "Directory" : "";
     headingPath_.assign(path_);
     emit({path_, {}, {}, {}, attribute, {}, {}}, {RowKind::Directory, path_, {}, nullptr, 0});
+    lastHeading_ = headingBase_ + headings_++;
 }
 
 // A directory's heading in the walk, after the sub-total still pending.
@@ -278,10 +312,41 @@ void TreeWalk::subTotalRow() {
          {RowKind::SubTotal, headingPath_, {}, nullptr, o_.totals.subTotalBytes});
 }
 
+// "Folder Total = B Bytes in F files, D folders" for the directory at path_, laid
+// out as a sub-total, its newest file's write time in the written column.
+void TreeWalk::folderTotalRow(const FolderTotals& t) {
+    full_.assign("Folder Total = ");
+    appendByteTotal(t.bytes, full_);
+    full_.append(" Bytes in ");
+    appendByteTotal(t.files, full_);
+    full_.append(" files, ");
+    appendByteTotal(t.dirs, full_);
+    full_.append(" folders");
+    std::string& written = field_[size_t(Column::Written)];
+    written.clear();
+    if (columnShown(o_.options, Column::Written) && !(t.newest & kFileTimeUnknown)) {
+        DirEntry newest;
+        newest.LastWriteTime = t.newest;
+        newest.LastWriteExact = t.newestExact;
+        appendListingField(Column::Written, newest, o_.options, o_.isoTimes, written);
+    }
+    RowFacts facts{RowKind::FolderTotal, path_, {}, nullptr, 0};
+    facts.folder = t;
+    emit({full_, {}, {}, written, {}, {}, {}}, facts);
+}
+
+void TreeWalk::folderDone(bool opened, size_t heading, const FolderTotals& t) {
+    if (opened && o_.options.folderTotals)
+        folderTotalRow(t);
+    if (heading != kNoHeading && o_.keepFolderTotals)
+        o_.rows.keepFolderTotals(heading, t);
+}
+
 void TreeWalk::oneLevel(const std::string& start, unsigned poolThreads) {
     path_ = start;
     setCaption();
     headingRow();
+    const size_t heading = lastHeading_;
     std::unique_ptr<PooledReader> pool;
     if (poolThreads > 0) {
         try {
@@ -296,6 +361,10 @@ void TreeWalk::oneLevel(const std::string& start, unsigned poolThreads) {
         oneLevelHere(start);
     if (o_.options.showSubTotals && !startFailed_)
         subTotalRow();
+    if (sums_ && !startFailed_) {
+        path_ = start;
+        folderDone(true, heading, here_);
+    }
 }
 
 // One level on this thread: the first pass, then the sub-directory rows straight
@@ -390,6 +459,7 @@ void TreeWalk::subDirRow(const std::string& start, std::string_view name) {
     emit({full_, {}, {}, {}, attribute, {}, {}}, {RowKind::SubDir, path_, name, nullptr, 0});
     path_.resize(start.size());
     ++o_.totals.dirs;
+    ++here_.dirs;
 }
 
 void TreeWalk::tree(const std::string& start, DirSource& source) {
@@ -411,6 +481,8 @@ void TreeWalk::tree(const std::string& start, DirSource& source) {
         path_.append(name);
         path_ += '/';
         opened = source.openSub(error);
+        if (sums_ && opened != DirOpen::Vanished)
+            ++f.sums.dirs;
         if (!framed(opened)) {
             // Not entered: a directory the limits keep out shows its heading alone,
             // a vanished one nothing.
@@ -442,6 +514,8 @@ void TreeWalk::enterDir(DirSource& source, DirOpen opened, int error) {
     setCaption();
     Frame f;
     f.pathLength = path_.size();
+    f.opened = opened == DirOpen::Opened;
+    here_ = {};
     if (opened != DirOpen::Opened) {
         reportFailure(error, true);
     } else {
@@ -451,10 +525,12 @@ void TreeWalk::enterDir(DirSource& source, DirOpen opened, int error) {
                 return;
             dirHeading();
             heading = true;
+            f.heading = lastHeading_;
         });
         if (source.endFirstPass())
             reportFailure(EACCES, true);
     }
+    f.sums = here_;
     PELLEX_ASSERT(stack_.empty() || f.pathLength > stack_.back().pathLength);
     stack_.push_back(f);
     PELLEX_ASSERT(source.depth() == stack_.size());
@@ -493,10 +569,16 @@ void TreeWalk::leaveDir(DirSource& source) {
         subTotalRow();
         o_.totals.subTotalBytes = 0;
     }
+    const Frame& f = stack_.back();
+    if (sums_)
+        folderDone(f.opened, f.heading, f.sums);
+    const FolderTotals sums = f.sums;
     source.leave();
     stack_.pop_back();
     PELLEX_ASSERT(source.depth() == stack_.size());
     if (!stack_.empty()) {
+        if (sums_)
+            stack_.back().sums.add(sums);
         path_.resize(stack_.back().pathLength);
         pump();
     }
@@ -512,7 +594,7 @@ void Search::searchTree(const std::string& path) {
         // where there is a second core for it; else, or when no thread can be
         // had, this one does.
         std::unique_ptr<DirSource> source;
-        const unsigned want = wantedFields(options);
+        const unsigned want = wantedFields(*this);
         unsigned poolThreads = 0;
         if (limits.stopsAt(0)) {
             throughDigests(*this, [&] { TreeWalk(*this).startOnly(path); });

@@ -140,5 +140,22 @@ TEST_F(Snapshot, SaveAsJsonLinesWritesWhatPellexListWrites) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// Total rows come back from the store with their numbers and newest time whole,
+// also when their rows went through the checksum readers first.
+TEST_F(Snapshot, FolderTotalsSavedAsPellexListWritesThem) {
+    window->search().options.folderTotals = true;
+    test::action(*window, "checksumSha256Action")->trigger();
+    window->listDirectory(tree.path());
+    window->saveAs();
+    const std::string saved = test::readFile(out / "snap.jsonl");
+    const std::string expected = listed({"--folder-totals", "--checksum=sha256"});
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 14);
+    EXPECT_NE(saved.find("{\"type\":\"total\",\"directory\":\"" + tree.path() + "/\",\"bytes\":"),
+              std::string::npos)
+        << saved;
+    EXPECT_EQ(withoutCreated(saved), withoutCreated(expected));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 } // namespace
 } // namespace pellex

@@ -114,6 +114,38 @@ TEST(Translation, TotalsTakeThePluralFormOfTheirCount) {
     }
 }
 
+// The current row's folder on the status bar, each count in its own plural form:
+// French takes 0 as one, German does not.
+TEST(Translation, FolderTotalsTakeThePluralFormsOfTheirCounts) {
+    test::TempSettings settings;
+    struct Case {
+        const char* locale;
+        std::vector<std::string> files, folders;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"de_DE", {"x"}, {}, "Ordner: 1 Byte in 1 Datei, 0 Ordner"},
+        {"de_DE", {"xy", "zw"}, {"A", "B"}, "Ordner: 4 Bytes in 2 Dateien, 2 Ordner"},
+        {"fr_FR", {"x"}, {}, "Dossier\u00a0: 1 octet dans 1 fichier, 0 dossier"},
+        {"fr_FR", {"xy", "zw"}, {"A"}, "Dossier\u00a0: 4 octets dans 2 fichiers, 1 dossier"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        test::TempDir tree;
+        for (const std::string& file : c.files)
+            test::writeFile(tree / file, file);
+        for (const std::string& folder : c.folders)
+            test::makeDir(tree / folder);
+        const UserLanguage language(c.locale);
+        ASSERT_TRUE(language.loaded());
+        MainWindow w;
+        w.listDirectory(tree.path());
+        QTableView* list = test::listView(w);
+        list->setCurrentIndex(list->model()->index(0, 0));
+        EXPECT_EQ(part<QLabel>(w, "folderTotalsLabel")->text().toStdString(), c.text);
+    }
+}
+
 // The C library's locale and its LANGUAGE, set for one test and put back after.
 class LibcLanguage {
 public:

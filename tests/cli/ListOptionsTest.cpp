@@ -60,6 +60,12 @@ TEST(ListOptions, LaterOptionsWinAndOutputsAreRead) {
     EXPECT_TRUE(parse({"-qo", "l.json"}).options.quiet);
     EXPECT_FALSE(parse({"--spacing", "default", "/d"}).options.spacing.has_value());
     EXPECT_TRUE(parse({"--time-style=iso"}).options.isoTimes);
+    // Folder totals only when asked for, whatever the window stored.
+    EXPECT_FALSE(r.options.flags.folderTotals);
+    EXPECT_TRUE(parse({"--folder-totals", "/d"}).options.flags.folderTotals);
+    FormatOptions stored;
+    stored.folderTotals = true;
+    EXPECT_FALSE(parse({"--saved", "/d"}, stored).options.flags.folderTotals);
     // No DIRECTORY: the current one.
     EXPECT_EQ(parse({}).options.directories, std::vector<std::string>{"."});
 }
@@ -89,6 +95,7 @@ TEST(ListOptions, BadUsageIsOneLine) {
         {"--compare", "a.jsonl", "--saved"},
         {"--compare", "a.jsonl", "--format", "sha256sum"},
         {"--verify", "a.jsonl", "--checksum=md5"},
+        {"--compare", "a.jsonl", "--folder-totals"},
         {"--verify", "a.jsonl", "/d"},
         {"--compare="},
         {"--verify", ""},

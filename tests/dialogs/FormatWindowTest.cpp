@@ -159,6 +159,31 @@ TEST(FormatWindow, OptionsInAndOutAndColumnSignals) {
     EXPECT_TRUE(form.options().showSizeBytes);
 }
 
+// The folder totals box beside the fifteen: in the sizes group, a mnemonic no
+// other box has, off until chosen, and its option in and out on its own.
+TEST(FormatWindow, FolderTotalsBoxStartsClearAndCarriesItsOption) {
+    FormatWindow form;
+    auto* box = part<QCheckBox>(form, "folderTotalsBox");
+    EXPECT_EQ(box->text(), "Fold&er Totals");
+    EXPECT_EQ(box->parentWidget(), part<QGroupBox>(form, "fileSizesGroup"));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(form.options().folderTotals);
+    for (const QCheckBox* other : form.findChildren<QCheckBox*>()) {
+        if (other == box)
+            continue;
+        const qsizetype amp = other->text().indexOf('&');
+        EXPECT_NE(other->text()[amp + 1].toLower(), QChar('e')) << other->text().toStdString();
+    }
+    FormatOptions options;
+    options.folderTotals = true;
+    form.setOptions(options);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(form.options().folderTotals);
+    EXPECT_TRUE(SameOptions(form.options(), FormatOptions{}));
+    box->click();
+    EXPECT_FALSE(form.options().folderTotals);
+}
+
 // Every control keeps clear of the others and shows its whole text, whatever the
 // desktop's font, and the window is never smaller than designed.
 TEST(FormatWindow, NothingClippedOrOverlapping) {

@@ -326,3 +326,73 @@ TEST(PrintRun, APagePrintedAloneIsThatPageOfTheRun) {
         }
     }
 }
+
+TEST(PrintRun, AFolderTotalStartingAPageRepeatsOnlyItsOwnFolder) {
+    // A walked tree: the start's heading, 2 files and their sub-total, then
+    // sub/'s heading, its files and sub-total, sub/'s total and the start's.
+    // 48 rows a page: with 42 files in sub/ its total begins page 2 and goes on
+    // under sub/'s heading; with 41 the start's total begins it, and sub/'s
+    // heading, the last one printed, is not its folder.
+    for (const int files : {42, 41}) {
+        SCOPED_TRACE(files);
+        test::TempDir tree;
+        test::makeDir(tree / "sub");
+        for (const char* name : {"a", "b"})
+            test::writeFile(tree / name, "x");
+        for (int i = 0; i < files; ++i)
+            test::writeFile(tree / ("sub/f" + std::to_string(i)), "x");
+        Search walked;
+        walked.options.folderTotals = true;
+        walked.searchTree(tree.path() + "/");
+        ASSERT_EQ(walked.rows.size(), size_t(files) + 8);
+        const std::string subTotal = "Folder Total = " + std::to_string(files) + " Bytes in " +
+                                     std::to_string(files) + " files, 0 folders";
+        const std::string startTotal = "Folder Total = " + std::to_string(files + 2) +
+                                       " Bytes in " + std::to_string(files + 2) +
+                                       " files, 1 folders";
+        ASSERT_EQ(walked.rows.path(walked.rows.size() - 2), subTotal);
+        ASSERT_EQ(walked.rows.path(walked.rows.size() - 1), startTotal);
+
+        PrintSettings s;
+        s.metrics = takePageMetrics(8, 600, 4800, 6000);
+        s.slotX = {50, 1000, 2000, 3000, 4000, 5000, 6000};
+        s.visible = visibleColumns(walked.options);
+        s.pageCount = countPages(walked.rows, s);
+        test::RecordingCanvas run;
+        ASSERT_EQ(PrintRun(s, run).print(walked.rows), PrintResult::Printed);
+        ASSERT_EQ(run.pages.size(), 2u);
+        EXPECT_EQ(s.pageCount, 2);
+        const auto rowLine = [&](size_t page, int k) {
+            for (const auto& t : run.onPage(page))
+                if (t.y == (2 + k) * 93 && t.x == 50)
+                    return t.text;
+            return std::string();
+        };
+        if (files == 42) {
+            EXPECT_EQ(rowLine(1, 1), tree.path() + "/sub/ (continued)");
+            EXPECT_EQ(rowLine(1, 2), subTotal);
+            EXPECT_EQ(rowLine(1, 3), startTotal);
+        } else {
+            EXPECT_EQ(rowLine(0, 48), subTotal);
+            EXPECT_EQ(rowLine(1, 1), startTotal);
+            EXPECT_EQ(rowLine(1, 2), "");
+        }
+
+        // Each page alone, from where the index says it starts, as the run printed it.
+        PageIndex index(s);
+        ASSERT_TRUE(index.advance(walked.rows, SIZE_MAX));
+        ASSERT_EQ(index.pages().size(), run.pages.size());
+        for (size_t p = 0; p < index.pages().size(); ++p) {
+            test::RecordingCanvas alone;
+            alone.beginDocument(s.pointSize);
+            ASSERT_TRUE(
+                PrintRun(s, alone).printPage(walked.rows, index.pages()[p], int32_t(p + 1)));
+            std::vector<std::string> got, expected;
+            for (const auto& t : alone.onPage(0))
+                got.push_back(t.text);
+            for (const auto& t : run.onPage(p))
+                expected.push_back(t.text);
+            EXPECT_EQ(got, expected) << "page " << p + 1;
+        }
+    }
+}
