@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowOpen.h"
 #include "dialogs/FormatWindow.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -160,6 +162,19 @@ TEST_F(FolderTotalsWindow, StatusBarShowsTheCurrentRowsFolder) {
     EXPECT_EQ(folderTotalsAt(rowOf("Folder Total = 0 Bytes in 0 files, 0 folders")),
               "Folder: 0 bytes in 0 files, 0 folders");
     EXPECT_EQ(folderTotalsAt(int(shown().size()) - 1), start);
+
+    // A total row opens the folder it totals, whichever the heading above it.
+    std::vector<QUrl> opened;
+    const FileOpener old = setFileOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    folderTotalsAt(rowOf("Folder Total = 8 Bytes in 2 files, 1 folders"));
+    window->openCurrent();
+    window->openContainingFolder();
+    setFileOpener(old);
+    const QUrl aFolder = QUrl::fromLocalFile(QString::fromStdString(root + "a/"));
+    EXPECT_EQ(opened, (std::vector<QUrl>{aFolder, aFolder}));
 
     // One level: the start's files and its sub-directories as folders.
     window->search().options.includeSubDirs = false;
