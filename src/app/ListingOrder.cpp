@@ -265,7 +265,7 @@ std::vector<uint32_t> filteredRows(const ListingStore& store, const Selection& s
     size_t heading = SIZE_MAX; // the directory of the rows that follow, not yet kept
     std::string_view below;    // its path below root, when paths are matched
     bool underHeading = false; // a change report has no headings
-    const bool directories = selection.selectsDirectories();
+    const bool directories = selection.selectsDirectories(), files = selection.selectsFiles();
     const bool needsPath = selection.needsPath();
     RowFacts facts;
     DirEntry entry;
@@ -291,12 +291,10 @@ std::vector<uint32_t> filteredRows(const ListingStore& store, const Selection& s
                 rows.push_back(uint32_t(i));
                 heading = SIZE_MAX;
             }
-        } else if (kind == RowKind::File) {
+        } else if (kind == RowKind::File && files) {
             item.name = fileName(store.path(i));
-            const bool withFacts =
-                (selection.needsFacts() || (needsPath && !underHeading)) && readFacts(i);
-            if (withFacts)
-                item.entry = facts.entry;
+            // A change report has no headings to take the path from.
+            bool withFacts = needsPath && !underHeading && readFacts(i);
             if (needsPath) {
                 if (underHeading) {
                     path.assign(below);
@@ -308,7 +306,14 @@ std::vector<uint32_t> filteredRows(const ListingStore& store, const Selection& s
                     item.path = Selection::pathBelow(facts.path, root);
                 }
             }
-            if (!selection.matches(item) ||
+            // The names first: most rows fail there, without their facts read.
+            if (!selection.matchesNames(item))
+                continue;
+            if (selection.needsFacts() && !withFacts)
+                withFacts = readFacts(i);
+            if (withFacts)
+                item.entry = facts.entry;
+            if (!selection.matchesFacts(item) ||
                 (!status.empty() && !store[i].status.starts_with(status)))
                 continue;
             if (heading != SIZE_MAX) {

@@ -33,21 +33,15 @@ template <size_t N> char32_t mapped(const CaseRun (&runs)[N], char32_t c) {
 
 } // namespace
 
-char32_t foldCase(char32_t c) {
-    if (c < 0x80)
-        return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+char32_t foldBeyondAscii(char32_t c) {
     return mapped(kFoldRuns, c);
 }
 
-char32_t lowerCase(char32_t c) {
-    if (c < 0x80)
-        return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+char32_t lowerBeyondAscii(char32_t c) {
     return mapped(kLowerRuns, c);
 }
 
-char32_t upperCase(char32_t c) {
-    if (c < 0x80)
-        return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+char32_t upperBeyondAscii(char32_t c) {
     return mapped(kUpperRuns, c);
 }
 

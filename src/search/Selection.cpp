@@ -354,7 +354,7 @@ bool Selection::parse(std::string_view expression, SelectionError& error, int64_
                                                     : kWantAccess;
             }
             s.needsFacts_ = true;
-            s.terms_.push_back(term);
+            s.factTerms_.push_back(term);
             done = true;
             break;
         }
@@ -397,12 +397,12 @@ bool Selection::parse(std::string_view expression, SelectionError& error, int64_
         }
         term.pattern = uint32_t(s.patterns_.size());
         s.patterns_.emplace_back(pattern);
-        s.terms_.push_back(term);
+        s.nameTerms_.push_back(term);
     }
     // Directories take part only where a type term names them: "-type:l" means
     // files that are no links, not every folder as well.
     s.types_ = namesDirectories ? types : types & ~kDirectoryType;
-    s.empty_ = s.terms_.empty() && !typed;
+    s.empty_ = s.nameTerms_.empty() && s.factTerms_.empty() && !typed;
     *this = std::move(s);
     return true;
 }
@@ -474,10 +474,17 @@ bool Selection::holds(const Term& term, const SelectionItem& item) const {
     return false;
 }
 
-bool Selection::matches(const SelectionItem& item) const {
+bool Selection::matchesNames(const SelectionItem& item) const {
+    for (const Term& term : nameTerms_)
+        if (holds(term, item) == term.negated)
+            return false;
+    return true;
+}
+
+bool Selection::matchesFacts(const SelectionItem& item) const {
     if (!(types_ & (item.directory ? kDirectoryType : typeOf(item.entry))))
         return false;
-    for (const Term& term : terms_)
+    for (const Term& term : factTerms_)
         if (holds(term, item) == term.negated)
             return false;
     return true;

@@ -94,6 +94,8 @@ public:
     bool isEmpty() const { return empty_; }
     // Whether directories can be selected themselves (a type term allowing d).
     bool selectsDirectories() const { return (types_ & kDirectoryType) != 0; }
+    // Whether any file can be selected (not so for type:d).
+    bool selectsFiles() const { return (types_ & ~kDirectoryType) != 0; }
     // What matches() needs of an item beyond its name.
     bool needsPath() const { return needsPath_; }
     bool needsFacts() const { return needsFacts_; }
@@ -103,7 +105,14 @@ public:
     // match as written: its first and last. {0, 0} when there is none.
     std::pair<char32_t, char32_t> backwardsRange() const;
 
-    bool matches(const SelectionItem& item) const;
+    bool matches(const SelectionItem& item) const {
+        return matchesNames(item) && matchesFacts(item);
+    }
+    // The two halves of matches(): the name and path terms, which need no
+    // facts (a caller that reads facts at a cost asks this first), and the
+    // type, size and time terms.
+    bool matchesNames(const SelectionItem& item) const;
+    bool matchesFacts(const SelectionItem& item) const;
 
     // The item of a file whose full path is path (its name at the end) and of a
     // directory whose full path is path (ending in "/" or not), for a walk that
@@ -126,7 +135,7 @@ private:
     bool holds(const Term& term, const SelectionItem& item) const;
     bool namesMatch(const Term& term, std::string_view text) const;
 
-    std::vector<Term> terms_;
+    std::vector<Term> nameTerms_, factTerms_;
     std::vector<NamePattern> patterns_;
     uint32_t types_ = ~kDirectoryType; // the file types selected, one bit each
     bool empty_ = true;
