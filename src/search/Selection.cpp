@@ -433,8 +433,9 @@ bool Selection::namesMatch(const Term& term, std::string_view text) const {
     const NamePattern& pattern = patterns_[term.pattern];
     if (!term.rootedStar)
         return pattern.matches(text);
-    rooted_.assign("/");
-    rooted_.append(text);
+    rooted_.resize(text.size() + 1);
+    rooted_[0] = '/';
+    std::copy(text.begin(), text.end(), rooted_.begin() + 1);
     return pattern.matches(rooted_);
 }
 
