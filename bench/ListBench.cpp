@@ -8,8 +8,11 @@
 // Two shapes of listing: a tree of directories of 5 to 200 files each (as real
 // trees are), and one directory holding every file (the worst case). Names sort
 // by the collation of en_US and, for comparison, of the C locale (code points).
+// The filters are names and wildcards, then terms that read each row's facts.
 #include "Timing.h"
 #include "app/ListingModel.h"
+#include "platform/DirListing.h"
+#include "platform/FileTime.h"
 #include "search/FieldFormat.h"
 #include "search/ListingStore.h"
 
@@ -23,6 +26,7 @@
 #include <ctime>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -56,18 +60,19 @@ void print(const char* what, const Times& t, const char* tail = "") {
                 t.max, t.cpu, tail);
 }
 
-// Typical rows with every option on, in directories of `minFiles` to `maxFiles`.
+// Typical rows with every option on, in directories of `minFiles` to `maxFiles`,
+// stored with their facts as a walk stores them.
 void fillRows(ListingStore& store, size_t n, size_t minFiles, size_t maxFiles) {
     static const char* words[] = {"report", "Budget", "photo", "notes",   "IMG",   "summary",
                                   "data",   "Backup", "été",   "invoice", "draft", "Zeta"};
     static const char* extensions[] = {".pdf", ".txt", ".jpg", ".cpp", ".csv", ".odt"};
     std::mt19937_64 random(42);
     FormatOptions options;
-    std::string name, created, access, written, sizeKB, sizeBytes;
+    std::string name, path, created, access, written, sizeKB, sizeBytes;
     size_t dir = 0;
     while (store.size() < n) {
         const std::string heading = "/home/user/projects/tree/dir" + std::to_string(dir++) + "/";
-        store.append({heading, "", "", "", "Directory", "", ""}, RowKind::Directory);
+        store.row({heading, "", "", "", "Directory", "", ""}, {RowKind::Directory, heading});
         const size_t files = minFiles + random() % (maxFiles - minFiles + 1);
         uint64_t total = 0;
         for (size_t f = 0; f < files && store.size() < n; ++f) {
@@ -76,16 +81,29 @@ void fillRows(ListingStore& store, size_t n, size_t minFiles, size_t maxFiles) {
             // Times between 1995 and 2025, sizes up to 100 MB.
             const uint64_t base = 125911584000000000ULL;
             auto time = [&] { return base + random() % (30ULL * 365 * 86400 * 10000000ULL); };
-            const uint64_t size = random() % 100000000;
-            total += size;
+            DirEntry e;
+            e.Name = name;
+            e.Size = random() % 100000000;
+            e.Mode = S_IFREG | 0644;
+            e.Attributes = kAttrArchive;
+            const uint64_t times[] = {time(), time(), time()};
+            uint64_t* fileTimes[] = {&e.CreationTime, &e.LastAccessTime, &e.LastWriteTime};
+            struct timespec* exact[] = {&e.CreationExact, &e.LastAccessExact, &e.LastWriteExact};
+            for (int t = 0; t < 3; ++t) {
+                *fileTimes[t] = times[t];
+                exact[t]->tv_sec = time_t(times[t] / 10000000 - kFileTimeUnixEpochSeconds);
+                exact[t]->tv_nsec = long(times[t] % 10000000 * 100);
+            }
+            total += e.Size;
             created.clear(), access.clear(), written.clear(), sizeKB.clear(), sizeBytes.clear();
-            appendFileTime(time(), options, created);
-            appendFileTime(time(), options, access);
-            appendFileTime(time(), options, written);
-            appendSizeKB(size, sizeKB);
-            appendSizeBytes(size, sizeBytes);
-            store.append(
-                {heading + name, created, access, written, "Archived/File", sizeKB, sizeBytes});
+            appendFileTime(times[0], options, created);
+            appendFileTime(times[1], options, access);
+            appendFileTime(times[2], options, written);
+            appendSizeKB(e.Size, sizeKB);
+            appendSizeBytes(e.Size, sizeBytes);
+            path = heading + name;
+            store.row({path, created, access, written, "Archived/File", sizeKB, sizeBytes},
+                      {RowKind::File, path, name, &e});
         }
         if (store.size() < n)
             store.append(
@@ -96,6 +114,7 @@ void fillRows(ListingStore& store, size_t n, size_t minFiles, size_t maxFiles) {
 
 void run(const char* shape, const ListingStore& store) {
     ListingModel model(store);
+    model.setRoot("/home/user/projects/tree/");
     model.showRows(store.size());
     std::printf("%s, %zu rows (min / median / max of 5 runs):\n", shape, store.size());
     struct Sort {
@@ -115,8 +134,10 @@ void run(const char* shape, const ListingStore& store) {
     }
     QLocale::setDefault(QLocale::c());
     model.sort(-1);
-    for (const char* filter : {"*.pdf", "report", "été", "[ab]*.txt", "no such name",
-                               "*é*é*é*0*0*0", "[^x]*a*a*a*a*0*0*0*0*0*0"}) {
+    for (const char* filter :
+         {"*.pdf", "report", "été", "[ab]*.txt", "no such name", "*é*é*é*0*0*0",
+          "[^x]*a*a*a*a*0*0*0*0*0*0", "*.pdf -report*", "size>90M", "written<2000-01-01",
+          "*.pdf size>50M written>2020-01-01", "path:dir1*/*", "type:d"}) {
         const Times t = timed([&] { model.setFilter({}); },
                               [&] { model.setFilter(QString::fromUtf8(filter)); });
         const std::string what = std::string("filter ") + filter;

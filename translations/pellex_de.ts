@@ -543,14 +543,6 @@
         <translation>Das Bild „%1“ ist keine gültige Bitmap.</translation>
     </message>
     <message>
-        <source>*.pdf, or part of a name</source>
-        <translation>*.pdf oder ein Teil des Namens</translation>
-    </message>
-    <message>
-        <source>Show the files whose name matches, with their directories</source>
-        <translation>Die Dateien mit passendem Namen samt ihren Verzeichnissen zeigen</translation>
-    </message>
-    <message>
         <source>Fi&amp;lter:</source>
         <translation>Fi&amp;lter:</translation>
     </message>
@@ -717,9 +709,46 @@ Wählen Sie einen anderen Namen und versuchen Sie es erneut.</translation>
         <source>1 folder</source>
         <translation>1 Ordner</translation>
     </message>
-</context>
-<context>
-    <name>pellex::NameFilter</name>
+    <message>
+        <source>the quote is not closed</source>
+        <translation>das Anführungszeichen wird nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is followed by &lt;, &gt;, &lt;= or &gt;= and a value</source>
+        <translation>auf „%1“ folgen &lt;, &gt;, &lt;= oder &gt;= und ein Wert</translation>
+    </message>
+    <message>
+        <source>a value is missing after &quot;%1&quot;</source>
+        <translation>nach „%1“ fehlt ein Wert</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a size (use a number with k, M, G or T)</source>
+        <translation>„%1“ ist keine Größe (eine Zahl mit k, M, G oder T angeben)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a date or an age (use YYYY-MM-DD, YYYY-MM-DDTHH:MM, or a number with d, h or m)</source>
+        <translation>„%1“ ist weder ein Datum noch ein Alter (YYYY-MM-DD, YYYY-MM-DDTHH:MM oder eine Zahl mit d, h oder m angeben)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is too large</source>
+        <translation>„%1“ ist zu groß</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a type (use f, d, l, p, s, c or b)</source>
+        <translation>„%1“ ist keine Dateiart (f, d, l, p, s, c oder b angeben)</translation>
+    </message>
+    <message>
+        <source>Character %1: %2</source>
+        <translation>Zeichen %1: %2</translation>
+    </message>
+    <message>
+        <source>*.pdf, part of a name, -*.tmp size&gt;1M written&lt;30d type:l</source>
+        <translation>*.pdf, ein Teil des Namens, -*.tmp size&gt;1M written&lt;30d type:l</translation>
+    </message>
+    <message>
+        <source>Show the files for which every term holds, with their directories (F1: the terms)</source>
+        <translation>Die Dateien zeigen, auf die jeder Ausdruck zutrifft, samt ihren Verzeichnissen (F1: die Ausdrücke)</translation>
+    </message>
     <message>
         <source>The range %1-%2 runs backwards and holds no character; write %2-%1.</source>
         <translation>Der Bereich %1-%2 läuft rückwärts und enthält kein Zeichen; schreiben Sie %2-%1.</translation>

@@ -543,14 +543,6 @@
         <translation>L’image «&#xa0;%1&#xa0;» n’est pas un bitmap valide.</translation>
     </message>
     <message>
-        <source>*.pdf, or part of a name</source>
-        <translation>*.pdf, ou une partie du nom</translation>
-    </message>
-    <message>
-        <source>Show the files whose name matches, with their directories</source>
-        <translation>Afficher les fichiers dont le nom correspond, avec leurs dossiers</translation>
-    </message>
-    <message>
         <source>Fi&amp;lter:</source>
         <translation>Fi&amp;ltre&#xa0;:</translation>
     </message>
@@ -717,9 +709,46 @@ Choisissez un autre nom et réessayez.</translation>
         <source>1 folder</source>
         <translation>1 dossier</translation>
     </message>
-</context>
-<context>
-    <name>pellex::NameFilter</name>
+    <message>
+        <source>the quote is not closed</source>
+        <translation>le guillemet n’est pas fermé</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is followed by &lt;, &gt;, &lt;= or &gt;= and a value</source>
+        <translation>«&#xa0;%1&#xa0;» est suivi de &lt;, &gt;, &lt;= ou &gt;= et d’une valeur</translation>
+    </message>
+    <message>
+        <source>a value is missing after &quot;%1&quot;</source>
+        <translation>il manque une valeur après «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a size (use a number with k, M, G or T)</source>
+        <translation>«&#xa0;%1&#xa0;» n’est pas une taille (utilisez un nombre avec k, M, G ou T)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a date or an age (use YYYY-MM-DD, YYYY-MM-DDTHH:MM, or a number with d, h or m)</source>
+        <translation>«&#xa0;%1&#xa0;» n’est ni une date ni un âge (utilisez YYYY-MM-DD, YYYY-MM-DDTHH:MM ou un nombre avec d, h ou m)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is too large</source>
+        <translation>«&#xa0;%1&#xa0;» est trop grand</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a type (use f, d, l, p, s, c or b)</source>
+        <translation>«&#xa0;%1&#xa0;» n’est pas un type de fichier (utilisez f, d, l, p, s, c ou b)</translation>
+    </message>
+    <message>
+        <source>Character %1: %2</source>
+        <translation>Caractère %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>*.pdf, part of a name, -*.tmp size&gt;1M written&lt;30d type:l</source>
+        <translation>*.pdf, une partie du nom, -*.tmp size&gt;1M written&lt;30d type:l</translation>
+    </message>
+    <message>
+        <source>Show the files for which every term holds, with their directories (F1: the terms)</source>
+        <translation>Afficher les fichiers qui remplissent chaque terme, avec leurs dossiers (F1&#xa0;: les termes)</translation>
+    </message>
     <message>
         <source>The range %1-%2 runs backwards and holds no character; write %2-%1.</source>
         <translation>La plage %1-%2 va à rebours et ne contient aucun caractère&#xa0;; écrivez %2-%1.</translation>

@@ -137,11 +137,24 @@ void ListingModel::sort(int column, Qt::SortOrder order) {
     reorder();
 }
 
-void ListingModel::setFilter(const QString& text) {
-    if (text == filterText_)
-        return;
-    filterText_ = text;
-    reorder();
+bool ListingModel::setFilter(const QString& text, SelectionError* error) {
+    Selection selection;
+    SelectionError fault;
+    if (!selection.parse(text.toStdString(), fault)) {
+        if (error)
+            *error = fault;
+        return false;
+    }
+    const QString kept = selection.isEmpty() ? QString() : text;
+    if (kept != filterText_) {
+        filterText_ = kept;
+        reorder();
+    }
+    return true;
+}
+
+void ListingModel::setRoot(const std::string& root) {
+    root_ = root;
 }
 
 void ListingModel::setStatusFilter(const std::string& status) {
@@ -157,8 +170,15 @@ void ListingModel::reorder() {
     order_.clear();
     order_.shrink_to_fit();
     if (isOrdered()) {
-        order_ = isFiltered() ? filteredRows(rows_, NameFilter(filterText_), statusFilter_)
-                              : allRows(rows_);
+        if (isFiltered()) {
+            // Read again each time: an age counts back from now.
+            Selection selection;
+            SelectionError error;
+            selection.parse(filterText_.toStdString(), error);
+            order_ = filteredRows(rows_, selection, root_, statusFilter_);
+        } else {
+            order_ = allRows(rows_);
+        }
         if (order_.size() > kMaxRows)
             order_.resize(kMaxRows);
         if (sortColumn_ >= 0)

@@ -3,6 +3,7 @@
 
 #include "search/ListingStore.h"
 #include "search/ListingView.h"
+#include "search/Selection.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -49,9 +50,12 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     int sortColumn() const { return sortColumn_; }
     Qt::SortOrder sortOrder() const { return sortOrder_; }
-    // Keeps the file rows whose name matches (see NameFilter) and their headings;
-    // an empty text keeps every row.
-    void setFilter(const QString& text);
+    // Keeps the rows the expression selects (see Selection and filteredRows());
+    // a blank one keeps every row. An expression that does not parse changes
+    // nothing: false, with where and why in error.
+    bool setFilter(const QString& text, SelectionError* error = nullptr);
+    // The folder the listing's paths are below (ending in "/"), for path: terms.
+    void setRoot(const std::string& root);
     // Of a change report, keeps the rows whose status starts with status
     // ("Added", "Modified", ...) too; empty keeps every status.
     void setStatusFilter(const std::string& status);
@@ -78,7 +82,8 @@ private:
     size_t shown_ = 0;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
-    QString filterText_;
+    QString filterText_; // an expression that parses, not blank
+    std::string root_;
     std::string statusFilter_;
     DigestKind checksum_ = DigestKind::None;
     std::vector<uint32_t> order_; // store numbers of the rows shown, when ordered()

@@ -2,6 +2,7 @@
 // The order of the rows shown: filtering by name and sorting within directories.
 #include "app/ListingOrder.h"
 
+#include "platform/DirListing.h"
 #include "search/FieldKeys.h"
 
 #include <QCollator>
@@ -258,21 +259,74 @@ std::vector<uint32_t> allRows(const ListingStore& store) {
     return rows;
 }
 
-std::vector<uint32_t> filteredRows(const ListingStore& store, const NameFilter& filter,
-                                   std::string_view status) {
+std::vector<uint32_t> filteredRows(const ListingStore& store, const Selection& selection,
+                                   std::string_view root, std::string_view status) {
     std::vector<uint32_t> rows;
     size_t heading = SIZE_MAX; // the directory of the rows that follow, not yet kept
+    std::string_view below;    // its path below root, when paths are matched
+    bool underHeading = false; // a change report has no headings
+    const bool directories = selection.selectsDirectories(), files = selection.selectsFiles();
+    const bool needsPath = selection.needsPath();
+    RowFacts facts;
+    DirEntry entry;
+    std::string factsPath, path;
+    // The facts of row i, when the selection compares them or must take the
+    // path from them; false when the store has none.
+    auto readFacts = [&](size_t i) { return store.facts(i, facts, entry, factsPath); };
     for (size_t i = 0; i < store.size(); ++i) {
         const RowKind kind = store.kind(i);
+        SelectionItem item;
         if (kind == RowKind::Directory) {
             heading = i;
-        } else if (kind == RowKind::File && filter.matches(fileName(store.path(i))) &&
-                   (status.empty() || store[i].status.starts_with(status))) {
+            underHeading = true;
+            const std::string_view headingPath = store.path(i);
+            if (needsPath)
+                below = Selection::pathBelow(headingPath, root);
+            if (!directories)
+                continue;
+            item.directory = true;
+            item.name = directoryName(headingPath);
+            item.path = below;
+            if (selection.matches(item)) {
+                rows.push_back(uint32_t(i));
+                heading = SIZE_MAX;
+            }
+        } else if (kind == RowKind::File && files) {
+            item.name = fileName(store.path(i));
+            // A change report has no headings to take the path from.
+            bool withFacts = needsPath && !underHeading && readFacts(i);
+            if (needsPath) {
+                if (underHeading) {
+                    path.assign(below);
+                    if (!path.empty())
+                        path += '/';
+                    path.append(item.name);
+                    item.path = path;
+                } else if (withFacts) {
+                    item.path = Selection::pathBelow(facts.path, root);
+                }
+            }
+            // The names first: most rows fail there, without their facts read.
+            if (!selection.matchesNames(item))
+                continue;
+            if (selection.needsFacts() && !withFacts)
+                withFacts = readFacts(i);
+            if (withFacts)
+                item.entry = facts.entry;
+            if (!selection.matchesFacts(item) ||
+                (!status.empty() && !store[i].status.starts_with(status)))
+                continue;
             if (heading != SIZE_MAX) {
                 rows.push_back(uint32_t(heading));
                 heading = SIZE_MAX;
             }
             rows.push_back(uint32_t(i));
+        } else if (kind == RowKind::SubDir && directories && readFacts(i)) {
+            item.directory = true;
+            item.name = facts.name;
+            item.path = Selection::pathBelow(facts.path, root);
+            if (selection.matches(item))
+                rows.push_back(uint32_t(i));
         }
     }
     rows.shrink_to_fit();

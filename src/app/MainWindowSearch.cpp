@@ -8,6 +8,7 @@
 #include "dialogs/MessageBoxes.h"
 #include "dialogs/MessagePump.h"
 #include "dialogs/StatusWindow.h"
+#include "platform/DirListing.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -81,6 +82,9 @@ void MainWindow::listDirectory(const std::string& path) {
     showChecksumColumn(engine.options.checksum);
     checksumFailures_ = {};
 
+    // The filter field may compare any time or the size later, whatever the
+    // columns show.
+    engine.alsoRead = kWantAll;
     setResultCommandsEnabled(false);
     searching_ = true;
     engine.status = status.get();
@@ -155,6 +159,7 @@ void MainWindow::showSearchResults() {
     display.setCancelText(tr("Cancel Display"));
     display.show();
 
+    listingModel_->setRoot(searchPath_);
     const ListingStore& rows = search_->rows;
     const size_t n = rows.size();
     // The progress text and the pump are due once per pump interval, not per row:

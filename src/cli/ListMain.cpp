@@ -80,10 +80,27 @@ private:
     RowSink* writer_;
 };
 
+// Counts the file rows on their way, for the totals of a filtered listing.
+class CountingSink : public RowSink {
+public:
+    explicit CountingSink(RowSink& next) : next_(next) {}
+    void row(const ListingRow& texts, const RowFacts& facts) override {
+        next_.row(texts, facts);
+        files += facts.kind == RowKind::File;
+    }
+    size_t files = 0;
+
+private:
+    RowSink& next_;
+};
+
 // Runs the walks and writes what they found; the parsed options are sound.
 int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
     Search engine(o.flags);
     engine.limits = o.limits;
+    const bool filtered = !o.selection.isEmpty();
+    if (filtered)
+        engine.selection = &o.selection;
     CliStatus status(o.quiet);
     RunSignals signals;
 
@@ -156,7 +173,8 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
         std::setlocale(LC_COLLATE, "");
         out = &sorted.emplace(*out, *o.sort);
     }
-    engine.sink = out;
+    CountingSink counted(out ? *out : engine.rows);
+    engine.sink = filtered ? &counted : out;
     engine.isoTimes = o.isoTimes;
     status.stopOnFailureOf(writer.get());
     walk();
@@ -207,8 +225,11 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
         exitCode = 1;
     if (!o.quiet) {
         status.clearLine();
-        std::fprintf(stderr, "Total dirs: %d\\Total files: %d\n", engine.totals.dirs,
+        std::fprintf(stderr, "Total dirs: %d\\Total files: %d", engine.totals.dirs,
                      engine.totals.files);
+        if (filtered)
+            std::fprintf(stderr, "\\Listed files: %zu", counted.files);
+        std::fputc('\n', stderr);
     }
     return interruptRequested() ? 130 : exitCode;
 }

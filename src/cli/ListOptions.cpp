@@ -43,6 +43,7 @@ std::vector<OptionSpec> makeTable() {
                  "read every file again; list those no longer matching FILE (a snapshot "
                  "with checksums, or sha256sum lines)",
                  {}});
+    t.push_back({"filter", 0, "EXPR", "list the files EXPR selects: *.pdf size>1M written<7d", {}});
     t.push_back({"max-depth", 0, "N", "enter directories down to N levels (DIRECTORY is 0)", {}});
     t.push_back(
         {"one-file-system", 'x', "", "list but do not enter mount points (other devices)", {}});
@@ -239,11 +240,10 @@ std::string listUsage() {
         text += line + "\n";
     }
     text += "\n"
-            "Exit status: 0 when all was listed and written, 1 when a directory could not\n"
-            "be listed or a file not written, 2 for bad usage, 130 after Ctrl+C.\n"
-            "With --compare and --verify, as diff: 0 when nothing changed, 1 when\n"
-            "something did, 2 for trouble (a damaged snapshot, a directory not listed).\n"
-            "See pellex-list(1) for the output formats and examples.\n";
+            "Exit status: 0 all listed and written, 1 a directory not listed or a file not\n"
+            "written, 2 bad usage, 130 Ctrl+C; with --compare and --verify, as diff: 0 no\n"
+            "change, 1 changes, 2 trouble (a damaged snapshot, a directory not listed).\n"
+            "See pellex-list(1) for the output formats, the terms of --filter and examples.\n";
     return text;
 }
 
@@ -406,7 +406,17 @@ ParsedArgs parseListArgs(const std::vector<std::string>& args,
                          "' the format options and the checksum are the snapshot's");
         if (isSet("verify") && !positional.empty())
             return usage("'--verify' takes no DIRECTORY");
+        if (isSet("filter"))
+            return usage(std::string("'--filter' does not go with '") + mode + "'");
         o.compareWith = positional;
+    }
+    if (std::count_if(given.begin(), given.end(),
+                      [](const Given& g) { return g.spec->longName == "filter"; }) > 1)
+        return usage("'--filter' is given once: its terms all hold together");
+    if (isSet("filter")) {
+        SelectionError error;
+        if (!o.selection.parse(value("filter"), error))
+            return usage("--filter: " + describe(error));
     }
     if (isSet("max-depth") && !parseDepth(value("max-depth"), o.limits.maxDepth))
         return usage("invalid argument '" + value("max-depth") +

@@ -3,6 +3,7 @@
 
 #include "output/Export.h"
 #include "search/Search.h"
+#include "search/Selection.h"
 #include "search/SortingSink.h"
 
 #include <functional>
@@ -33,7 +34,8 @@ struct ListOptions {
     // given (none: the snapshot's own roots).
     std::string compare;
     std::vector<std::string> compareWith;
-    std::string verify; // --verify: a snapshot with checksums, or checksum lines
+    std::string verify;  // --verify: a snapshot with checksums, or checksum lines
+    Selection selection; // --filter; empty: every row
 
     ExportType exportType() const {
         return format == ListFormat::Txt ? ExportType::Tab : ExportType::Comma;

@@ -12,6 +12,8 @@
 
 namespace pellex {
 
+class Selection;
+
 // The only way a walk or a file writer reaches its caller: progress, the
 // caller's event pump, cancel, and each failure once. The caller decides what a
 // failure shows: the window a message box, pellex-list a line on stderr.
@@ -95,6 +97,13 @@ public:
     // The walk keeps each heading's folder totals in rows (keepFolderTotals()),
     // total rows or not, for a caller that shows them; for rows that reach rows.
     bool keepFolderTotals = false;
+    // What the walks hand on: the rows the selection keeps (SelectedRows), before
+    // any checksum is made; null hands on every row. The walk reads the facts
+    // its terms compare whatever the columns.
+    const Selection* selection = nullptr;
+    // Facts the walk reads whatever the columns show (DirListing's kWant bits):
+    // the window's filter compares them after the walk.
+    unsigned alsoRead = 0;
     bool stoppedForMemory = false;
 };
 

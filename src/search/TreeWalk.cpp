@@ -51,6 +51,8 @@
 #include "search/PooledReader.h"
 #include "search/ReadAhead.h"
 #include "search/Search.h"
+#include "search/SelectedRows.h"
+#include "search/Selection.h"
 
 #include <array>
 #include <cerrno>
@@ -74,7 +76,7 @@ bool sumsFolders(const Search& s) {
 
 unsigned wantedFields(const Search& s) {
     const FormatOptions& o = s.options;
-    unsigned want = 0;
+    unsigned want = s.alsoRead | (s.selection ? s.selection->wantedFields() : 0);
     if (columnShown(o, Column::SizeKB) || columnShown(o, Column::SizeByte) || o.showSubTotals)
         want |= kWantSize;
     if (sumsFolders(s))
@@ -130,6 +132,29 @@ template <class Walk> void throughDigests(Search& s, Walk&& walk) {
         throw;
     }
     s.sink = target;
+}
+
+// Runs walk of the tree at start with its rows going first through the
+// selection, when there is one, then through any digest stage: only the files
+// listed are read for their checksum.
+template <class Walk> void throughStages(Search& s, const std::string& start, Walk&& walk) {
+    if (!s.selection) {
+        throughDigests(s, walk);
+        return;
+    }
+    throughDigests(s, [&] {
+        RowSink* const target = s.sink;
+        SelectedRows selected(*s.selection, target ? *target : static_cast<RowSink&>(s.rows));
+        selected.setRoot(start);
+        s.sink = &selected;
+        try {
+            walk();
+        } catch (...) {
+            s.sink = target;
+            throw;
+        }
+        s.sink = target;
+    });
 }
 
 } // namespace
@@ -597,7 +622,7 @@ void Search::searchTree(const std::string& path) {
         const unsigned want = wantedFields(*this);
         unsigned poolThreads = 0;
         if (limits.stopsAt(0)) {
-            throughDigests(*this, [&] { TreeWalk(*this).startOnly(path); });
+            throughStages(*this, path, [&] { TreeWalk(*this).startOnly(path); });
             return;
         }
         const WalkThreads mode = chooseThreads(path, threads, poolThreads);
@@ -613,7 +638,7 @@ void Search::searchTree(const std::string& path) {
         }
         if (!source)
             source = std::make_unique<DirReader>(options.showHiddenFiles, want, limits);
-        throughDigests(*this, [&] { TreeWalk(*this).tree(path, *source); });
+        throughStages(*this, path, [&] { TreeWalk(*this).tree(path, *source); });
     } catch (const std::bad_alloc&) {
         stoppedForMemory = true;
     }
@@ -626,7 +651,7 @@ void Search::searchOneLevel(const std::string& path) {
         // One level reads on this thread, or with a pool on a share.
         unsigned poolThreads = 0;
         chooseThreads(path, threads, poolThreads);
-        throughDigests(*this, [&] { TreeWalk(*this).oneLevel(path, poolThreads); });
+        throughStages(*this, path, [&] { TreeWalk(*this).oneLevel(path, poolThreads); });
     } catch (const std::bad_alloc&) {
         stoppedForMemory = true;
     }

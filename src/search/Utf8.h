@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace pellex {
@@ -40,6 +41,37 @@ inline bool isUtf8(std::string_view text) {
         i += len;
     }
     return true;
+}
+
+inline void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xc0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
+        out += char(0xe0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3f));
+        out += char(0x80 | (cp & 0x3f));
+    } else {
+        out += char(0xf0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3f));
+        out += char(0x80 | ((cp >> 6) & 0x3f));
+        out += char(0x80 | (cp & 0x3f));
+    }
+}
+
+// The code points of text as the window shows it: each byte that does not begin
+// a whole UTF-8 sequence is one U+FFFD, and a byte order mark at the start is
+// dropped, as Qt drops it.
+inline void toCodePoints(std::string_view text, std::u32string& out) {
+    out.clear();
+    char32_t cp;
+    for (size_t i = text.starts_with("\xef\xbb\xbf") ? 3 : 0; i < text.size();) {
+        const size_t len = decodeUtf8(text, i, cp);
+        out.push_back(len == 0 ? U'\ufffd' : cp);
+        i += len == 0 ? 1 : len;
+    }
 }
 
 } // namespace pellex

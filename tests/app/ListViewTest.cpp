@@ -24,6 +24,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -36,6 +37,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -276,6 +279,93 @@ TEST_F(ListView, FilterFieldFlagsABackwardsRangeAndLogsNothing) {
     EXPECT_FALSE(framedInRed());
     qInstallMessageHandler(previous);
     EXPECT_EQ(logged, 0);
+}
+
+// The application's palette for as long as the object lives, taken by the
+// widgets there are (through the event loop, as a change of theme reaches them).
+struct AppPalette {
+    QPalette previous = QApplication::palette();
+    explicit AppPalette(const QPalette& palette) {
+        QApplication::setPalette(palette);
+        QApplication::processEvents();
+    }
+    ~AppPalette() {
+        QApplication::setPalette(previous);
+        QApplication::processEvents();
+    }
+};
+
+// The colour most of a widget is painted in: its background.
+QColor backgroundOf(QWidget* widget) {
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    return QColor(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                      return a.second < b.second;
+                  })->first);
+}
+
+// The contrast ratio of two colours as the accessibility guidelines define it.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// An expression that does not read (yet: "size>" on the way to "size>1k") turns
+// the field red, on a light palette and on a dark one, with its text as readable;
+// its tool tip says at which character and why; the rows stay those of the last
+// expression that read, until one reads again.
+TEST_F(ListView, FilterFieldRefusesWhatItCannotReadInRedKeepingTheRows) {
+    QTest::keySequence(window.get(), QKeySequence("Ctrl+F"));
+    auto* edit = test::part<QLineEdit>(*window, "filterEdit");
+    const auto reddish = [](const QColor& c) {
+        return c.red() > c.green() + 40 && c.red() > c.blue() + 40;
+    };
+    const QColor plain = backgroundOf(edit);
+    ASSERT_FALSE(reddish(plain));
+
+    edit->setText("*.txt");
+    const std::vector<std::string> txtRows = shown();
+    ASSERT_EQ(txtRows.size(), 6u);
+    const QString totals = totalsText(*window);
+    edit->setText("*.txt size>");
+    EXPECT_EQ(edit->toolTip().toStdString(), "Character 12: a value is missing after \"size>\"");
+    EXPECT_TRUE(reddish(backgroundOf(edit))) << backgroundOf(edit).name().toStdString();
+    EXPECT_GE(contrast(backgroundOf(edit), edit->palette().color(QPalette::Text)), 4.5);
+    EXPECT_EQ(shown(), txtRows);
+    EXPECT_EQ(totalsText(*window), totals);
+
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, "1k");
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{tree.path() + "/", "a.txt", tree / "Old/", "d.txt"}));
+    EXPECT_TRUE(edit->toolTip().isEmpty());
+    EXPECT_EQ(backgroundOf(edit), plain);
+
+    QPalette dark(QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    const AppPalette darkTheme(dark);
+    edit->setText("\"my file\" type:q");
+    EXPECT_EQ(edit->toolTip().toStdString(),
+              "Character 16: \"q\" is not a type (use f, d, l, p, s, c or b)");
+    const QColor refused = backgroundOf(edit);
+    EXPECT_TRUE(reddish(refused)) << refused.name().toStdString();
+    EXPECT_LT(refused.lightness(), 100) << refused.name().toStdString();
+    EXPECT_GE(contrast(refused, edit->palette().color(QPalette::Text)), 4.5);
+    EXPECT_EQ(shown().size(), 4u);
+    edit->clear();
+    EXPECT_EQ(backgroundOf(edit), QColor(0x1e, 0x1e, 0x1e));
+    EXPECT_EQ(shown().size(), 10u);
 }
 
 TEST_F(ListView, CellsCutShortShowTheirWholeTextAsToolTip) {

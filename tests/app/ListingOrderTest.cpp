@@ -37,13 +37,20 @@ struct Fixture {
     }
 };
 
+Selection selection(const std::string& expression) {
+    Selection s;
+    SelectionError error;
+    EXPECT_TRUE(s.parse(expression, error)) << describe(error);
+    return s;
+}
+
 TEST(ListingOrder, FilterKeepsMatchingFilesAndTheirHeadingsOnly) {
     Fixture f;
-    EXPECT_EQ(filteredRows(f.store, NameFilter("*.txt")),
+    EXPECT_EQ(filteredRows(f.store, selection("*.txt"), "/"),
               (std::vector<uint32_t>{0, 1, 3, 9, 10, 12}));
-    EXPECT_EQ(filteredRows(f.store, NameFilter("z")), (std::vector<uint32_t>{5, 6}));
-    EXPECT_EQ(filteredRows(f.store, NameFilter("sub")), std::vector<uint32_t>{});
-    EXPECT_EQ(filteredRows(f.store, NameFilter("e")), std::vector<uint32_t>{}); // not the path
+    EXPECT_EQ(filteredRows(f.store, selection("z"), "/"), (std::vector<uint32_t>{5, 6}));
+    EXPECT_EQ(filteredRows(f.store, selection("sub"), "/"), std::vector<uint32_t>{});
+    EXPECT_EQ(filteredRows(f.store, selection("e"), "/"), std::vector<uint32_t>{}); // not the path
 }
 
 TEST(ListingOrder, SortingMovesFilesWithinTheirRunsOnly) {
@@ -72,9 +79,43 @@ TEST(ListingOrder, SortingMovesFilesWithinTheirRunsOnly) {
         EXPECT_EQ(rows, c.rows);
     }
     // A filtered order sorts the same way: the runs are those of the rows kept.
-    std::vector<uint32_t> rows = filteredRows(f.store, NameFilter("*.txt"));
+    std::vector<uint32_t> rows = filteredRows(f.store, selection("*.txt"), "/");
     sortFileRows(f.store, rows, Column::SizeByte, Qt::DescendingOrder);
     EXPECT_EQ(rows, (std::vector<uint32_t>{0, 3, 1, 9, 10, 12}));
+}
+
+// Patterns that kept a backtracking matcher busy for minutes, on the listings
+// that showed it: here they end as fast as any pattern does, with the right rows.
+TEST(ListingOrder, PatternsThatMadeBacktrackingExplodeFinishOnLargeListings) {
+    struct Case {
+        QString filter;
+        std::string name;     // many files of this name, which does not match
+        std::string matching; // one file that does
+        size_t files;
+    };
+    QString manyStars;
+    for (int i = 0; i < 30; ++i)
+        manyStars += QStringLiteral("*é");
+    for (int i = 0; i < 6; ++i)
+        manyStars += QStringLiteral("*0");
+    std::string sixtyE;
+    for (int i = 0; i < 60; ++i)
+        sixtyE += "É";
+    const Case cases[] = {
+        {QStringLiteral("[^x]*a*a*a*a*0*0*0*0*0*0"), std::string(60, 'a'),
+         std::string(60, 'a') + "000000", 1000},
+        {manyStars, sixtyE, sixtyE + "000000", 20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter.toStdString());
+        ListingStore store;
+        store.append({"/d/", "", "", "", "", "", ""}, RowKind::Directory);
+        for (size_t i = 0; i < c.files; ++i)
+            store.append({"/d/" + c.name, "", "", "", "", "", ""});
+        store.append({"/d/" + c.matching, "", "", "", "", "", ""});
+        EXPECT_EQ(filteredRows(store, selection(c.filter.toStdString()), "/"),
+                  (std::vector<uint32_t>{0, uint32_t(c.files + 1)}));
+    }
 }
 
 // Enough rows for both threads: one large directory, which is sorted in halves

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,9 +9,9 @@
 
 namespace pellex {
 
-// What the filter field asks for: a wildcard pattern when the text holds "*",
+// One name pattern of a selection: a wildcard pattern when the text holds "*",
 // "?" or "[" (matched against the whole name), else plain text found anywhere in
-// the name. Both ignore case (Unicode simple case folding).
+// the name. Both ignore case (Unicode simple case folding, see CaseFold.h).
 //
 // The pattern language: "*" any run of characters, "?" one character, "[...]"
 // one character of a set of characters and ranges ("[a-z0-9_]"), negated by a
@@ -24,16 +22,19 @@ namespace pellex {
 //
 // Matching takes at most (name length) x (pattern length) steps: a "*" that
 // fails is only ever resumed at its last start, never explored as a tree.
-class NameFilter {
+class NamePattern {
 public:
-    explicit NameFilter(const QString& text = {});
+    NamePattern() = default;
+    explicit NamePattern(std::u32string_view pattern);
 
     bool isEmpty() const { return empty_; }
     bool matches(std::string_view name) const;
+    // The same for a name already decoded (each bad byte U+FFFD).
+    bool matchesCodePoints(std::u32string_view name) const;
 
-    // Empty, or a sentence for the user saying what in the pattern can never
-    // match as written (a range written backwards).
-    const QString& problem() const { return problem_; }
+    // A range written backwards, which holds no character: its first and last
+    // as written. {0, 0} when there is none.
+    std::pair<char32_t, char32_t> backwardsRange() const { return backwards_; }
 
 private:
     enum class Kind : uint8_t { Char, Any, Star, Set };
@@ -51,13 +52,13 @@ private:
 
     // Reads the set whose "[" is at pattern[at]; returns the index just past
     // its "]", or 0 when the set is not closed.
-    size_t readSet(const std::u32string& pattern, size_t at);
+    size_t readSet(std::u32string_view pattern, size_t at);
     template <class Text> bool matchText(const Text& name) const;
 
     bool empty_ = true;
     std::vector<Token> tokens_;
     std::vector<Set> sets_;
-    QString problem_;
+    std::pair<char32_t, char32_t> backwards_{0, 0};
     mutable std::u32string decoded_; // reused for names beyond ASCII
 };
 

@@ -1,32 +1,23 @@
 // SPDX-License-Identifier: MIT
-// The name filter: one wildcard matcher over code points, case folded.
-#include "app/NameFilter.h"
+// A name pattern: one wildcard matcher over code points, case folded.
+#include "search/NamePattern.h"
 
-#include <QChar>
-#include <QCoreApplication>
+#include "search/CaseFold.h"
+#include "search/Utf8.h"
 
 namespace pellex {
 
 namespace {
 
-char32_t fold(char32_t c) {
-    if (c < 0x80)
-        return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-    return QChar::toCaseFolded(c);
+char32_t at(std::string_view text, size_t i) {
+    return static_cast<unsigned char>(text[i]);
 }
 
-char32_t lower(char32_t c) {
-    if (c < 0x80)
-        return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-    return QChar::toLower(c);
+char32_t at(std::u32string_view text, size_t i) {
+    return text[i];
 }
 
-char32_t upper(char32_t c) {
-    if (c < 0x80)
-        return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-    return QChar::toUpper(c);
-}
-
+// Whether text is all ASCII: matched byte by byte, without decoding.
 bool isAscii(std::string_view text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -34,32 +25,13 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
-char32_t at(std::string_view text, size_t i) {
-    return static_cast<unsigned char>(text[i]);
-}
-
-char32_t at(const std::u32string& text, size_t i) {
-    return text[i];
-}
-
-void toCodePoints(const QString& text, std::u32string& out) {
-    out.clear();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            out.push_back(QChar::surrogateToUcs4(c, text[++i]));
-        else
-            out.push_back(c.unicode());
-    }
-}
-
 } // namespace
 
-bool NameFilter::Set::holds(char32_t c) const {
-    bool found = chars.find(fold(c)) != std::u32string::npos;
+bool NamePattern::Set::holds(char32_t c) const {
+    bool found = chars.find(foldCase(c)) != std::u32string::npos;
     if (!found && !ranges.empty()) {
         // A range ignores case as a member does: "[A-C]" holds "b", "[a-c]" holds "B".
-        const char32_t forms[] = {c, fold(c), lower(c), upper(c)};
+        const char32_t forms[] = {c, foldCase(c), lowerCase(c), upperCase(c)};
         for (const auto& [first, last] : ranges)
             for (char32_t form : forms)
                 found = found || (form >= first && form <= last);
@@ -67,16 +39,14 @@ bool NameFilter::Set::holds(char32_t c) const {
     return found != negated;
 }
 
-NameFilter::NameFilter(const QString& text) : empty_(text.isEmpty()) {
+NamePattern::NamePattern(std::u32string_view pattern) : empty_(pattern.empty()) {
     if (empty_)
         return;
-    std::u32string pattern;
-    toCodePoints(text, pattern);
-    if (pattern.find_first_of(U"*?[") == std::u32string::npos) {
+    if (pattern.find_first_of(U"*?[") == std::u32string_view::npos) {
         // Plain text: found anywhere, the same as "*text*".
         tokens_.push_back({Kind::Star, 0, 0});
         for (char32_t c : pattern)
-            tokens_.push_back({Kind::Char, fold(c), 0});
+            tokens_.push_back({Kind::Char, foldCase(c), 0});
         tokens_.push_back({Kind::Star, 0, 0});
         return;
     }
@@ -94,13 +64,13 @@ NameFilter::NameFilter(const QString& text) : empty_(text.isEmpty()) {
             tokens_.push_back({Kind::Set, 0, uint32_t(sets_.size() - 1)});
             i = end;
         } else {
-            tokens_.push_back({Kind::Char, fold(c), 0});
+            tokens_.push_back({Kind::Char, foldCase(c), 0});
             ++i;
         }
     }
 }
 
-size_t NameFilter::readSet(const std::u32string& pattern, size_t at) {
+size_t NamePattern::readSet(std::u32string_view pattern, size_t at) {
     size_t first = at + 1;
     Set set;
     set.negated = first < pattern.size() && (pattern[first] == '!' || pattern[first] == '^');
@@ -108,28 +78,24 @@ size_t NameFilter::readSet(const std::u32string& pattern, size_t at) {
         ++first;
     // The first member may be "]": the set ends at the next one.
     const size_t close = first < pattern.size() ? pattern.find(U']', first + 1) : pattern.npos;
-    if (close == std::u32string::npos)
+    if (close == std::u32string_view::npos)
         return 0;
     for (size_t k = first; k < close;) {
         if (k + 2 < close && pattern[k + 1] == '-') {
             const char32_t from = pattern[k], to = pattern[k + 2];
-            if (from > to && problem_.isEmpty())
-                problem_ = QCoreApplication::translate(
-                               "pellex::NameFilter",
-                               "The range %1-%2 runs backwards and holds no character; "
-                               "write %2-%1.")
-                               .arg(QString::fromUcs4(&from, 1), QString::fromUcs4(&to, 1));
+            if (from > to && backwards_.first == 0)
+                backwards_ = {from, to};
             set.ranges.emplace_back(from, to);
             k += 3;
         } else {
-            set.chars.push_back(fold(pattern[k++]));
+            set.chars.push_back(foldCase(pattern[k++]));
         }
     }
     sets_.push_back(std::move(set));
     return close + 1;
 }
 
-template <class Text> bool NameFilter::matchText(const Text& name) const {
+template <class Text> bool NamePattern::matchText(const Text& name) const {
     const size_t count = tokens_.size();
     size_t p = 0, n = 0;
     // The last "*" passed and where its run now ends: when a later token fails,
@@ -148,7 +114,7 @@ template <class Text> bool NameFilter::matchText(const Text& name) const {
             const Token& token = tokens_[p];
             const char32_t c = at(name, n);
             const bool step = token.kind == Kind::Any ||
-                              (token.kind == Kind::Char && fold(c) == token.c) ||
+                              (token.kind == Kind::Char && foldCase(c) == token.c) ||
                               (token.kind == Kind::Set && sets_[token.set].holds(c));
             if (step) {
                 ++p;
@@ -166,14 +132,17 @@ template <class Text> bool NameFilter::matchText(const Text& name) const {
     return p == count;
 }
 
-bool NameFilter::matches(std::string_view name) const {
+bool NamePattern::matchesCodePoints(std::u32string_view name) const {
+    return empty_ || matchText(name);
+}
+
+bool NamePattern::matches(std::string_view name) const {
     if (empty_)
         return true;
     if (isAscii(name))
         return matchText(name);
-    // Decoded as the screen shows it: a byte that is not UTF-8 becomes U+FFFD.
-    toCodePoints(QString::fromUtf8(name.data(), qsizetype(name.size())), decoded_);
-    return matchText(decoded_);
+    toCodePoints(name, decoded_);
+    return matchText(std::u32string_view(decoded_));
 }
 
 } // namespace pellex

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: MIT
-#include "app/NameFilter.h"
-#include "app/ListingOrder.h"
+#include "search/NamePattern.h"
+#include "search/Utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace pellex {
 namespace {
 
-TEST(NameFilter, PlainTextAnywhereWildcardsWholeNameCaseIgnored) {
+NamePattern pattern(const char* text) {
+    std::u32string codePoints;
+    toCodePoints(text, codePoints);
+    return NamePattern(codePoints);
+}
+
+TEST(NamePattern, PlainTextAnywhereWildcardsWholeNameCaseIgnored) {
     struct Case {
         const char* filter;
         const char* name;
@@ -46,13 +51,13 @@ TEST(NameFilter, PlainTextAnywhereWildcardsWholeNameCaseIgnored) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.filter) + " on " + c.name);
-        EXPECT_EQ(NameFilter(QString::fromUtf8(c.filter)).matches(c.name), c.matches);
+        EXPECT_EQ(pattern(c.filter).matches(c.name), c.matches);
     }
 }
 
 // The corners of the pattern language, and names beyond ASCII or not UTF-8 at
 // all: the same answers whether a name takes the byte path or the decoded one.
-TEST(NameFilter, SetsBackslashesUnclosedSetsAndNamesBeyondAscii) {
+TEST(NamePattern, SetsBackslashesUnclosedSetsAndNamesBeyondAscii) {
     struct Case {
         const char* filter;
         const char* name;
@@ -139,49 +144,16 @@ TEST(NameFilter, SetsBackslashesUnclosedSetsAndNamesBeyondAscii) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.filter) + " on " + c.name);
-        EXPECT_EQ(NameFilter(QString::fromUtf8(c.filter)).matches(c.name), c.matches);
+        EXPECT_EQ(pattern(c.filter).matches(c.name), c.matches);
     }
 }
 
-TEST(NameFilter, OnlyABackwardsRangeIsAProblem) {
+TEST(NamePattern, OnlyABackwardsRangeIsAProblem) {
     for (const char* filter : {"[a-z]*", "[ab", "[]", "a\\", "[!]x]", "[^", "*?*", "[a-é]"})
-        EXPECT_TRUE(NameFilter(QString::fromUtf8(filter)).problem().isEmpty()) << filter;
-    const QString problem = NameFilter(QStringLiteral("x[0-9z-a]")).problem();
-    EXPECT_TRUE(problem.contains(QStringLiteral("z-a"))) << problem.toStdString();
-}
-
-// Patterns that kept a backtracking matcher busy for minutes, on the listings
-// that showed it: here they end as fast as any pattern does, with the right rows.
-TEST(NameFilter, PatternsThatMadeBacktrackingExplodeFinishOnLargeListings) {
-    struct Case {
-        QString filter;
-        std::string name;     // many files of this name, which does not match
-        std::string matching; // one file that does
-        size_t files;
-    };
-    QString manyStars;
-    for (int i = 0; i < 30; ++i)
-        manyStars += QStringLiteral("*é");
-    for (int i = 0; i < 6; ++i)
-        manyStars += QStringLiteral("*0");
-    std::string sixtyE;
-    for (int i = 0; i < 60; ++i)
-        sixtyE += "É";
-    const Case cases[] = {
-        {QStringLiteral("[^x]*a*a*a*a*0*0*0*0*0*0"), std::string(60, 'a'),
-         std::string(60, 'a') + "000000", 1000},
-        {manyStars, sixtyE, sixtyE + "000000", 20000},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.filter.toStdString());
-        ListingStore store;
-        store.append({"/d/", "", "", "", "", "", ""}, RowKind::Directory);
-        for (size_t i = 0; i < c.files; ++i)
-            store.append({"/d/" + c.name, "", "", "", "", "", ""});
-        store.append({"/d/" + c.matching, "", "", "", "", "", ""});
-        EXPECT_EQ(filteredRows(store, NameFilter(c.filter)),
-                  (std::vector<uint32_t>{0, uint32_t(c.files + 1)}));
-    }
+        EXPECT_EQ(pattern(filter).backwardsRange(), (std::pair<char32_t, char32_t>{0, 0}))
+            << filter;
+    EXPECT_EQ(pattern("x[0-9z-a][y-b]").backwardsRange(),
+              (std::pair<char32_t, char32_t>{U'z', U'a'}));
 }
 
 } // namespace
