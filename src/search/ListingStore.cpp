@@ -172,11 +172,19 @@ void makeRecord(std::string& raw, const ListingRow& texts, const RowFacts& facts
         putNumber(raw, n);
 }
 
+// A row's fields in column order, read without a switch per field.
+constexpr std::string_view ListingRow::*kFields[ColumnCount] = {
+    &ListingRow::path,      &ListingRow::created, &ListingRow::access,    &ListingRow::written,
+    &ListingRow::attribute, &ListingRow::sizeKB,  &ListingRow::sizeBytes, &ListingRow::checksum,
+    &ListingRow::owner,     &ListingRow::group,   &ListingRow::mode,      &ListingRow::target,
+    &ListingRow::status,
+};
+
 // The columns a row stores: up to the last with text, so the empty ones after it
 // (the checksum, the status, the columns not asked for) cost nothing.
 int storedColumns(const ListingRow& row) {
     int n = ColumnCount;
-    while (n > 0 && row.field(Column(n - 1)).empty())
+    while (n > 0 && (row.*kFields[n - 1]).empty())
         --n;
     return n;
 }
@@ -219,7 +227,7 @@ void ListingStore::store(const ListingRow& row, RowKind kind, std::string_view r
     const int columns = storedColumns(row);
     size_t need = 1 + (raw.empty() ? 1 : raw.size());
     for (int c = 0; c < columns; ++c) {
-        size_t len = row.field(Column(c)).size();
+        size_t len = (row.*kFields[c]).size();
         need += varintSize(len) + len;
     }
     // Everything that can fail happens before the store changes.
@@ -246,7 +254,7 @@ void ListingStore::store(const ListingRow& row, RowKind kind, std::string_view r
     char* p = blocks_[block].data.get() + offset;
     *p++ = char(columns);
     for (int c = 0; c < columns; ++c) {
-        std::string_view f = row.field(Column(c));
+        std::string_view f = row.*kFields[c];
         p = putVarint(p, f.size());
         if (!f.empty())
             std::memcpy(p, f.data(), f.size());

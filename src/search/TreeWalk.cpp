@@ -167,7 +167,11 @@ class TreeWalk {
 public:
     explicit TreeWalk(Search& o)
         : o_(o), want_(wantedFields(o)), sums_(sumsFolders(o)),
-          headingBase_(o.rows.headingCount()) {}
+          headingBase_(o.rows.headingCount()) {
+        for (int c = 1; c < ColumnCount; ++c)
+            if (columnShown(o.options, Column(c)))
+                shown_.push_back(Column(c));
+    }
 
     void tree(const std::string& start, DirSource& source);
     // The start alone, listed but not entered (a depth limit of 0).
@@ -239,6 +243,7 @@ private:
     std::string headingPath_; // directory of the last heading, for its sub-total
     std::string full_;
     std::array<std::string, ColumnCount> field_; // a file row's texts; field_[0] unused
+    std::vector<Column> shown_;                  // the columns after the path the options show
     AccountNames names_;
 };
 
@@ -302,10 +307,10 @@ void TreeWalk::fileRow(const DirEntry& e) {
     if (length > o_.totals.maxPathLength)
         o_.totals.maxPathLength = uint32_t(length);
 
-    for (size_t c = 1; c < field_.size(); ++c) {
-        field_[c].clear();
-        if (columnShown(o_.options, Column(c)))
-            appendField(Column(c), e, field_[c]);
+    // The fields of the other columns stay empty.
+    for (Column c : shown_) {
+        field_[size_t(c)].clear();
+        appendField(c, e, field_[size_t(c)]);
     }
     ListingRow texts{path, field_[1], field_[2], field_[3], field_[4], field_[5], field_[6]};
     texts.owner = field_[size_t(Column::Owner)];
