@@ -177,8 +177,10 @@ def cells(line):
 problems, texts, titles = [], [], None
 for number, line in enumerate(open(sys.argv[1], encoding='utf-8').read().split('\n'), 1):
     if not line.startswith('|'):
-        if line and not line.startswith('#'):
-            problems.append('line %d is neither heading nor table: %r' % (number, line))
+        if line and not line.startswith('#') and not line.startswith('**Folder Total = '):
+            problems.append('line %d is neither heading, table nor total: %r' % (number, line))
+        if line and titles is not None:
+            problems.append('line %d ends a table without a blank line: %r' % (number, line))
         titles = None
         continue
     row = cells(line)
@@ -427,6 +429,38 @@ TEST_F(Documents, MarkdownTablesKeepEveryCellAndName) {
     EXPECT_NE(text.find("pipe\\|in\\|name"), std::string::npos);
     EXPECT_EQ(text.rfind("# Contents of " + tree.path() + "/\n", 0), 0u) << text;
     EXPECT_NE(text.find("\n## " + tree.path() + "/sub/\n"), std::string::npos);
+}
+
+// A folder total follows a whole subtree: after the tables of its folders, not in one.
+TEST_F(Documents, FolderTotalsStandAfterTheTablesOfTheirSubtree) {
+    const std::string doc =
+        list({"--format=markdown", "--folder-totals", "--no-creation-time"}, "list.md");
+    std::vector<std::string> problems;
+    for (const std::string& line : check(kMarkdownCheck, {doc}))
+        if (line.rfind("cell ", 0) != 0)
+            problems.push_back(line);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    const std::string text = test::readFile(doc);
+    // The root, sub and sticky-dir, innermost first, each with its newest write time.
+    size_t totals = 0;
+    for (size_t at = 0; (at = text.find("\n\n**Folder Total = ", at)) != std::string::npos; ++at)
+        ++totals;
+    EXPECT_EQ(totals, 3u) << text;
+    EXPECT_NE(text.find(" folders** (File Last Written: "), std::string::npos) << text;
+    // The last is the root's: 54 bytes of files, 33 of link targets, 11 below; every
+    // file, link, FIFO and socket, and both folders.
+    EXPECT_EQ(text.substr(text.rfind("\n\n**") + 2, 50),
+              "**Folder Total = 98 Bytes in 19 files, 2 folders**");
+
+    const std::string page = list({"--format=html", "--folder-totals"}, "page.html");
+    problems.clear();
+    for (const std::string& line : check(kHtmlCheck, {page}))
+        if (line.rfind("cell ", 0) != 0)
+            problems.push_back(line);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    const std::string html = test::readFile(page);
+    EXPECT_NE(html.find("</table>\n<p class=\"total\"><b>Folder Total = "), std::string::npos)
+        << html;
 }
 
 } // namespace
