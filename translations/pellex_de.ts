@@ -230,6 +230,22 @@
         <source>Status</source>
         <translation>Status</translation>
     </message>
+    <message>
+        <source>Owner</source>
+        <translation>Besitzer</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Modus</translation>
+    </message>
+    <message>
+        <source>Link Target</source>
+        <translation>Linkziel</translation>
+    </message>
 </context>
 <context>
     <name>pellex::MainWindow</name>
@@ -752,6 +768,38 @@ Wählen Sie einen anderen Namen und versuchen Sie es erneut.</translation>
     <message>
         <source>The range %1-%2 runs backwards and holds no character; write %2-%1.</source>
         <translation>Der Bereich %1-%2 läuft rückwärts und enthält kein Zeichen; schreiben Sie %2-%1.</translation>
+    </message>
+    <message>
+        <source>&amp;Owner</source>
+        <translation>&amp;Besitzer</translation>
+    </message>
+    <message>
+        <source>&amp;Group</source>
+        <translation>&amp;Gruppe</translation>
+    </message>
+    <message>
+        <source>&amp;Mode</source>
+        <translation>&amp;Modus</translation>
+    </message>
+    <message>
+        <source>&amp;Link Target</source>
+        <translation>&amp;Linkziel</translation>
+    </message>
+    <message>
+        <source>C&amp;olumns</source>
+        <translation>Spa&amp;lten</translation>
+    </message>
+    <message>
+        <source>Applies from the next listing on (List Again, F5)</source>
+        <translation>Gilt ab der nächsten Auflistung (Erneut auflisten, F5)</translation>
+    </message>
+    <message>
+        <source>Markdown (*.md)</source>
+        <translation>Markdown (*.md)</translation>
+    </message>
+    <message>
+        <source>HTML Page (*.html)</source>
+        <translation>HTML-Seite (*.html)</translation>
     </message>
 </context>
 <context>

@@ -230,6 +230,22 @@
         <source>Status</source>
         <translation>État</translation>
     </message>
+    <message>
+        <source>Owner</source>
+        <translation>Propriétaire</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Groupe</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Link Target</source>
+        <translation>Cible du lien</translation>
+    </message>
 </context>
 <context>
     <name>pellex::MainWindow</name>
@@ -752,6 +768,38 @@ Choisissez un autre nom et réessayez.</translation>
     <message>
         <source>The range %1-%2 runs backwards and holds no character; write %2-%1.</source>
         <translation>La plage %1-%2 va à rebours et ne contient aucun caractère&#xa0;; écrivez %2-%1.</translation>
+    </message>
+    <message>
+        <source>&amp;Owner</source>
+        <translation>&amp;Propriétaire</translation>
+    </message>
+    <message>
+        <source>&amp;Group</source>
+        <translation>&amp;Groupe</translation>
+    </message>
+    <message>
+        <source>&amp;Mode</source>
+        <translation>&amp;Mode</translation>
+    </message>
+    <message>
+        <source>&amp;Link Target</source>
+        <translation>&amp;Cible du lien</translation>
+    </message>
+    <message>
+        <source>C&amp;olumns</source>
+        <translation>&amp;Colonnes</translation>
+    </message>
+    <message>
+        <source>Applies from the next listing on (List Again, F5)</source>
+        <translation>S’applique à partir de la prochaine liste (Lister à nouveau, F5)</translation>
+    </message>
+    <message>
+        <source>Markdown (*.md)</source>
+        <translation>Markdown (*.md)</translation>
+    </message>
+    <message>
+        <source>HTML Page (*.html)</source>
+        <translation>Page HTML (*.html)</translation>
     </message>
 </context>
 <context>

@@ -19,7 +19,9 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 const ColumnInfo kListColumns[ColumnCount] = {
     {kLeft, 150, "PathWidth"},      {kCentre, 100, "CreatedWidth"},   {kCentre, 100, "AccessWidth"},
     {kCentre, 100, "WrittenWidth"}, {kCentre, 100, "AttributeWidth"}, {kRight, 100, "SizeKBWidth"},
-    {kRight, 100, "SizeByteWidth"}, {kLeft, 100, "ChecksumWidth"},    {kLeft, 150, "StatusWidth"},
+    {kRight, 100, "SizeByteWidth"}, {kLeft, 100, "ChecksumWidth"},    {kLeft, 80, "OwnerWidth"},
+    {kLeft, 80, "GroupWidth"},      {kLeft, 90, "ModeWidth"},         {kLeft, 150, "TargetWidth"},
+    {kLeft, 150, "StatusWidth"},
 };
 
 // Qt counts rows in int.
@@ -36,6 +38,10 @@ constexpr const char* kListTitles[ColumnCount] = {
     QT_TRANSLATE_NOOP("pellex::ListingModel", "Size KB/MB"),
     QT_TRANSLATE_NOOP("pellex::ListingModel", "Size Bytes"),
     QT_TRANSLATE_NOOP("pellex::ListingModel", "Checksum"),
+    QT_TRANSLATE_NOOP("pellex::ListingModel", "Owner"),
+    QT_TRANSLATE_NOOP("pellex::ListingModel", "Group"),
+    QT_TRANSLATE_NOOP("pellex::ListingModel", "Mode"),
+    QT_TRANSLATE_NOOP("pellex::ListingModel", "Link Target"),
     QT_TRANSLATE_NOOP("pellex::ListingModel", "Status"),
 };
 constexpr bool listTitlesMarked() {

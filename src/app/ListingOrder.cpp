@@ -366,6 +366,10 @@ void sortFileRows(const ListingStore& store, std::vector<uint32_t>& rows, Column
         break;
     case Column::Attribute:
     case Column::Checksum: // hex digits, or none for a file that could not be read
+    case Column::Owner:
+    case Column::Group:
+    case Column::Mode:
+    case Column::Target:
     case Column::Status:
         sortRuns<std::string_view>(
             runs, [&] { return [&](uint32_t row) { return store[row].field(column); }; },

@@ -94,8 +94,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     actions_->createHeaderMenu(header);
     for (int i = 0; i < ColumnCount; ++i)
         header->resizeSection(i, columnInfo(Column(i)).designedWidth);
-    // Shown once a checksum is asked for.
+    // Shown once a checksum, or an added column, is asked for.
     resizeColumn(Column::Checksum, 0);
+    for (Column added : kAddedColumns)
+        resizeColumn(added, 0);
     // Shown, first, by a change report only.
     header->moveSection(header->visualIndex(int(Column::Status)), 0);
     resizeColumn(Column::Status, 0);
@@ -113,6 +115,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     readSettings();
     readChecksumChoice();
     readFolderTotalsChoice();
+    readColumnChoice();
 }
 
 MainWindow::~MainWindow() {

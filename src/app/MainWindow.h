@@ -30,6 +30,7 @@ class MainWindowActions;
 class StatusWindow;
 enum class ExportType;
 enum class ExportResult;
+enum class DocumentType;
 
 // The main window: the list of the last search, the button bar, the menus and the
 // status bar. It owns the search engine for the whole run.
@@ -88,6 +89,9 @@ public:
     void resetColumns();
     // Takes the Checksum menu's choice for the next listing, and stores it.
     void chooseChecksum();
+    // Takes the Columns menu's choice of added columns for the next listing, and
+    // stores it.
+    void chooseColumns();
     // Lists the folder shown (or the snapshot's own) again against a JSON Lines
     // snapshot chosen in a file dialog, and shows the change report.
     void compareWithSnapshot();
@@ -155,6 +159,8 @@ private:
     void writeListing(const std::string& fileName, ExportType type);
     // Writes a JSON Lines snapshot of the listing to fileName, the same way.
     void writeSnapshot(const std::string& fileName);
+    // Writes the listing as a Markdown document or an HTML page, the same way.
+    void writeDocument(const std::string& fileName, DocumentType type);
     // Runs write with the result commands off and a status window once the file
     // is open; reports a failure.
     void writeFile(const std::string& fileName,
@@ -172,6 +178,9 @@ private:
     void storeFolderTotalsChoice();
     // The totals of the current row's folder on the status bar; none without one.
     void showFolderTotals();
+    // The added columns chosen for the next listing, as stored; none when the
+    // stored value is missing.
+    void readColumnChoice();
     // Shows the checksum column, titled with its algorithm, for rows that carry
     // checksums of that kind, and hides it for none.
     void showChecksumColumn(DigestKind kind);

@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/Glyphs.h"
 #include "app/MainWindow.h"
+#include "search/ColumnTable.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -84,6 +85,15 @@ constexpr CommandRow kCommands[] = {
      &MainWindow::chooseChecksum, false},
     {Command::ChecksumXxh128, "checksumXxh128Action",
      QT_TRANSLATE_NOOP("pellex::MainWindow", "&XXH128"), "", &MainWindow::chooseChecksum, false},
+    {Command::ColumnOwner, "columnOwnerAction", QT_TRANSLATE_NOOP("pellex::MainWindow", "&Owner"),
+     "", &MainWindow::chooseColumns, false},
+    {Command::ColumnGroup, "columnGroupAction", QT_TRANSLATE_NOOP("pellex::MainWindow", "&Group"),
+     "", &MainWindow::chooseColumns, false},
+    {Command::ColumnMode, "columnModeAction", QT_TRANSLATE_NOOP("pellex::MainWindow", "&Mode"), "",
+     &MainWindow::chooseColumns, false},
+    {Command::ColumnTarget, "columnTargetAction",
+     QT_TRANSLATE_NOOP("pellex::MainWindow", "&Link Target"), "", &MainWindow::chooseColumns,
+     false},
 };
 static_assert(std::size(kCommands) == kCommandCount);
 
@@ -96,6 +106,18 @@ constexpr ChecksumChoice kChecksumChoices[] = {
     {Command::ChecksumNone, DigestKind::None},     {Command::ChecksumSha256, DigestKind::Sha256},
     {Command::ChecksumSha512, DigestKind::Sha512}, {Command::ChecksumSha1, DigestKind::Sha1},
     {Command::ChecksumMd5, DigestKind::Md5},       {Command::ChecksumXxh128, DigestKind::Xxh128},
+};
+
+// The column each item of the Columns menu adds.
+struct ColumnChoice {
+    Command command;
+    Column column;
+};
+constexpr ColumnChoice kColumnChoices[] = {
+    {Command::ColumnOwner, Column::Owner},
+    {Command::ColumnGroup, Column::Group},
+    {Command::ColumnMode, Column::Mode},
+    {Command::ColumnTarget, Column::Target},
 };
 
 // The tool buttons, left to right. The tool tip, with the shortcut added, is set
@@ -152,12 +174,21 @@ const MenuItem kChecksumMenu[] = {
     {Command::ChecksumXxh128},
 };
 
+const MenuItem kColumnsMenu[] = {
+    {Command::ColumnOwner},
+    {Command::ColumnGroup},
+    {Command::ColumnMode},
+    {Command::ColumnTarget},
+};
+
 const MenuItem kMiscMenu[] = {
     {Command::Format},
     {Command::Filter},
     {std::nullopt, "sortMenu", QT_TRANSLATE_NOOP("pellex::MainWindow", "&Sort by")},
     {std::nullopt, "checksumMenu", QT_TRANSLATE_NOOP("pellex::MainWindow", "&Checksum"),
      kChecksumMenu},
+    {std::nullopt, "columnsMenu", QT_TRANSLATE_NOOP("pellex::MainWindow", "C&olumns"),
+     kColumnsMenu},
     {},
     {Command::Help},
     {},
@@ -259,6 +290,11 @@ MainWindowActions::MainWindowActions(MainWindow* window) : QObject(window) {
         checksumChoices_->addAction(a);
     }
     action(Command::ChecksumNone)->setChecked(true);
+    for (const ColumnChoice& choice : kColumnChoices) {
+        QAction* a = action(choice.command);
+        a->setCheckable(true);
+        a->setStatusTip(MainWindow::tr("Applies from the next listing on (List Again, F5)"));
+    }
 }
 
 QFrame* MainWindowActions::createButtonBar(QWidget* parent) {
@@ -367,6 +403,16 @@ void MainWindowActions::setChecksum(DigestKind kind) {
     for (const ChecksumChoice& choice : kChecksumChoices)
         if (choice.kind == kind)
             action(choice.command)->setChecked(true);
+}
+
+void MainWindowActions::takeChosenColumns(FormatOptions& options) const {
+    for (const ColumnChoice& choice : kColumnChoices)
+        options.*columnDescriptor(choice.column).option = action(choice.command)->isChecked();
+}
+
+void MainWindowActions::setChosenColumns(const FormatOptions& options) {
+    for (const ColumnChoice& choice : kColumnChoices)
+        action(choice.command)->setChecked(options.*columnDescriptor(choice.column).option);
 }
 
 } // namespace pellex

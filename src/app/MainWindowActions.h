@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ContentDigest.h"
+#include "search/FormatOptions.h"
 
 #include <QObject>
 #include <array>
@@ -42,8 +43,13 @@ enum class Command {
     ChecksumSha1,
     ChecksumMd5,
     ChecksumXxh128,
+    // The columns the next listing adds, each on or off.
+    ColumnOwner,
+    ColumnGroup,
+    ColumnMode,
+    ColumnTarget,
 };
-inline constexpr int kCommandCount = int(Command::ChecksumXxh128) + 1;
+inline constexpr int kCommandCount = int(Command::ColumnTarget) + 1;
 
 // One QAction per command of the main window. The main menu, the popup menu and
 // the tool buttons show these actions, so a command's shortcut, enabled state and
@@ -75,6 +81,10 @@ public:
     // The checksum the checked choice of the Checksum menu names, and checking one.
     DigestKind checksum() const;
     void setChecksum(DigestKind kind);
+    // The added columns the Columns menu has checked, as the options that show
+    // them; and checking them as options say.
+    void takeChosenColumns(FormatOptions& options) const;
+    void setChosenColumns(const FormatOptions& options);
 
 private:
     class CommandButton;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The content checksum of the listings: its choice in the Misc. menu, stored per
 // user, its column, and the one box naming the files it could not be made for.
+// Beside it, the choice of the columns a listing adds (owner, group, mode, link
+// target) in the Columns submenu, stored the same way.
 #include "app/ListingModel.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowActions.h"
@@ -28,6 +30,8 @@ namespace {
 constexpr const char* kInventoryKey = "Software\\Trelm\\Pellex\\Inventory";
 constexpr const char* kChecksumValue = "Checksum";
 constexpr const char* kNoChecksum = "none";
+// The added columns chosen, by their names, comma-separated.
+constexpr const char* kColumnsValue = "Columns";
 
 // The box names this many files; the rest it counts.
 constexpr qsizetype kFailuresNamed = 5;
@@ -70,6 +74,39 @@ void MainWindow::chooseChecksum() {
                     reg.closeKey();
     if (!ok)
         std::fprintf(stderr, "pellex: could not save the checksum choice to %s: %s\n",
+                     SettingsStore::filePath().c_str(), reg.lastError().c_str());
+}
+
+void MainWindow::readColumnChoice() {
+    FormatOptions chosen;
+    SettingsStore reg;
+    if (reg.openKey(kInventoryKey, false)) {
+        const std::string names = reg.readString(kColumnsValue).value_or(std::string());
+        // A name this version does not know is passed over.
+        for (size_t from = 0; from <= names.size();) {
+            const size_t comma = std::min(names.find(',', from), names.size());
+            const auto column = columnNamed(std::string_view(names).substr(from, comma - from));
+            for (Column added : kAddedColumns)
+                if (column == added)
+                    chosen.*columnDescriptor(added).option = true;
+            from = comma + 1;
+        }
+    }
+    actions_->setChosenColumns(chosen);
+}
+
+void MainWindow::chooseColumns() {
+    FormatOptions chosen;
+    actions_->takeChosenColumns(chosen);
+    std::string names;
+    for (Column added : kAddedColumns)
+        if (columnShown(chosen, added))
+            names.append(names.empty() ? "" : ",").append(columnName(added));
+    SettingsStore reg;
+    const bool ok =
+        reg.openKey(kInventoryKey, true) && reg.writeString(kColumnsValue, names) && reg.closeKey();
+    if (!ok)
+        std::fprintf(stderr, "pellex: could not save the column choice to %s: %s\n",
                      SettingsStore::filePath().c_str(), reg.lastError().c_str());
 }
 

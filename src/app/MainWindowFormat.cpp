@@ -83,12 +83,13 @@ void MainWindow::showFormatWindow() {
         form->exec();
 
         setFormatPicture(*actions_, "bookshut.bmp");
-        // The window has no checksum box: the one the listing carries stays.
-        const DigestKind checksum = search_->options.checksum;
-        const bool folderTotals = search_->options.folderTotals;
-        search_->options = form->options();
-        search_->options.checksum = checksum;
-        if (search_->options.folderTotals != folderTotals)
+        // The window has no checksum box, nor boxes for the added columns: those
+        // the listing carries stay.
+        const FormatOptions before = search_->options;
+        const FormatOptions chosen = form->options();
+        search_->options = withFormatFlags(before, chosen);
+        search_->options.folderTotals = chosen.folderTotals;
+        if (search_->options.folderTotals != before.folderTotals)
             storeFolderTotalsChoice();
     } catch (const std::exception& e) {
         MessageBoxes::showError(QString::fromStdString(e.what()));

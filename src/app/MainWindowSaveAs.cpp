@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Save As: the listing as comma- or tab-delimited text, or as a JSON Lines snapshot.
+// Save As: the listing as comma- or tab-delimited text, a JSON Lines snapshot, a
+// Markdown document or an HTML page.
 #include "app/MainWindowSaveAs.h"
 
 #include "app/ListingModel.h"
@@ -9,6 +10,7 @@
 #include "dialogs/StatusWindow.h"
 #include "output/Export.h"
 #include "output/JsonLines.h"
+#include "output/TableDocuments.h"
 #include "platform/SettingsStore.h"
 
 #include <QFile>
@@ -40,9 +42,24 @@ bool askToReplace(QWidget* owner, const QString& fileName) {
 
 SaveAsPrompts prompts{execDialog, askToReplace};
 
-// The third file type, after the two export types.
-constexpr int kSnapshotIndex = 3;
-constexpr std::string_view kSnapshotExtension = ".jsonl";
+// The file types of the dialog, in its order. The stored filter index is the
+// place in this list (from 1), whichever of them the dialog shows.
+enum class SaveType { Comma, Tab, Snapshot, Markdown, Html };
+struct FileType {
+    SaveType type;
+    const char* filter;
+    std::string_view extension;
+    bool ofReport; // a change report may be saved so; it is no listing to take a snapshot of
+};
+constexpr FileType kFileTypes[] = {
+    {SaveType::Comma, QT_TRANSLATE_NOOP("pellex::MainWindow", "Comma Delimited (*.csv)"), ".csv",
+     true},
+    {SaveType::Tab, QT_TRANSLATE_NOOP("pellex::MainWindow", "Text Files (*.txt)"), ".txt", true},
+    {SaveType::Snapshot, QT_TRANSLATE_NOOP("pellex::MainWindow", "JSON Lines (*.jsonl)"), ".jsonl",
+     false},
+    {SaveType::Markdown, QT_TRANSLATE_NOOP("pellex::MainWindow", "Markdown (*.md)"), ".md", true},
+    {SaveType::Html, QT_TRANSLATE_NOOP("pellex::MainWindow", "HTML Page (*.html)"), ".html", true},
+};
 
 // The save dialog refuses a name in a folder that does not exist, and stays
 // open to have it corrected, rather than failing at the write.
@@ -68,8 +85,12 @@ public:
     }
 };
 
-int filterIndex(const QFileDialog& dialog) {
-    return int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
+// The chosen file type's place in kFileTypes, from 1; 0 for none.
+int chosenType(const QFileDialog& dialog) {
+    for (const FileType& t : kFileTypes)
+        if (MainWindow::tr(t.filter) == dialog.selectedNameFilter())
+            return int(&t - kFileTypes) + 1;
+    return 0;
 }
 
 bool exists(const std::string& path) {
@@ -95,10 +116,10 @@ QFileDialog& MainWindow::saveDialog() {
         saveDialog_->setDefaultSuffix(QStringLiteral("csv"));
         saveDialog_->setSizeGripEnabled(true);
     }
-    // A change report is no listing to take a snapshot of.
-    QStringList filters{tr("Comma Delimited (*.csv)"), tr("Text Files (*.txt)")};
-    if (!report_)
-        filters << tr("JSON Lines (*.jsonl)");
+    QStringList filters;
+    for (const FileType& t : kFileTypes)
+        if (!report_ || t.ofReport)
+            filters << tr(t.filter);
     if (saveDialog_->nameFilters() != filters)
         saveDialog_->setNameFilters(filters);
     return *saveDialog_;
@@ -112,9 +133,11 @@ void MainWindow::saveAs() {
             if (auto folder = reg.readString("SaveDirectory")) {
                 if (!folder->empty())
                     dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(*folder)));
+                // A type this dialog does not offer (a snapshot of a report) is not chosen.
                 if (auto index = reg.readInteger("FilterIndex");
-                    index && *index >= 1 && *index <= dialog.nameFilters().size())
-                    dialog.selectNameFilter(dialog.nameFilters().at(*index - 1));
+                    index && *index >= 1 && *index <= int(std::size(kFileTypes)) &&
+                    dialog.nameFilters().contains(tr(kFileTypes[*index - 1].filter)))
+                    dialog.selectNameFilter(tr(kFileTypes[*index - 1].filter));
             }
         }
     }
@@ -122,19 +145,31 @@ void MainWindow::saveAs() {
         return;
 
     const std::string chosen = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
-    const int index = filterIndex(dialog);
-    if (index >= 1 && index <= kSnapshotIndex) {
-        const std::string fileName = changeFileExtension(
-            chosen,
-            index == kSnapshotIndex ? kSnapshotExtension : exportExtension(ExportType(index)));
+    const int index = chosenType(dialog);
+    if (index >= 1) {
+        const FileType& type = kFileTypes[index - 1];
+        const std::string fileName = changeFileExtension(chosen, type.extension);
         // The dialog asked about the name the user typed; a different name made by
         // the forced extension is asked about here.
         if (fileName == chosen || !exists(fileName) ||
             prompts.confirmReplace(this, QFile::decodeName(QByteArray::fromStdString(fileName)))) {
-            if (index == kSnapshotIndex)
+            switch (type.type) {
+            case SaveType::Comma:
+                writeListing(fileName, ExportType::Comma);
+                break;
+            case SaveType::Tab:
+                writeListing(fileName, ExportType::Tab);
+                break;
+            case SaveType::Snapshot:
                 writeSnapshot(fileName);
-            else
-                writeListing(fileName, ExportType(index));
+                break;
+            case SaveType::Markdown:
+                writeDocument(fileName, DocumentType::Markdown);
+                break;
+            case SaveType::Html:
+                writeDocument(fileName, DocumentType::Html);
+                break;
+            }
         }
     }
 
@@ -149,6 +184,15 @@ void MainWindow::writeListing(const std::string& fileName, ExportType type) {
     writeFile(fileName, [&](const std::function<SearchStatus*()>& onOpened) {
         return writeListingFile(fileName, listingModel_->view(), shownOptions(), shownColumns(),
                                 type, onOpened);
+    });
+}
+
+void MainWindow::writeDocument(const std::string& fileName, DocumentType type) {
+    // Headed as a printout is: in English, whatever the window's language.
+    const std::string title = report_ ? report_->heading : "Contents of " + searchPath_;
+    writeFile(fileName, [&](const std::function<SearchStatus*()>& onOpened) {
+        return writeDocumentFile(fileName, listingModel_->view(), shownOptions(), shownColumns(),
+                                 type, title, onOpened);
     });
 }
 

@@ -75,11 +75,16 @@ void MainWindow::listDirectory(const std::string& path) {
         showTotals();
         return;
     }
-    // The checksum chosen now is the one this listing carries, whatever is
-    // chosen while it runs.
+    // The checksum and the columns chosen now are the ones this listing carries,
+    // whatever is chosen while it runs.
     engine.options.checksum = actions_->checksum();
+    actions_->takeChosenColumns(engine.options);
     listedOptions_ = engine.options;
     showChecksumColumn(engine.options.checksum);
+    // The designed columns keep the widths the user gave them, hidden ones too.
+    for (Column added : kAddedColumns)
+        if ((columnWidth(added) > 0) != columnShown(engine.options, added))
+            showDataColumn(added, columnShown(engine.options, added));
     checksumFailures_ = {};
 
     // The filter field may compare any time or the size later, whatever the

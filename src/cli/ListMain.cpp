@@ -7,6 +7,7 @@
 #include "cli/TerminalText.h"
 #include "inventory/ChecksumList.h"
 #include "output/JsonLines.h"
+#include "output/TableDocuments.h"
 #include "platform/InstallDir.h"
 #include "platform/OutputFile.h"
 #include "search/FieldFormat.h"
@@ -162,6 +163,13 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
             auto json = std::make_unique<JsonLinesWriter>(fd, engine.options);
             json->writeHeader(SnapshotHeader::now(roots, engine.options));
             writer = std::move(json);
+        } else if (o.format == ListFormat::Markdown || o.format == ListFormat::Html) {
+            std::string contents = "Contents of ";
+            for (size_t i = 0; i < roots.size(); ++i)
+                contents += (i == 0 ? "" : ", ") + roots[i];
+            writer = makeDocumentWriter(
+                o.format == ListFormat::Html ? DocumentType::Html : DocumentType::Markdown, fd,
+                engine.options, exportColumns(engine.options), contents);
         } else
             writer = std::make_unique<ExportWriter>(fd, engine.options, o.exportType());
     }
@@ -189,7 +197,7 @@ int listAndWrite(const ListOptions& o, PdfPrinter printPdf) {
     engine.sink = nullptr;
     reportMemory(writer ? writer->lines() : engine.rows.size());
     if (writer) {
-        bool written = writer->flush();
+        bool written = writer->finish();
         int err = errno;
         if (!written)
             textFile.discard();

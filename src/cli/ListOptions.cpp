@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/ListOptions.h"
 
+#include "search/ColumnTable.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -23,8 +25,9 @@ std::vector<OptionSpec> makeTable() {
     t.push_back({"format",
                  0,
                  "FORMAT",
-                 "csv (default), txt (tabs), json (lines) or sha256sum",
-                 {"csv", "txt", "json", "sha256sum"}});
+                 "csv (default), txt (tabs), json (lines), sha256sum, markdown or html",
+                 {"csv", "txt", "json", "sha256sum", "markdown", "html"}});
+    t.push_back({"columns", 0, "LIST", "+owner,+group,+mode,+target add columns; -NAME drops", {}});
     t.push_back({"checksum",
                  0,
                  "ALGORITHM",
@@ -177,6 +180,31 @@ bool readGlobs(const std::string& file, std::vector<std::string>& globs, std::st
     return true;
 }
 
+// Applies a --columns list to flags: "+NAME" (or "NAME") shows the column,
+// "-NAME" leaves it out. error says what is wrong with it.
+bool applyColumns(const std::string& list, FormatOptions& flags, std::string& error) {
+    size_t from = 0;
+    do {
+        const size_t comma = std::min(list.find(',', from), list.size());
+        std::string_view item = std::string_view(list).substr(from, comma - from);
+        from = comma + 1;
+        const bool off = item.starts_with('-');
+        if (off || item.starts_with('+'))
+            item.remove_prefix(1);
+        const std::optional<Column> column = columnNamed(item);
+        if (!column) {
+            std::string names;
+            for (const ColumnName& n : kColumnNames)
+                names.append(names.empty() ? "" : ", ").append(n.name);
+            error = "invalid column '" + std::string(item) +
+                    "' for '--columns'; valid columns: " + names;
+            return false;
+        }
+        flags.*columnDescriptor(*column).option = !off;
+    } while (from <= list.size());
+    return true;
+}
+
 std::string joinChoices(const std::vector<std::string>& choices) {
     std::string out;
     for (size_t i = 0; i < choices.size(); ++i)
@@ -197,7 +225,7 @@ std::string listUsage() {
         "  or:  pellex-list --compare SNAPSHOT [DIRECTORY... | SNAPSHOT2]\n"
         "  or:  pellex-list --verify FILE\n"
         "List each DIRECTORY (the current one when none is given), with its\n"
-        "whole tree unless --no-sub-dirs, as delimited text, JSON Lines or a PDF;\n"
+        "whole tree unless --no-sub-dirs, as text, JSON Lines, Markdown, HTML or a PDF;\n"
         "or list what changed since a snapshot written with --format json.\n"
         "\n"
         "Format options, all on unless --saved; --NAME turns one on, --no-NAME off:\n";
@@ -347,6 +375,13 @@ ParsedArgs parseListArgs(const std::vector<std::string>& args,
     // Flags apply in the order given, so a later --no-x overrides an earlier --x.
     for (const Given& g : given) {
         const std::string& name = g.spec->longName;
+        if (name == "columns") {
+            std::string error;
+            if (!applyColumns(g.value, o.flags, error))
+                return usage(error);
+            flagsGiven = true;
+            continue;
+        }
         const bool off = name.rfind("no-", 0) == 0;
         const std::string flag = off ? name.substr(3) : name;
         for (int i = 0; i < 15; ++i)
@@ -375,11 +410,17 @@ ParsedArgs parseListArgs(const std::vector<std::string>& args,
         o.format = v == "txt"         ? ListFormat::Txt
                    : v == "json"      ? ListFormat::Json
                    : v == "sha256sum" ? ListFormat::Sha256sum
+                   : v == "markdown"  ? ListFormat::Markdown
+                   : v == "html"      ? ListFormat::Html
                                       : ListFormat::Csv;
     } else if (endsWith(o.output, ".txt")) {
         o.format = ListFormat::Txt;
     } else if (endsWith(o.output, ".json") || endsWith(o.output, ".jsonl")) {
         o.format = ListFormat::Json;
+    } else if (endsWith(o.output, ".md")) {
+        o.format = ListFormat::Markdown;
+    } else if (endsWith(o.output, ".html") || endsWith(o.output, ".htm")) {
+        o.format = ListFormat::Html;
     }
     if (isSet("checksum")) {
         if (auto error = choice("checksum", v))

@@ -13,7 +13,7 @@
 
 namespace pellex {
 
-enum class ListFormat { Csv, Txt, Json, Sha256sum };
+enum class ListFormat { Csv, Txt, Json, Sha256sum, Markdown, Html };
 
 // What pellex-list was asked to do. Names are raw bytes exactly as given.
 struct ListOptions {

@@ -39,10 +39,13 @@ private:
     std::array<std::string, ColumnCount> fields_;
 };
 
-// A row object as the snapshot has it, for a change's "old" and "new".
+// A row object as the snapshot has it, for a change's "old" and "new": the
+// fields an inventory compares, without the owner's.
 class RowJson : public JsonLinesWriter {
 public:
-    explicit RowJson(const FormatOptions& options) : JsonLinesWriter(-1, options) {}
+    explicit RowJson(const FormatOptions& options) : JsonLinesWriter(-1, options) {
+        withOwnership_ = false;
+    }
     // The object without its line end.
     void append(std::string& out, const InventoryRow& row);
 };

@@ -151,6 +151,14 @@ void LineWriter::lineEnded() {
     lineEnds_.push_back(buf_.size());
 }
 
+bool LineWriter::finish() {
+    if (!failed()) {
+        appendEnd(buf_);
+        lineEnded();
+    }
+    return flush();
+}
+
 bool LineWriter::flush() {
     if (failed()) {
         errno = error_;
@@ -196,7 +204,7 @@ ExportResult writeRowsTo(LineWriter& writer, const ListingView& rows, bool withF
     if (status)
         status->setCaption("Writing to the file, please wait...");
     const size_t n = rows.size();
-    RowFacts facts;
+    RowFacts facts, kindOnly;
     DirEntry entry;
     std::string factsPath;
     ExportResult result = ExportResult::Written;
@@ -206,8 +214,9 @@ ExportResult writeRowsTo(LineWriter& writer, const ListingView& rows, bool withF
             break;
         }
         const ListingRow row = rows[i];
+        kindOnly.kind = rows.kind(i);
         if (!withFacts)
-            writer.row(row, RowFacts{});
+            writer.row(row, kindOnly);
         else if (rows.store().facts(rows.storeIndex(i), facts, entry, factsPath))
             writer.row(row, facts);
         if (writer.failed())
@@ -218,7 +227,7 @@ ExportResult writeRowsTo(LineWriter& writer, const ListingView& rows, bool withF
         }
     }
     // Only whole lines are ever in the buffer, so a cancelled file ends on a line end.
-    if (!writer.flush())
+    if (!writer.finish())
         return ExportResult::WriteFailed;
     return result;
 }

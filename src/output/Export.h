@@ -54,11 +54,16 @@ public:
     size_t lines() const { return lines_; }
     // Writes what is buffered; false (errno set) when a write failed, now or before.
     bool flush();
+    // Ends the output as its format ends (a page its closing tags), also after
+    // a cancel, and writes what is buffered; false as flush().
+    bool finish();
     bool failed() const { return error_ != 0; }
     int error() const { return error_; }
 
 protected:
     virtual void appendRow(std::string& out, const ListingRow& texts, const RowFacts& facts) = 0;
+    // What follows the last row; nothing for a format of lines alone.
+    virtual void appendEnd(std::string& /*out*/) {}
     // Marks the end of a line appended to buf_ outside row().
     void lineEnded();
     std::string buf_;
@@ -91,7 +96,8 @@ private:
 
 // Hands every row of the view to writer: with status, as writeListingTo says
 // below. withFacts: each row with the raw facts its store keeps; a row stored
-// without them is passed over. Flushes at the end.
+// without them is passed over; else each row with its kind alone. Finishes the
+// writer at the end.
 ExportResult writeRowsTo(LineWriter& writer, const ListingView& rows, bool withFacts,
                          SearchStatus* status);
 // Opens fileName as writeListingFile says below and has write fill it.

@@ -3,12 +3,14 @@
 
 #include "platform/DirListing.h"
 #include "platform/FileTime.h"
+#include "platform/LinkTarget.h"
 #include "search/ColumnTable.h"
 #include "search/FieldFormat.h"
 #include "search/Utf8.h"
 
 #include <charconv>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pellex {
@@ -115,6 +117,11 @@ void appendValue(std::string& out, const ColumnDescriptor& d, const RowFacts& fa
         // Empty where the file could not be read.
         appendKey(out, columnTitle(options, d.column, &ColumnDescriptor::jsonKey));
         appendJsonString(out, facts.digest);
+        break;
+    case Column::Owner: // written for every file, shown or not
+    case Column::Group:
+    case Column::Mode:
+    case Column::Target:
         break;
     case Column::Status:
         break; // a change report's column, never a listing row's
@@ -273,7 +280,34 @@ ExportResult writeSnapshotFile(const std::string& fileName, const ListingView& r
     });
 }
 
-void JsonLinesWriter::appendRow(std::string& out, const ListingRow&, const RowFacts& facts) {
+void JsonLinesWriter::appendOwnership(std::string& out, const ListingRow& texts,
+                                      const RowFacts& facts) {
+    const DirEntry& e = *facts.entry;
+    appendKey(out, "uid");
+    appendNumber(out, e.Uid);
+    appendKey(out, "gid");
+    appendNumber(out, e.Gid);
+    appendKey(out, "owner");
+    appendJsonString(out, names_.user(e.Uid));
+    appendKey(out, "group");
+    appendJsonString(out, names_.group(e.Gid));
+    appendKey(out, "mode");
+    out += '"';
+    appendModeString(e.Mode, out);
+    out += '"';
+    appendKey(out, "nlink");
+    appendNumber(out, e.Links);
+    if (!S_ISLNK(e.Mode))
+        return;
+    // The walk read it for its column; else it is read now. No link has an empty target.
+    std::string_view target = texts.target;
+    if (target.empty() && readLinkTarget(std::string(facts.path), target_))
+        target = target_;
+    if (!target.empty())
+        appendPath(out, "target", target);
+}
+
+void JsonLinesWriter::appendRow(std::string& out, const ListingRow& texts, const RowFacts& facts) {
     static constexpr const char* kTypes[] = {"directory", "file", "subdir", "subtotal", "total"};
     out += "{\"type\":\"";
     out += kTypes[int(facts.kind)];
@@ -324,6 +358,8 @@ void JsonLinesWriter::appendRow(std::string& out, const ListingRow&, const RowFa
             appendKey(out, "inode");
             appendNumber(out, e.Inode);
         }
+        if (withOwnership_)
+            appendOwnership(out, texts, facts);
         break;
     }
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "output/Export.h"
+#include "platform/AccountNames.h"
 
 #include <ctime>
 #include <string>
@@ -28,9 +29,11 @@ void appendSnapshotHeader(std::string& out, const SnapshotHeader& header);
 
 // The listing as JSON Lines, one object per row in listing order, with raw
 // values: times in ISO 8601 with the local offset (null where not known), sizes
-// in bytes, attributes by name. Fields whose format option is off are left out.
-// A path that is not UTF-8 is written with U+FFFD for each stray byte and again,
-// exactly, in base64 under the same key with "_bytes" added.
+// in bytes, attributes by name. Fields whose format option is off are left out;
+// a file's owner, group, mode, links and, for a link, its target are always
+// there. A path or link target that is not UTF-8 is written with U+FFFD for
+// each stray byte and again, exactly, in base64 under the same key with "_bytes"
+// added.
 class JsonLinesWriter : public LineWriter {
 public:
     JsonLinesWriter(int fd, const FormatOptions& options);
@@ -39,9 +42,16 @@ public:
 
 protected:
     void appendRow(std::string& out, const ListingRow& texts, const RowFacts& facts) override;
+    // Whether a file's object has "uid", "gid", "owner", "group", "mode", "nlink"
+    // and "target": facts of a file on disk, not of a row read back.
+    bool withOwnership_ = true;
 
 private:
+    void appendOwnership(std::string& out, const ListingRow& texts, const RowFacts& facts);
+
     FormatOptions options_;
+    AccountNames names_;
+    std::string target_;
 };
 
 // The snapshot of the view's rows: the header line, then a line per row in the

@@ -104,9 +104,23 @@ int32_t spacingGap(std::string_view spacing, int32_t timeWidth) {
     return 0;
 }
 
+namespace {
+
+// The designed width of each slot but the last: the path, three times, then the
+// attributes, the sizes and any column after them as wide as a size.
+std::array<int32_t, kSlotCount - 1> designedWidths(int32_t pathWidth, int32_t timeWidth,
+                                                   int32_t sizeWidth) {
+    std::array<int32_t, kSlotCount - 1> widths;
+    widths.fill(sizeWidth);
+    widths[0] = pathWidth;
+    widths[1] = widths[2] = widths[3] = timeWidth;
+    return widths;
+}
+
+} // namespace
+
 ColumnSlots computeSlots(int32_t pathWidth, int32_t timeWidth, int32_t sizeWidth, int32_t gap) {
-    const int32_t widths[kSlotCount - 1] = {pathWidth, timeWidth, timeWidth, timeWidth,
-                                            sizeWidth, sizeWidth, sizeWidth};
+    const auto widths = designedWidths(pathWidth, timeWidth, sizeWidth);
     ColumnSlots x{};
     x[0] = kLeftMargin;
     for (int i = 1; i < kSlotCount; ++i)
@@ -137,8 +151,7 @@ int32_t pathStart(const std::array<bool, ColumnCount>& visible, const ColumnMeas
 // path slot.
 ColumnSlots fittedSlots(const std::array<bool, ColumnCount>& visible, std::string_view spacing,
                         const ColumnMeasures& m, int32_t left, int32_t pathWidth = -1) {
-    const int32_t designed[kSlotCount - 1] = {m.pathWidth, m.timeWidth, m.timeWidth, m.timeWidth,
-                                              m.sizeWidth, m.sizeWidth, m.sizeWidth};
+    const auto designed = designedWidths(m.pathWidth, m.timeWidth, m.sizeWidth);
     const int32_t gap = spacingGap(spacing, m.timeWidth);
     ColumnSlots x{};
     x[0] = left;

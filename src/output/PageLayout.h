@@ -57,7 +57,7 @@ int32_t spacingGap(std::string_view spacing, int32_t timeWidth);
 // it. A change report's status prints before them, at the left margin.
 inline constexpr int kSlotCount = int(Column::Status);
 using ColumnSlots = std::array<int32_t, kSlotCount>;
-// The designed slots: path, three times and two sizes wide, each plus the gap.
+// The designed slots: path, three times, then sizes wide, each plus the gap.
 ColumnSlots computeSlots(int32_t pathWidth, int32_t timeWidth, int32_t sizeWidth, int32_t gap);
 
 // What the slot fit knows of the printed texts, in printer pixels at one font size.

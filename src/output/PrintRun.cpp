@@ -271,13 +271,8 @@ void PrintRun::printRow(const ListingRow& row, bool ownLine) {
     } else {
         printPath(row.path, s_.pathRoom == kAnyWidth ? kAnyWidth : pathRoom(s_, row));
     }
-    printColumn(row.created);
-    printColumn(row.access);
-    printColumn(row.written);
-    printColumn(row.attribute);
-    printColumn(row.sizeKB);
-    printColumn(row.sizeBytes);
-    printColumn(row.checksum);
+    for (int c = 1; c < kSlotCount; ++c)
+        printColumn(row.field(Column(c)));
 }
 
 void PrintRun::printPath(std::string_view path, int32_t room) {

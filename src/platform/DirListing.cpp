@@ -157,7 +157,8 @@ bool DirListing::nextName(DirName& out) {
 
 bool DirListing::examineAt(int dirFd, std::string_view name, unsigned want, DirEntry& out,
                            struct statx& sx, int& error) {
-    unsigned mask = STATX_TYPE | STATX_MODE | STATX_INO;
+    // Owner and links come with the mode, in the same call.
+    unsigned mask = STATX_TYPE | STATX_MODE | STATX_INO | STATX_UID | STATX_GID | STATX_NLINK;
     if (want & kWantSize)
         mask |= STATX_SIZE;
     if (want & kWantCreation)
@@ -179,6 +180,9 @@ bool DirListing::examineAt(int dirFd, std::string_view name, unsigned want, DirE
     out.Mode = sx.stx_mode;
     out.Device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     out.Inode = (sx.stx_mask & STATX_INO) ? sx.stx_ino : 0;
+    out.Uid = sx.stx_uid;
+    out.Gid = sx.stx_gid;
+    out.Links = (sx.stx_mask & STATX_NLINK) ? sx.stx_nlink : 0;
     return true;
 }
 

@@ -63,6 +63,10 @@ struct DirEntry {
     uint32_t Mode = 0;
     uint64_t Device = 0;
     uint64_t Inode = 0;
+    // Who owns it, and its hard links; the same statx gives them.
+    uint32_t Uid = 0;
+    uint32_t Gid = 0;
+    uint32_t Links = 0;
 };
 
 // Lists one directory at a time through a large read buffer. Like the Windows

@@ -12,7 +12,8 @@ namespace pellex {
 
 // The columns of a listing line, in the order every reader uses: list view,
 // stored column widths, export and print. The seven designed ones, then the
-// content checksum, shown only when one is asked for, then the status of a
+// content checksum, shown only when one is asked for, then the owner, group,
+// mode and link target, each shown only when asked for, then the status of a
 // change report, which only a report shows (first, before the path).
 enum class Column : int {
     Path,
@@ -23,9 +24,13 @@ enum class Column : int {
     SizeKB,
     SizeByte,
     Checksum,
+    Owner,
+    Group,
+    Mode,
+    Target,
     Status
 };
-inline constexpr int ColumnCount = 9;
+inline constexpr int ColumnCount = 13;
 // The columns the designed layout has, and stores the widths of.
 inline constexpr int kDesignedColumnCount = 7;
 
@@ -41,7 +46,7 @@ struct ColumnDescriptor {
     // own context ("pellex::ListingModel").
     const char* listTitle;
     // The key of the value in a JSON Lines file row. Both size columns show the
-    // one "size" value, written once.
+    // one "size" value, written once. Empty for a value written another way.
     std::string_view jsonKey;
 };
 
@@ -60,6 +65,12 @@ inline constexpr std::array<ColumnDescriptor, ColumnCount> kColumnTable = {{
      "size"},
     // Titled and keyed with the algorithm's name wherever it shows (columnTitle()).
     {Column::Checksum, nullptr, "", "Checksum", "Checksum", ""},
+    // A JSON Lines row carries these whatever the options say.
+    {Column::Owner, &FormatOptions::showOwner, "Owner", "Owner", "Owner", ""},
+    {Column::Group, &FormatOptions::showGroup, "Group", "Group", "Group", ""},
+    {Column::Mode, &FormatOptions::showMode, "Mode", "Mode", "Mode", ""},
+    {Column::Target, &FormatOptions::showLinkTarget, "Link Target", "Link Target", "Link Target",
+     ""},
     // "Added", "Removed", "Modified (size, written)", "Moved from OLDPATH", "Attributes".
     {Column::Status, nullptr, "Status", "Status", "Status", ""},
 }};
@@ -92,6 +103,38 @@ constexpr std::optional<Column> columnOfOption(bool FormatOptions::*option) {
             return d.column;
     return std::nullopt;
 }
+
+// The names the columns with an option go by on pellex-list's command line
+// (--columns) and in the window's stored choice of the columns it adds.
+struct ColumnName {
+    Column column;
+    std::string_view name;
+};
+inline constexpr ColumnName kColumnNames[] = {
+    {Column::Created, "created"}, {Column::Access, "accessed"},
+    {Column::Written, "written"}, {Column::Attribute, "attributes"},
+    {Column::SizeKB, "size-kb"},  {Column::SizeByte, "size-bytes"},
+    {Column::Owner, "owner"},     {Column::Group, "group"},
+    {Column::Mode, "mode"},       {Column::Target, "target"},
+};
+
+constexpr std::optional<Column> columnNamed(std::string_view name) {
+    for (const ColumnName& n : kColumnNames)
+        if (n.name == name)
+            return n.column;
+    return std::nullopt;
+}
+
+constexpr std::string_view columnName(Column c) {
+    for (const ColumnName& n : kColumnNames)
+        if (n.column == c)
+            return n.name;
+    return {};
+}
+
+// The columns after the designed ones that a listing shows only when asked.
+inline constexpr Column kAddedColumns[] = {Column::Owner, Column::Group, Column::Mode,
+                                           Column::Target};
 
 // The table is indexed by column.
 static_assert([] {

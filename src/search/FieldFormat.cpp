@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace pellex {
 
@@ -41,7 +42,13 @@ void appendListingField(Column c, const DirEntry& e, const FormatOptions& option
     switch (c) {
     case Column::Path:
     case Column::Checksum:
+    case Column::Owner: // names and the target are looked up by the caller
+    case Column::Group:
+    case Column::Target:
     case Column::Status: // a change report's, never a file's own
+        break;
+    case Column::Mode:
+        appendModeString(e.Mode, out);
         break;
     case Column::Created:
         appendTime(e.CreationTime, e.CreationExact, options, isoTimes, out);
@@ -61,6 +68,50 @@ void appendListingField(Column c, const DirEntry& e, const FormatOptions& option
     case Column::SizeByte:
         appendSizeBytes(e.Size, out);
         break;
+    }
+}
+
+void appendModeString(uint32_t mode, std::string& out) {
+    char type = '?';
+    switch (mode & S_IFMT) {
+    case S_IFREG:
+        type = '-';
+        break;
+    case S_IFDIR:
+        type = 'd';
+        break;
+    case S_IFLNK:
+        type = 'l';
+        break;
+    case S_IFIFO:
+        type = 'p';
+        break;
+    case S_IFSOCK:
+        type = 's';
+        break;
+    case S_IFCHR:
+        type = 'c';
+        break;
+    case S_IFBLK:
+        type = 'b';
+        break;
+    }
+    // Owner, group, others: read, write, then execute, where the set-id and
+    // sticky bits show as s/S and t/T (upper case: without execute).
+    struct Third {
+        unsigned shift;
+        uint32_t special;
+        char withExecute, without;
+    };
+    static constexpr Third kThirds[] = {
+        {6, S_ISUID, 's', 'S'}, {3, S_ISGID, 's', 'S'}, {0, S_ISVTX, 't', 'T'}};
+    out += type;
+    for (const Third& t : kThirds) {
+        const uint32_t bits = mode >> t.shift;
+        out += (bits & 4) ? 'r' : '-';
+        out += (bits & 2) ? 'w' : '-';
+        const bool execute = bits & 1;
+        out += (mode & t.special) ? (execute ? t.withExecute : t.without) : (execute ? 'x' : '-');
     }
 }
 

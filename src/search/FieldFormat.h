@@ -37,10 +37,14 @@ void appendSizeBytes(uint64_t size, std::string& out);
 std::string formatSizeBytes(uint64_t size);
 // The total in decimal digits, 0 as "0".
 void appendByteTotal(ByteTotal total, std::string& out);
+// The type and permissions as ls -l shows them: "-rw-r--r--", "drwxrwxrwt",
+// "crw-rw----"; a type it does not know as '?'.
+void appendModeString(uint32_t mode, std::string& out);
 
 // A file row's field of column c as the listing shows it: the designed texts,
-// or with isoTimes the times in ISO 8601 (empty where not known). The path and
-// the checksum are the caller's; they append nothing here.
+// the mode, or with isoTimes the times in ISO 8601 (empty where not known). The
+// path, the checksum, the owner, the group and the link target are the caller's;
+// they append nothing here.
 void appendListingField(Column c, const DirEntry& e, const FormatOptions& options, bool isoTimes,
                         std::string& out);
 

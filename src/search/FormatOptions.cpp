@@ -26,6 +26,12 @@ const FormatFlagInfo kFormatFlags[15] = {
     {"ShowMonthName", &FormatOptions::showMonthName, "month-name"},
 };
 
+FormatOptions withFormatFlags(FormatOptions base, const FormatOptions& flags) {
+    for (const auto& f : kFormatFlags)
+        base.*f.flag = flags.*f.flag;
+    return base;
+}
+
 FormatOptions loadFormatOptions() {
     FormatOptions options;
     SettingsStore reg;

@@ -22,9 +22,14 @@ struct FormatOptions {
     bool militaryTime = true;
     bool showDayName = true;
     bool showMonthName = true;
-    // Not one of the fifteen: the content checksum the listing carries, if any.
-    // The designed options are stored without it.
+    // Not one of the fifteen: the content checksum the listing carries, if any,
+    // and the columns after the designed ones. The designed options are stored
+    // without them.
     DigestKind checksum = DigestKind::None;
+    bool showOwner = false;
+    bool showGroup = false;
+    bool showMode = false;
+    bool showLinkTarget = false;
     // Not one of the fifteen either, and stored apart: a total row after each
     // directory's subtree.
     bool folderTotals = false;
@@ -40,6 +45,9 @@ struct FormatFlagInfo {
 extern const FormatFlagInfo kFormatFlags[15];
 
 inline constexpr const char* kFormatOptsKey = "Software\\Trelm\\Pellex\\FormatOpts";
+
+// base with the fifteen options of flags; the rest stays base's.
+FormatOptions withFormatFlags(FormatOptions base, const FormatOptions& flags);
 
 // Reads the stored options: all fifteen or, on any failure, all on.
 FormatOptions loadFormatOptions();

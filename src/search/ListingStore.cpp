@@ -106,7 +106,7 @@ bool endsWith(std::string_view text, std::string_view tail) {
 
 // The record of a row's raw facts; heading is the last heading stored before it.
 void makeRecord(std::string& raw, const ListingRow& texts, const RowFacts& facts,
-                std::string_view heading, size_t headingDistance) {
+                std::string_view heading, size_t headingDistance, uint32_t owner) {
     raw.clear();
     uint8_t flags = kHasFacts;
     PathFrom from = kPathIsOwn;
@@ -167,8 +167,26 @@ void makeRecord(std::string& raw, const ListingRow& texts, const RowFacts& facts
         seconds = int64_t(times[t].second->tv_sec);
         putNumber(raw, uint64_t(times[t].second->tv_nsec));
     }
-    for (uint64_t n : {e->Size, uint64_t(e->Attributes), uint64_t(e->Mode), e->Device, e->Inode})
+    for (uint64_t n : {e->Size, uint64_t(e->Attributes), uint64_t(e->Mode), e->Device, e->Inode,
+                       uint64_t(owner), uint64_t(e->Links)})
         putNumber(raw, n);
+}
+
+// A row's fields in column order, read without a switch per field.
+constexpr std::string_view ListingRow::*kFields[ColumnCount] = {
+    &ListingRow::path,      &ListingRow::created, &ListingRow::access,    &ListingRow::written,
+    &ListingRow::attribute, &ListingRow::sizeKB,  &ListingRow::sizeBytes, &ListingRow::checksum,
+    &ListingRow::owner,     &ListingRow::group,   &ListingRow::mode,      &ListingRow::target,
+    &ListingRow::status,
+};
+
+// The columns a row stores: up to the last with text, so the empty ones after it
+// (the checksum, the status, the columns not asked for) cost nothing.
+int storedColumns(const ListingRow& row) {
+    int n = ColumnCount;
+    while (n > 0 && (row.*kFields[n - 1]).empty())
+        --n;
+    return n;
 }
 
 } // namespace
@@ -179,15 +197,37 @@ void ListingStore::append(const ListingRow& row, RowKind kind) {
 
 void ListingStore::row(const ListingRow& texts, const RowFacts& facts) {
     const std::string_view heading = heading_ == SIZE_MAX ? std::string_view() : path(heading_);
-    makeRecord(raw_, texts, facts, heading, heading_ == SIZE_MAX ? 0 : index_.size() - heading_);
+    const uint32_t owner =
+        facts.kind == RowKind::File && facts.entry ? ownerNumber(*facts.entry) : 0;
+    makeRecord(raw_, texts, facts, heading, heading_ == SIZE_MAX ? 0 : index_.size() - heading_,
+               owner);
     store(texts, facts.kind, raw_);
+}
+
+uint32_t ListingStore::ownerNumber(const DirEntry& e) {
+    const uint64_t pair = uint64_t(e.Uid) << 32 | e.Gid;
+    if (lastOwner_ != SIZE_MAX && owners_[lastOwner_] == pair)
+        return uint32_t(lastOwner_);
+    // A failed insertion leaves a pair no row uses: the store is as it was.
+    const auto [at, added] = ownerNumbers_.try_emplace(pair, uint32_t(owners_.size()));
+    if (added) {
+        try {
+            owners_.push_back(pair);
+        } catch (...) {
+            ownerNumbers_.erase(at);
+            throw;
+        }
+    }
+    lastOwner_ = at->second;
+    return at->second;
 }
 
 void ListingStore::store(const ListingRow& row, RowKind kind, std::string_view raw) {
     // A row without facts still has the record's first byte, saying so.
-    size_t need = raw.empty() ? 1 : raw.size();
-    for (int c = 0; c < ColumnCount; ++c) {
-        size_t len = row.field(Column(c)).size();
+    const int columns = storedColumns(row);
+    size_t need = 1 + (raw.empty() ? 1 : raw.size());
+    for (int c = 0; c < columns; ++c) {
+        size_t len = (row.*kFields[c]).size();
         need += varintSize(len) + len;
     }
     // Everything that can fail happens before the store changes.
@@ -212,8 +252,9 @@ void ListingStore::store(const ListingRow& row, RowKind kind, std::string_view r
         }
     }
     char* p = blocks_[block].data.get() + offset;
-    for (int c = 0; c < ColumnCount; ++c) {
-        std::string_view f = row.field(Column(c));
+    *p++ = char(columns);
+    for (int c = 0; c < columns; ++c) {
+        std::string_view f = row.*kFields[c];
         p = putVarint(p, f.size());
         if (!f.empty())
             std::memcpy(p, f.data(), f.size());
@@ -234,6 +275,9 @@ void ListingStore::store(const ListingRow& row, RowKind kind, std::string_view r
 
 void ListingStore::clear() {
     index_.clear();
+    owners_.clear();
+    ownerNumbers_.clear();
+    lastOwner_ = SIZE_MAX;
     heading_ = SIZE_MAX;
     headings_.clear();
     folderTotals_.clear();
@@ -250,6 +294,9 @@ void ListingStore::swap(ListingStore& other) noexcept {
     headings_.swap(other.headings_);
     folderTotals_.swap(other.folderTotals_);
     raw_.swap(other.raw_);
+    owners_.swap(other.owners_);
+    ownerNumbers_.swap(other.ownerNumbers_);
+    std::swap(lastOwner_, other.lastOwner_);
 }
 
 const char* ListingStore::rowStart(size_t i) const {
@@ -259,11 +306,12 @@ const char* ListingStore::rowStart(size_t i) const {
 
 ListingRow ListingStore::operator[](size_t i) const {
     const char* p = rowStart(i);
+    const int columns = *p++;
     std::string_view f[ColumnCount];
-    for (auto& v : f) {
+    for (int c = 0; c < columns; ++c) {
         size_t len;
         p = getVarint(p, len);
-        v = std::string_view(p, len);
+        f[c] = std::string_view(p, len);
         p += len;
     }
     return ListingRow::fromColumns(f);
@@ -271,6 +319,8 @@ ListingRow ListingStore::operator[](size_t i) const {
 
 std::string_view ListingStore::path(size_t i) const {
     const char* p = rowStart(i);
+    if (*p++ == 0)
+        return {};
     size_t len;
     p = getVarint(p, len);
     return std::string_view(p, len);
@@ -278,9 +328,10 @@ std::string_view ListingStore::path(size_t i) const {
 
 bool ListingStore::facts(size_t i, RowFacts& facts, DirEntry& entry, std::string& path) const {
     const char* p = rowStart(i);
+    const int columns = *p++;
     std::string_view f[ColumnCount];
-    for (auto& v : f)
-        p = getBytes(p, v);
+    for (int c = 0; c < columns; ++c)
+        p = getBytes(p, f[c]);
     const uint8_t flags = uint8_t(*p++);
     if (!(flags & kHasFacts))
         return false;
@@ -369,6 +420,11 @@ bool ListingStore::facts(size_t i, RowFacts& facts, DirEntry& entry, std::string
     entry.Device = n;
     p = getVarint(p, n);
     entry.Inode = n;
+    p = getVarint(p, n);
+    entry.Uid = uint32_t(owners_[n] >> 32);
+    entry.Gid = uint32_t(owners_[n]);
+    p = getVarint(p, n);
+    entry.Links = uint32_t(n);
     facts.entry = &entry;
     facts.digest = f[size_t(Column::Checksum)];
     return true;

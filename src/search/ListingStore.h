@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pellex {
@@ -20,11 +21,14 @@ struct ListingRow {
     std::string_view path, created, access, written, attribute, sizeKB, sizeBytes;
     std::string_view checksum{}; // in hex; empty when not asked for or not read
     std::string_view status{};   // a change report's row: what changed; else empty
+    // Each empty unless its column is asked for; the target also for anything
+    // but a link.
+    std::string_view owner{}, group{}, mode{}, target{};
 
     // The row of texts given in column order.
     static ListingRow fromColumns(const std::string_view (&f)[ColumnCount]) {
-        static_assert(ColumnCount == 9, "a field for each column");
-        return {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]};
+        static_assert(ColumnCount == 13, "a field for each column");
+        return {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[12], f[8], f[9], f[10], f[11]};
     }
 
     std::string_view field(Column c) const {
@@ -45,6 +49,14 @@ struct ListingRow {
             return sizeBytes;
         case Column::Checksum:
             return checksum;
+        case Column::Owner:
+            return owner;
+        case Column::Group:
+            return group;
+        case Column::Mode:
+            return mode;
+        case Column::Target:
+            return target;
         case Column::Status:
             return status;
         }
@@ -52,11 +64,11 @@ struct ListingRow {
     }
 };
 
-// Rows packed back to back in large blocks: a length prefix per column and the text
-// bytes, then the row's raw facts in a compact record, plus one 8-byte index entry
-// per row, which also holds the row's kind. A million rows cost about the bytes
-// of their texts and some forty bytes of facts each, not a million times seven
-// heap strings.
+// Rows packed back to back in large blocks: the count of columns up to the last
+// one with text, a length prefix per column and the text bytes, then the row's
+// raw facts in a compact record, plus one 8-byte index entry per row, which also
+// holds the row's kind. A million rows cost about the bytes of their texts and
+// some forty bytes of facts each, not a million times seven heap strings.
 class ListingStore : public RowSink {
 public:
     ListingStore() = default;
@@ -67,9 +79,10 @@ public:
     // std::bad_alloc and leaves the store as it was.
     void append(const ListingRow& row, RowKind kind = RowKind::File);
     // Copies the row in with its raw facts: exact times, size, attributes, mode,
-    // device and inode of a file, the path and name behind any row, a sub-total's
-    // bytes, a folder total's numbers. A path the store can rebuild from the row's
-    // text and its heading is not kept twice. The same failure guarantee as append().
+    // device, inode, owner and links of a file, the path and name behind any row,
+    // a sub-total's bytes, a folder total's numbers. A path the store can rebuild
+    // from the row's text and its heading is not kept twice. The same failure
+    // guarantee as append().
     void row(const ListingRow& texts, const RowFacts& facts) override;
     // Empties the store and keeps the room it had reserved.
     void clear();
@@ -106,6 +119,8 @@ public:
 private:
     // Copies the texts and the record in raw_ (empty: no facts) as row kind.
     void store(const ListingRow& row, RowKind kind, std::string_view raw);
+    // The number of a file's user and group pair, added when new.
+    uint32_t ownerNumber(const DirEntry& e);
     const char* rowStart(size_t i) const;
 
     static constexpr size_t kBlockSize = size_t(4) << 20;
@@ -124,6 +139,11 @@ private:
     std::string raw_;              // the record being made, kept for its room
     // By heading number: what keepFolderTotals() was given.
     std::vector<std::optional<FolderTotals>> folderTotals_;
+    // The user and group pairs of the files, uid << 32 | gid: a record holds
+    // the pair's number here, which is one byte for the few pairs most trees have.
+    std::vector<uint64_t> owners_;
+    std::unordered_map<uint64_t, uint32_t> ownerNumbers_;
+    size_t lastOwner_ = SIZE_MAX; // the number of the pair stored last
 };
 
 } // namespace pellex

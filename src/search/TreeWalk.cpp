@@ -41,9 +41,11 @@
 // the sub-directory rows straight from its listing. Its one total is the
 // start's: its files, and its sub-directory rows as folders.
 
+#include "platform/AccountNames.h"
 #include "platform/Assert.h"
 #include "platform/DirListing.h"
 #include "platform/FileTime.h"
+#include "platform/LinkTarget.h"
 #include "search/ColumnTable.h"
 #include "search/DigestStage.h"
 #include "search/DirReader.h"
@@ -165,7 +167,11 @@ class TreeWalk {
 public:
     explicit TreeWalk(Search& o)
         : o_(o), want_(wantedFields(o)), sums_(sumsFolders(o)),
-          headingBase_(o.rows.headingCount()) {}
+          headingBase_(o.rows.headingCount()) {
+        for (int c = 1; c < ColumnCount; ++c)
+            if (columnShown(o.options, Column(c)))
+                shown_.push_back(Column(c));
+    }
 
     void tree(const std::string& start, DirSource& source);
     // The start alone, listed but not entered (a depth limit of 0).
@@ -201,6 +207,8 @@ private:
     bool passes(uint32_t attributes) const;
     template <class BeforeFirst> void filePass(DirSource& source, BeforeFirst&& beforeFirst);
     void fileRow(const DirEntry& e);
+    // A file row's field of a column shown, full_ being its path.
+    void appendField(Column c, const DirEntry& e, std::string& out);
     void headingRow();
     void dirHeading();
     void subTotalRow();
@@ -235,6 +243,8 @@ private:
     std::string headingPath_; // directory of the last heading, for its sub-total
     std::string full_;
     std::array<std::string, ColumnCount> field_; // a file row's texts; field_[0] unused
+    std::vector<Column> shown_;                  // the columns after the path the options show
+    AccountNames names_;
 };
 
 void TreeWalk::setCaption() {
@@ -297,19 +307,42 @@ void TreeWalk::fileRow(const DirEntry& e) {
     if (length > o_.totals.maxPathLength)
         o_.totals.maxPathLength = uint32_t(length);
 
-    for (size_t c = 1; c < field_.size(); ++c) {
-        field_[c].clear();
-        if (columnShown(o_.options, Column(c)))
-            appendListingField(Column(c), e, o_.options, o_.isoTimes, field_[c]);
+    // The fields of the other columns stay empty.
+    for (Column c : shown_) {
+        field_[size_t(c)].clear();
+        appendField(c, e, field_[size_t(c)]);
     }
+    ListingRow texts{path, field_[1], field_[2], field_[3], field_[4], field_[5], field_[6]};
+    texts.owner = field_[size_t(Column::Owner)];
+    texts.group = field_[size_t(Column::Group)];
+    texts.mode = field_[size_t(Column::Mode)];
+    texts.target = field_[size_t(Column::Target)];
     RowFacts facts{RowKind::File, full_, e.Name, &e, 0};
-    emit({path, field_[1], field_[2], field_[3], field_[4], field_[5], field_[6]}, facts);
+    emit(texts, facts);
     ++o_.totals.files;
     if (o_.options.showSubTotals)
         o_.totals.subTotalBytes += e.Size;
     if (sums_)
         here_.addFile(e.Size, e.LastWriteTime, e.LastWriteExact);
     pump();
+}
+
+void TreeWalk::appendField(Column c, const DirEntry& e, std::string& out) {
+    switch (c) {
+    case Column::Owner:
+        out.append(names_.user(e.Uid));
+        break;
+    case Column::Group:
+        out.append(names_.group(e.Gid));
+        break;
+    case Column::Target:
+        // Read here, for the column alone: a walk without it makes no such call.
+        if (S_ISLNK(e.Mode) && !readLinkTarget(full_, out))
+            out.clear();
+        break;
+    default:
+        appendListingField(c, e, o_.options, o_.isoTimes, out);
+    }
 }
 
 void TreeWalk::headingRow() {

@@ -154,7 +154,9 @@ TEST_F(Compare, ReportShowsEachChangeFiltersByStatusAndSavesAsPellexListWrites) 
 
     // Save As writes the rows shown, as pellex-list --compare writes them.
     window->saveAs();
-    EXPECT_EQ(saveFilters.size(), 2) << "a report is saved as csv or txt only";
+    EXPECT_EQ(saveFilters, (QStringList{"Comma Delimited (*.csv)", "Text Files (*.txt)",
+                                        "Markdown (*.md)", "HTML Page (*.html)"}))
+        << "a report is no listing to take a snapshot of";
     std::istringstream all(pellexList({"--compare", QString::fromStdString(snapshot)}, 1));
     std::string expected;
     std::string line;

@@ -54,6 +54,8 @@ TEST(ListingModel, ColumnsHaveCaptionsAndAlignments) {
         {"Last Access", Qt::AlignHCenter}, {"Written Last", Qt::AlignHCenter},
         {"Attributes", Qt::AlignHCenter},  {"Size KB/MB", Qt::AlignRight},
         {"Size Bytes", Qt::AlignRight},    {"Checksum", Qt::AlignLeft},
+        {"Owner", Qt::AlignLeft},          {"Group", Qt::AlignLeft},
+        {"Mode", Qt::AlignLeft},           {"Link Target", Qt::AlignLeft},
         {"Status", Qt::AlignLeft},
     };
     ASSERT_EQ(model.columnCount(), ColumnCount);

@@ -206,14 +206,19 @@ TEST(MainWindow, MenusHoldTheirItemsInOrder) {
                            "exportAction|&Export|", "-", "exitAction|E&xit|Ctrl+Q"}));
     auto* checksum = part<QMenu>(w, "checksumMenu");
     EXPECT_EQ(items(misc), (QStringList{"formatAction|&Format Form|", "filterAction|F&ilter|Ctrl+F",
-                                        "|&Sort by|", "|&Checksum|", "-", "helpAction|&Help|F1",
-                                        "-", "aboutAction|&About|"}));
+                                        "|&Sort by|", "|&Checksum|", "|C&olumns|", "-",
+                                        "helpAction|&Help|F1", "-", "aboutAction|&About|"}));
     EXPECT_EQ(misc->actions().at(2), part<QMenu>(w, "sortMenu")->menuAction());
     EXPECT_EQ(misc->actions().at(3), checksum->menuAction());
     EXPECT_EQ(items(checksum),
               (QStringList{"checksumNoneAction|&None|", "-", "checksumSha256Action|SHA-&256|",
                            "checksumSha512Action|SHA-&512|", "checksumSha1Action|SHA-&1|",
                            "checksumMd5Action|&MD5|", "checksumXxh128Action|&XXH128|"}));
+    auto* columns = part<QMenu>(w, "columnsMenu");
+    EXPECT_EQ(misc->actions().at(4), columns->menuAction());
+    EXPECT_EQ(items(columns),
+              (QStringList{"columnOwnerAction|&Owner|", "columnGroupAction|&Group|",
+                           "columnModeAction|&Mode|", "columnTargetAction|&Link Target|"}));
     EXPECT_EQ(items(part<QMenu>(w, "popupMenu")),
               (QStringList{"openAction|Open|", "openFolderAction|Open Containing Folder|",
                            "copyAction|Copy|Ctrl+C", "-", "popupChooseDirAction|Choose Dir|", "-",

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
@@ -55,6 +56,11 @@ protected:
             test::setTimes(tree / name, now + 3600, now - 7200);
         }
         ASSERT_EQ(::symlink("plain.txt", (tree / "link").c_str()), 0);
+        // Its target is read for each snapshot: the same for the link.
+        const struct timespec linkTimes[2] = {{::time(nullptr) + 3600, 0},
+                                              {::time(nullptr) - 7200, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (tree / "link").c_str(), linkTimes, AT_SYMLINK_NOFOLLOW),
+                  0);
         window = std::make_unique<MainWindow>();
         window->show();
         old_ = setSaveAsPrompts({[this](QFileDialog& d) {

@@ -57,7 +57,7 @@ TEST(Completion, BashCompletesOptionsValuesAndDirectories) {
     EXPECT_EQ(run("bash -c 'source \"" + script + "\" && complete -p pellex-list'"),
               "complete -F _pellex_list pellex-list\n");
     EXPECT_EQ(complete("--form", 1), "--format\n");
-    EXPECT_EQ(complete("--format \"\"", 2), "csv txt json sha256sum\n");
+    EXPECT_EQ(complete("--format \"\"", 2), "csv txt json sha256sum markdown html\n");
     EXPECT_EQ(complete("--header = page", 3), "page page-of\n");
     EXPECT_EQ(complete("--no-hid", 1), "--no-hidden-files\n");
     EXPECT_EQ(complete("-o f", 2), "file folder\n");

@@ -5,6 +5,7 @@
 #include "cli/ToolRun.h"
 
 #include <algorithm>
+#include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -116,6 +117,12 @@ protected:
         test::writeFile(tree / "sub/line\nbreak", "");
         test::writeFile(tree / "sub/c.txt", std::string(3000, 'c'));
         ASSERT_EQ(::symlink("a, b.txt", (tree / "link").c_str()), 0);
+        // Its target is read for the JSON: an access time ahead of its others keeps
+        // relatime from moving it before the test looks.
+        const struct timespec linkTimes[2] = {{::time(nullptr) + 3600, 0},
+                                              {::time(nullptr) - 7200, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (tree / "link").c_str(), linkTimes, AT_SYMLINK_NOFOLLOW),
+                  0);
         ASSERT_EQ(::mkfifo((tree / "sub/fifo").c_str(), 0644), 0);
         // Nanoseconds and a time before 1970.
         struct timespec times[2] = {{966443172, 123456789}, {-86400 * 400, 987654321}};
@@ -166,9 +173,12 @@ TEST_F(JsonRun, RowsMatchTheFilesAndTheCsvListing) {
         ASSERT_EQ(::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW,
                           STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME, &sx),
                   0);
-        // The raw bytes come along only where the path is not UTF-8.
-        EXPECT_EQ(f[3], std::string("accessed,attributes,created,device,inode,name,path,") +
-                            (path.back() == '\xe9' ? "path_bytes," : "") + "size,type,written");
+        // The raw bytes come along only where the path is not UTF-8, the target
+        // only for a link.
+        EXPECT_EQ(f[3], std::string("accessed,attributes,created,device,gid,group,inode,mode,name,"
+                                    "nlink,owner,path,") +
+                            (path.back() == '\xe9' ? "path_bytes," : "") + "size," +
+                            (path == tree / "link" ? "target," : "") + "type,uid,written");
         EXPECT_EQ(f[4], std::to_string(sx.stx_size));
         const std::string created = (sx.stx_mask & STATX_BTIME) ? nanos(sx.stx_btime) : "null";
         EXPECT_EQ(f[5], created + " " + nanos(sx.stx_atime) + " " + nanos(sx.stx_mtime));
@@ -196,9 +206,10 @@ TEST_F(JsonRun, OptionsLeaveFieldsOutAndFiltersApply) {
     for (const auto& f : lines) {
         (f[0] == "json" ? jsonOrder : csvOrder).push_back(f[1]);
         if (f[0] == "json" && f[1] == "file") {
-            EXPECT_EQ(f[3], std::string("accessed,device,inode,name,path,") +
-                                (unhex(f[2]).back() == '\xe9' ? "path_bytes," : "") +
-                                "type,written");
+            EXPECT_EQ(f[3],
+                      std::string("accessed,device,gid,group,inode,mode,name,nlink,owner,path,") +
+                          (unhex(f[2]).back() == '\xe9' ? "path_bytes," : "") +
+                          (unhex(f[2]) == tree / "link" ? "target," : "") + "type,uid,written");
             EXPECT_NE(unhex(f[2]), tree / ".hidden");
         }
     }

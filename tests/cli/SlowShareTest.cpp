@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -57,6 +59,12 @@ protected:
             writeFile(dir + "/.hidden", "h");
         }
         ASSERT_EQ(::symlink("d0/f1", (local / "link").c_str()), 0);
+        // Each JSON listing reads the link's target: an access time ahead of the
+        // others keeps relatime from moving it between the listings compared.
+        const struct timespec linkTimes[2] = {{::time(nullptr) + 3600, 0},
+                                              {::time(nullptr) - 7200, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (local / "link").c_str(), linkTimes, AT_SYMLINK_NOFOLLOW),
+                  0);
         writeFile(local / "odd, name\twith\nbreaks", "z");
         // It goes to the background once the share is mounted.
         std::vector<std::string> mount = {slowfs, local.path(), share.path(), "--latency=1"};

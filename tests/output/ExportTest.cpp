@@ -234,8 +234,13 @@ TEST(JsonLines, EachShownColumnWritesItsValueOnceInColumnOrder) {
     e.Attributes = 0x21; // archive, readonly
     e.CreationTime = e.LastAccessTime = e.LastWriteTime = kFileTimeUnknown;
     e.Size = 1500;
+    e.Mode = 0100640;
+    e.Links = 2;
     const RowFacts facts{RowKind::File, "/data/a.txt", e.Name, &e, 0};
     const std::string head = R"({"type":"file","path":"/data/a.txt","name":"a.txt")";
+    // Whatever the options: the owner, the mode and the links.
+    const std::string tail =
+        R"(,"uid":0,"gid":0,"owner":"root","group":"root","mode":"-rw-r-----","nlink":2})";
     using F = bool FormatOptions::*;
     const F allColumns[] = {&FormatOptions::showCreationTime, &FormatOptions::showLastAccess,
                             &FormatOptions::showWrittenLast,  &FormatOptions::showAttributes,
@@ -246,13 +251,17 @@ TEST(JsonLines, EachShownColumnWritesItsValueOnceInColumnOrder) {
     };
     const Case cases[] = {
         {std::vector<F>(std::begin(allColumns), std::end(allColumns)),
-         R"(,"created":null,"accessed":null,"written":null,"attributes":["archive","readonly"],"size":1500})"},
+         R"(,"created":null,"accessed":null,"written":null,"attributes":["archive","readonly"],"size":1500)"},
         // Either size column shows the one size.
-        {{&FormatOptions::showSizeKB}, R"(,"size":1500})"},
-        {{&FormatOptions::showSizeBytes}, R"(,"size":1500})"},
+        {{&FormatOptions::showSizeKB}, R"(,"size":1500)"},
+        {{&FormatOptions::showSizeBytes}, R"(,"size":1500)"},
         {{&FormatOptions::showWrittenLast, &FormatOptions::showAttributes},
-         R"(,"written":null,"attributes":["archive","readonly"]})"},
-        {{}, "}"},
+         R"(,"written":null,"attributes":["archive","readonly"])"},
+        {{}, ""},
+        // The added columns write nothing twice.
+        {{&FormatOptions::showOwner, &FormatOptions::showGroup, &FormatOptions::showMode,
+          &FormatOptions::showLinkTarget},
+         ""},
     };
     for (const auto& c : cases) {
         FormatOptions options;
@@ -268,7 +277,7 @@ TEST(JsonLines, EachShownColumnWritesItsValueOnceInColumnOrder) {
         writer.row(ListingRow{}, facts);
         EXPECT_TRUE(writer.flush());
         ::close(fd);
-        EXPECT_EQ(test::readFile(file), head + c.rest + "\n");
+        EXPECT_EQ(test::readFile(file), head + c.rest + tail + "\n");
     }
 }
 

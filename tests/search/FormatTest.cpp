@@ -10,6 +10,7 @@
 #include <ctime>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 using namespace pellex;
 
@@ -124,6 +125,28 @@ TEST(FieldFormat, AttributeWords) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatAttributes(c.word), c.text) << std::hex << c.word;
+}
+
+TEST(FieldFormat, ModesAsLsShowsThem) {
+    const struct {
+        uint32_t mode;
+        const char* text;
+    } cases[] = {
+        {S_IFREG | 0644, "-rw-r--r--"},  {S_IFDIR | 0755, "drwxr-xr-x"},
+        {S_IFLNK | 0777, "lrwxrwxrwx"},  {S_IFIFO | 0600, "prw-------"},
+        {S_IFSOCK | 0755, "srwxr-xr-x"}, {S_IFCHR | 0666, "crw-rw-rw-"},
+        {S_IFBLK | 0660, "brw-rw----"},  {S_IFDIR | 01777, "drwxrwxrwt"},
+        {S_IFDIR | 01770, "drwxrwx--T"}, {S_IFREG | 04755, "-rwsr-xr-x"},
+        {S_IFREG | 04644, "-rwSr--r--"}, {S_IFREG | 02755, "-rwxr-sr-x"},
+        {S_IFREG | 02644, "-rw-r-Sr--"}, {S_IFREG | 07777, "-rwsrwsrwt"},
+        {S_IFREG | 07000, "---S--S--T"}, {S_IFREG | 0, "----------"},
+        {0170000 | 0644, "?rw-r--r--"}, // a type no file has
+    };
+    for (const auto& c : cases) {
+        std::string text = "x";
+        appendModeString(c.mode, text);
+        EXPECT_EQ(text, std::string("x") + c.text) << std::oct << c.mode;
+    }
 }
 
 TEST(FieldFormat, SizesInThousandsAndBytes) {

@@ -23,7 +23,10 @@ std::vector<std::string> texts(int row) {
 }
 
 ListingRow view(const std::vector<std::string>& t) {
-    return {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8]};
+    std::string_view f[pellex::ColumnCount];
+    for (int c = 0; c < pellex::ColumnCount; ++c)
+        f[c] = t[size_t(c)];
+    return ListingRow::fromColumns(f);
 }
 
 void expectRow(const ListingStore& store, size_t i, const std::vector<std::string>& t) {
@@ -69,11 +72,30 @@ TEST(ListingStore, EmptyTextsAndBinaryBytesSurvive) {
     ListingStore store;
     std::vector<std::string> empty(pellex::ColumnCount, "");
     store.append(view(empty));
-    std::vector<std::string> odd = {
-        std::string("a\0b\nc,\t\xff", 8), "", "x", "", "", "", "z", "0f", "Moved from \n"};
+    std::vector<std::string> odd = {std::string("a\0b\nc,\t\xff", 8),
+                                    "",
+                                    "x",
+                                    "",
+                                    "",
+                                    "",
+                                    "z",
+                                    "0f",
+                                    "root",
+                                    "",
+                                    "-rw-r--r--",
+                                    "../t\xfe",
+                                    "Moved from \n"};
+    // Texts in the last column only, then in the columns after the designed ones only.
+    std::vector<std::string> last(pellex::ColumnCount, ""), added(pellex::ColumnCount, "");
+    last.back() = "Added";
+    added[size_t(Column::Group)] = "staff";
     store.append(view(odd));
+    store.append(view(last));
+    store.append(view(added));
     expectRow(store, 0, empty);
     expectRow(store, 1, odd);
+    expectRow(store, 2, last);
+    expectRow(store, 3, added);
 }
 
 TEST(ListingStore, EachRowKeepsItsKind) {
@@ -136,12 +158,23 @@ TEST(ListingStore, RawFactsComeBackAsTheWalkGaveThem) {
          std::string(5 << 20, 'h') + "/", ""},
         {RowKind::File, texts("z"), std::string(5 << 20, 'h') + "/z", "z", true},
     };
+    // Owners by the row: the same pair again after another, and ids at their limits.
+    auto ownedBy = [&](size_t i) {
+        DirEntry o = e;
+        o.Uid = i % 3 == 0 ? 0 : uint32_t(4294967295u - i % 2);
+        o.Gid = i % 2 == 0 ? 4294967294u : 100;
+        o.Links = uint32_t(i * 70000 + 1);
+        return o;
+    };
+    std::vector<DirEntry> entries;
+    for (size_t i = 0; i < rows.size(); ++i)
+        entries.push_back(ownedBy(i));
     ListingStore store;
     store.append(view(texts("no facts")));
     for (const Row& r : rows) {
         const auto t = view(r.texts);
-        store.row(
-            t, RowFacts{r.kind, r.path, r.name, r.withEntry ? &e : nullptr, r.bytes, t.checksum});
+        const DirEntry* entry = r.withEntry ? &entries[size_t(&r - rows.data())] : nullptr;
+        store.row(t, RowFacts{r.kind, r.path, r.name, entry, r.bytes, t.checksum});
     }
     // A file row without its entry is of no use to a writer.
     store.row(view(texts("/d/lost")), RowFacts{RowKind::File, "/d/lost", "lost", nullptr, 0});
@@ -177,14 +210,28 @@ TEST(ListingStore, RawFactsComeBackAsTheWalkGaveThem) {
         EXPECT_EQ(got.Mode, e.Mode);
         EXPECT_EQ(got.Device, e.Device);
         EXPECT_EQ(got.Inode, e.Inode);
+        EXPECT_EQ(got.Uid, entries[i].Uid);
+        EXPECT_EQ(got.Gid, entries[i].Gid);
+        EXPECT_EQ(got.Links, entries[i].Links);
     }
     // The texts are as they were, facts or not.
     expectRow(store, 2, rows[1].texts);
 
-    // A cleared store has no heading to build a path from.
+    // A cleared store has no heading to build a path from, nor the owners it had.
     store.clear();
     const auto n = texts("n");
-    store.row(view(n), RowFacts{RowKind::File, "/old/n", "n", &e, 0});
+    DirEntry other = e;
+    other.Uid = 7;
+    other.Gid = 8;
+    store.row(view(n), RowFacts{RowKind::File, "/old/n", "n", &other, 0});
     ASSERT_TRUE(store.facts(0, f, got, buffer));
     EXPECT_EQ(f.path, "/old/n");
+    EXPECT_EQ(got.Uid, 7u);
+    EXPECT_EQ(got.Gid, 8u);
+    // The owners go with the rows they belong to.
+    ListingStore swapped;
+    swapped.swap(store);
+    ASSERT_TRUE(swapped.facts(0, f, got, buffer));
+    EXPECT_EQ(got.Uid, 7u);
+    EXPECT_EQ(got.Gid, 8u);
 }
