@@ -268,9 +268,10 @@ std::string listUsage() {
         text += line + "\n";
     }
     text += "\n"
-            "Exit status: 0 all listed and written, 1 a directory not listed or a file not\n"
-            "written, 2 bad usage, 130 Ctrl+C; with --compare and --verify, as diff: 0 no\n"
-            "change, 1 changes, 2 trouble (a damaged snapshot, a directory not listed).\n"
+            "Exit status: 0 when all was listed and written, 1 when a directory could not\n"
+            "be listed or a file not written, 2 for bad usage, 130 after Ctrl+C.\n"
+            "With --compare and --verify, as diff: 0 when nothing changed, 1 when\n"
+            "something did, 2 for trouble (a damaged snapshot, a directory not listed).\n"
             "See pellex-list(1) for the output formats, the terms of --filter and examples.\n";
     return text;
 }

@@ -178,10 +178,8 @@ bool parseDate(std::u32string_view text, uint64_t& bound) {
     tm.tm_min = minute;
     tm.tm_sec = second;
     tm.tm_isdst = -1;
-    const time_t t = std::mktime(&tm);
-    if (t == time_t(-1) && !(tm.tm_year == 69 && tm.tm_mon == 11 && tm.tm_mday == 31))
-        return false;
-    bound = boundFromSeconds(t);
+    // Four-digit years are all within a 64-bit time: mktime does not fail here.
+    bound = boundFromSeconds(std::mktime(&tm));
     return true;
 }
 

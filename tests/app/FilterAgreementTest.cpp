@@ -92,7 +92,8 @@ protected:
 
     // What pellex-list --filter writes as tab-delimited text: the first fields.
     Rows listed(const std::string& expression, bool oneLevel) const {
-        std::vector<std::string> args = {"-q", "--format", "txt", "--filter", expression};
+        std::vector<std::string> args = {"-q",       "--format", "txt", "--folder-totals",
+                                         "--filter", expression};
         if (oneLevel)
             args.push_back("--no-sub-dirs");
         args.push_back(root);
@@ -167,12 +168,21 @@ TEST_F(FilterAgreement, WindowAndCommandLineKeepTheRowsTheExpressionSelects) {
         {"*.bin", {"/", "big.bin"}, true},
     };
     MainWindow window;
+    // Folder totals too: like sub-totals, they would count rows no longer shown.
     window.search().options = FormatOptions();
+    window.search().options.folderTotals = true;
     window.showFilter();
     for (const bool oneLevel : {false, true}) {
         window.search().options.includeSubDirs = !oneLevel;
         test::part<QLineEdit>(window, "filterEdit")->clear();
         window.listDirectory(root);
+        bool folderTotal = false;
+        const ListingModel* model = window.listingModel();
+        for (int r = 0; r < model->rowCount(); ++r)
+            folderTotal =
+                folderTotal ||
+                model->index(r, int(Column::Path)).data().toString().startsWith("Folder Total");
+        ASSERT_TRUE(folderTotal) << "no folder totals for the filter to leave out";
         for (const Case& c : cases) {
             if (c.oneLevel != oneLevel)
                 continue;
