@@ -83,6 +83,10 @@ StartedProgram startBuiltProgram(const std::string& name, std::vector<std::strin
                                  bool pipeOut);
 // What fd gives until its end, or until limit bytes came.
 std::string readUntilEnd(int fd, size_t limit = SIZE_MAX);
+// The lines of a text, without their line feeds.
+std::vector<std::string> linesOf(const std::string& text);
+// The bytes in lower-case hex, two digits each.
+std::string hex(const std::string& bytes);
 
 // Lowers the calling thread's effective capabilities while it lives, so root is
 // bound by mode bits; threads started meanwhile start with them lowered. Unlike

@@ -26,6 +26,9 @@ using namespace pellex;
 
 namespace {
 
+using test::hex;
+using test::linesOf;
+
 // Checks each file row of a JSON listing against stat(1) and readlink, and,
 // given a csv listing with the added columns, its four fields against the JSON.
 // Prints one line per problem, then "checked N files".
@@ -195,24 +198,6 @@ for number, line in enumerate(open(sys.argv[1], encoding='utf-8').read().split('
         texts += row
 print('\n'.join(problems + ['cell ' + t.encode().hex() for t in texts]))
 )PY";
-
-std::string hex(const std::string& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 0xf];
-    }
-    return out;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // An id the system has no name for.
 uint32_t unnamedId() {

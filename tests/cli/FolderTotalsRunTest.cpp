@@ -35,14 +35,6 @@ std::string shell(const std::string& command) {
     return out;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 std::string shellQuoted(const std::string& path) {
     return "'" + path + "'";
 }

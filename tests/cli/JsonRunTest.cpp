@@ -17,6 +17,8 @@ using namespace pellex;
 
 namespace {
 
+using test::hex;
+
 // One line per row of each file given: "json" or "csv", the type, the path in
 // hex; json file rows add the fields present, the size and the three times as
 // nanoseconds since 1970 and their offset.
@@ -68,16 +70,6 @@ for row in rows[1:]:
         kind = 'directory' if first.endswith('/') else 'file'
         print('\t'.join(['csv', kind, first.encode('utf-8', 'surrogateescape').hex()]))
 )PY";
-
-std::string hex(const std::string& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 0xf];
-    }
-    return out;
-}
 
 std::string unhex(const std::string& text) {
     std::string out;
